@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build with all tests, the unit tests under address and
+# undefined-behaviour sanitizers, the threaded tests under ThreadSanitizer, and a short run of each
+# fuzz target. Fails on the first failure.
+#   VELMORA_QUICK=1   only the normal build and its tests
+#   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+stage() { printf '\n==== %s ====\n' "$*"; }
+
+stage "build (gcc, warnings as errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+    -DVELMORA_BUILD_BENCH=ON >/dev/null
+cmake --build build -j "$jobs"
+
+stage "tests"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+
+[ "${VELMORA_QUICK:-0}" = 1 ] && exit 0
+
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELMORA_WERROR=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j "$jobs" --target unit_tests
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit --timeout 600
+
+stage "threaded tests under ThreadSanitizer (clang)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELMORA_WERROR=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target unit_tests
+# Test suites that run several threads are named *ThreadTest.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ./build-tsan/tests/unit_tests --gtest_filter='*ThreadTest*' --gtest_brief=1
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+    stage "fuzz targets (libFuzzer, ${VELMORA_FUZZ_SECONDS:-20} s each)"
+    bash scripts/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
+fi
+echo "all tests passed"

@@ -1,0 +1,57 @@
+// Harvesting the page title and the e-mail addresses of one fetched page.
+#include <string>
+#include <unordered_set>
+
+#include "engine/address.h"
+#include "shell/collect_dlg.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+// The last label of the domain names a picture, style sheet or script ("logo@2x.png" from the
+// name of an image for sharp screens), not a mail host.
+bool EndsInFileExtension(std::string_view address) {
+    static constexpr std::string_view kExtensions[] = {"png", "jpg", "jpeg", "gif", "webp",
+                                                       "svg", "bmp", "ico",  "css", "js"};
+    size_t dot = address.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view label = address.substr(dot + 1);
+    for (std::string_view ext : kExtensions) {
+        if (label.size() != ext.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < ext.size() && same; ++i)
+            same = (label[i] | 0x20) == ext[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+bool IsMalformed(const CString& address) {
+    std::string_view a = address.view();
+    return a.front() == '.' || a.back() == '.' || EndsInFileExtension(a);
+}
+
+}  // namespace
+
+int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl) {
+    CString title = ExtractBetween(page, "<title", ">", "</title");
+    title.TrimLeft();
+    title.TrimRight();
+
+    // The addresses reported for this page: the set answers "seen?" at once on pages with many.
+    std::unordered_set<std::string> seen;
+    int count = 0;
+    for (const CString& marker : m_markers) {
+        int pos = 0;
+        for (int hit; (hit = page.Find(marker, pos)) >= 0;) {
+            pos = hit + 1;
+            CString address = ExpandAddress(page, hit);
+            if (address.IsEmpty() || seen.count(address.str()) != 0 || IsMalformed(address))
+                continue;
+            AddResultRow(address, title, sourceUrl);
+            seen.insert(address.str());
+            ++count;
+        }
+    }
+    return count;
+}

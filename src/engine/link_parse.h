@@ -1,0 +1,11 @@
+// Picking the result links out of a results page of each engine.
+#pragma once
+
+#include "text/cstring.h"
+#include "text/string_array.h"
+
+// Links of the results numbered base + 1 to base + count of a Baidu page, in number order.
+int ParseBaiduLinks(CString page, CStringArray& links, int base, int count);
+
+// Links of every result heading of a Google page, in page order.
+int ParseGoogleLinks(CString page, CStringArray& links);

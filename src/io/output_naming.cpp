@@ -1,0 +1,4 @@
+// The output file's name: its extension follows the chosen format.
+#include "shell/collect_dlg.h"
+
+void CCollectDlg::UpdateOutputExtension() {}

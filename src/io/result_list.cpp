@@ -1,0 +1,48 @@
+// The results list: numbered rows of finds, the address counter and the output file.
+#include "io/output_writer.h"
+#include "shell/collect_dlg.h"
+#include "text/code_page.h"
+
+namespace {
+
+constexpr int kRowLimit = 1000;
+
+bool HasWebScheme(const CString& url) {
+    for (const char* scheme : {"http://", "https://"}) {
+        const int n = static_cast<int>(std::char_traits<char>::length(scheme));
+        if (url.GetLength() > n && url.Left(n).CompareNoCase(scheme) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CCollectDlg::AddResultRow(const CString& address, const CString& title,
+                               const CString& sourceUrl) {
+    bool firstWriteError = false;
+    m_csList.Lock();
+    if (m_list.GetItemCount() >= kRowLimit) m_list.DeleteAllItems();
+    const int id = m_mailCount + 1;
+    ResultRow row;
+    row.cells = {FormatText("%d", id), address, title, sourceUrl};
+    m_list.AppendItem(std::move(row));
+    ++m_mailCount;
+    SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
+    // The record goes to the output file in ID order, also after the list has been emptied.
+    if (m_output && m_output->IsOpen() && !m_output->Write(id, address, title, sourceUrl) &&
+        !m_outputWriteFailed) {
+        m_outputWriteFailed = true;
+        firstWriteError = true;
+    }
+    m_csList.Unlock();
+    // The status lock is never taken while the list lock is held.
+    if (firstWriteError) SetStatusText(0, Gbk("结果文件写入失败!"));
+}
+
+void CCollectDlg::OnResultDblClk(int* result) {
+    if (result) *result = 0;
+    const int row = m_list.GetSelectionMark();
+    if (row < 0 || row >= m_list.GetItemCount()) return;
+    const CString url = m_list.GetItemText(row, 3);
+    if (HasWebScheme(url)) m_surface.OpenUrl(url);
+}

@@ -1,0 +1,175 @@
+#include "platform/control_surface.h"
+
+ControlSurface::ControlSurface() = default;
+
+void ControlSurface::AddControl(int id, const char* className, uint32_t style,
+                                const CString& text, bool enabled) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Control& c = m_controls[id];
+    c.className = className;
+    c.style = style;
+    c.text = text;
+    c.enabled = enabled;
+}
+
+bool ControlSurface::HasControl(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_controls.count(id) != 0;
+}
+
+std::string ControlSurface::ClassName(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? std::string() : it->second.className;
+}
+
+uint32_t ControlSurface::Style(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? 0 : it->second.style;
+}
+
+CString ControlSurface::GetText(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? CString() : it->second.text;
+}
+
+void ControlSurface::SetText(int id, const CString& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end() || it->second.text == text) return;
+        it->second.text = text;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
+void ControlSurface::SetInt(int id, int value) { SetText(id, FormatText("%d", value)); }
+
+int ControlSurface::GetCheck(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? 0 : it->second.check;
+}
+
+void ControlSurface::SetCheck(int id, int state) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end() || it->second.check == state) return;
+        it->second.check = state;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
+bool ControlSurface::IsEnabled(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it != m_controls.end() && it->second.enabled;
+}
+
+void ControlSurface::Enable(int id, bool enabled) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end() || it->second.enabled == enabled) return;
+        it->second.enabled = enabled;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
+CString ControlSurface::GetPane(int pane) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return (pane >= 0 && pane < kPaneCount) ? m_panes[static_cast<size_t>(pane)] : CString();
+}
+
+void ControlSurface::SetPane(int pane, const CString& text) {
+    if (pane < 0 || pane >= kPaneCount) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_panes[static_cast<size_t>(pane)] = text;
+    }
+    if (m_observer) m_observer->PaneChanged(pane);
+}
+
+int ControlSurface::RowCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_rows.size());
+}
+
+int ControlSurface::AppendRow(ResultRow row) {
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rows.push_back(std::move(row));
+        index = static_cast<int>(m_rows.size()) - 1;
+    }
+    if (m_observer) m_observer->RowsChanged();
+    return index;
+}
+
+void ControlSurface::ClearRows() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rows.clear();
+        ++m_rowGeneration;
+        m_selectedRow = -1;
+    }
+    if (m_observer) m_observer->RowsChanged();
+}
+
+CString ControlSurface::RowText(int row, int column) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || column < 0 || column > 3)
+        return CString();
+    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+}
+
+int ControlSurface::SelectedRow() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_selectedRow;
+}
+
+void ControlSurface::SetSelectedRow(int row) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_selectedRow = row;
+}
+
+RowDelta ControlSurface::TakeRows(RowCursor& cursor) const {
+    RowDelta delta;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t from = cursor.count;
+    if (cursor.generation != m_rowGeneration || from > m_rows.size()) {
+        delta.reset = true;
+        from = 0;
+    }
+    delta.rows.assign(m_rows.begin() + static_cast<std::ptrdiff_t>(from), m_rows.end());
+    cursor.generation = m_rowGeneration;
+    cursor.count = m_rows.size();
+    return delta;
+}
+
+void ControlSurface::SetTimerRunning(bool running) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_timerRunning == running) return;
+        m_timerRunning = running;
+    }
+    if (m_observer) m_observer->TimerChanged(running);
+}
+
+bool ControlSurface::TimerRunning() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_timerRunning;
+}
+
+void ControlSurface::ShowMessage(const CString& text) const {
+    if (m_host) m_host->ShowMessage(text);
+}
+
+std::optional<std::string> ControlSurface::ChooseFile(const FileChooserRequest& request) const {
+    return m_host ? m_host->ChooseFile(request) : std::nullopt;
+}
+
+bool ControlSurface::OpenUrl(const CString& url) const { return m_host && m_host->OpenUrl(url); }

@@ -1,0 +1,122 @@
+// The state of every control of the main dialog, kept apart from any widget.
+//
+// The dialog logic reads and writes controls here by identifier, from the user-interface thread
+// and from worker threads alike, and never waits for a window: the surface keeps the state itself
+// under its own small mutex, which is the innermost lock of the program and is never held while
+// calling out. A window observes the surface and shows its state; without one (tests, the
+// console) the surface is the whole user interface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/modal_host.h"
+#include "text/cstring.h"
+
+// Window class names and style bits of the controls, as the settings code tells them apart.
+inline constexpr const char* kClassEdit = "Edit";
+inline constexpr const char* kClassButton = "Button";
+inline constexpr const char* kClassStatic = "Static";
+inline constexpr const char* kClassListView = "SysListView32";
+inline constexpr uint32_t BS_PUSHBUTTON = 0x0;
+inline constexpr uint32_t BS_AUTOCHECKBOX = 0x3;
+inline constexpr uint32_t BS_GROUPBOX = 0x7;
+inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
+
+struct ResultRow {
+    std::array<CString, 4> cells;  // ID, address, page title, source page
+};
+
+// Where a reader of the rows stands: the rows it has taken since the list was last emptied.
+struct RowCursor {
+    uint64_t generation = 0;
+    size_t count = 0;
+};
+
+struct RowDelta {
+    bool reset = false;           // the list was emptied: drop what was shown before
+    std::vector<ResultRow> rows;  // rows to append
+};
+
+class SurfaceObserver {
+public:
+    virtual ~SurfaceObserver() = default;
+    // Each is called on the thread that made the change, after the surface has released its
+    // mutex; an observer reads the new state back from the surface.
+    virtual void ControlChanged(int id) = 0;
+    virtual void PaneChanged(int pane) = 0;
+    virtual void RowsChanged() = 0;
+    virtual void TimerChanged(bool running) = 0;
+};
+
+class ControlSurface {
+public:
+    static constexpr int kPaneCount = 4;
+
+    ControlSurface();
+
+    // Registers a control; done once, before any thread but the user-interface thread runs.
+    void AddControl(int id, const char* className, uint32_t style, const CString& text,
+                    bool enabled);
+    bool HasControl(int id) const;
+    std::string ClassName(int id) const;
+    uint32_t Style(int id) const;
+
+    CString GetText(int id) const;
+    void SetText(int id, const CString& text);
+    void SetInt(int id, int value);
+    int GetCheck(int id) const;
+    void SetCheck(int id, int state);
+    bool IsEnabled(int id) const;
+    void Enable(int id, bool enabled);
+
+    CString GetPane(int pane) const;
+    void SetPane(int pane, const CString& text);
+
+    // The results list.
+    int RowCount() const;
+    int AppendRow(ResultRow row);  // returns the new row's index
+    void ClearRows();
+    CString RowText(int row, int column) const;
+    int SelectedRow() const;  // -1 when no row is selected
+    void SetSelectedRow(int row);
+    RowDelta TakeRows(RowCursor& cursor) const;
+
+    // Timer 1 of the dialog window (the elapsed-time display).
+    void SetTimerRunning(bool running);
+    bool TimerRunning() const;
+
+    // Set once before the dialog opens; the observer may be null.
+    void SetObserver(SurfaceObserver* observer) { m_observer = observer; }
+    void SetModalHost(ModalHost* host) { m_host = host; }
+    ModalHost* Host() const { return m_host; }
+
+    // Modal requests, made on the user-interface thread only.
+    void ShowMessage(const CString& text) const;
+    std::optional<std::string> ChooseFile(const FileChooserRequest& request) const;
+    bool OpenUrl(const CString& url) const;
+
+private:
+    struct Control {
+        std::string className;
+        uint32_t style = 0;
+        CString text;
+        int check = 0;
+        bool enabled = true;
+    };
+
+    mutable std::mutex m_mutex;
+    std::map<int, Control> m_controls;
+    std::array<CString, kPaneCount> m_panes;
+    std::vector<ResultRow> m_rows;
+    uint64_t m_rowGeneration = 0;
+    int m_selectedRow = -1;
+    bool m_timerRunning = false;
+    SurfaceObserver* m_observer = nullptr;
+    ModalHost* m_host = nullptr;
+};

@@ -1,0 +1,26 @@
+// What the dialog logic asks of a person: a message box, a file name, a page in the browser.
+// The window answers with real dialogs; tests and the console answer from a script.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "text/cstring.h"
+
+struct FileChooserRequest {
+    bool save = false;         // save dialog (asks before overwriting) rather than open dialog
+    CString filterDescription; // "文本文件(*.txt)"
+    CString pattern;           // "*.txt"
+    CString defaultExtension;  // "txt", added to a name typed without one
+};
+
+class ModalHost {
+public:
+    virtual ~ModalHost() = default;
+    // A modal message box captioned with the application title, warning icon, OK button.
+    virtual void ShowMessage(const CString& text) = 0;
+    // The chosen path in the file system's encoding (UTF-8), or nothing when cancelled.
+    virtual std::optional<std::string> ChooseFile(const FileChooserRequest& request) = 0;
+    // Opens a page in the default browser; false when that failed.
+    virtual bool OpenUrl(const CString& url) = 0;
+};

@@ -1,0 +1,56 @@
+#include "platform/scripted_modal_host.h"
+
+void ScriptedModalHost::ShowMessage(const CString& text) {
+    std::function<void(const CString&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back(text);
+        sink = m_sink;
+    }
+    if (sink) sink(text);
+}
+
+std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.push_back(request);
+    if (m_answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return answer;
+}
+
+bool ScriptedModalHost::OpenUrl(const CString& url) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opened.push_back(url);
+    return m_openOk;
+}
+
+void ScriptedModalHost::QueueFileAnswer(std::optional<std::string> path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.push_back(std::move(path));
+}
+
+void ScriptedModalHost::SetMessageSink(std::function<void(const CString&)> sink) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sink = std::move(sink);
+}
+
+void ScriptedModalHost::SetOpenUrlResult(bool ok) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_openOk = ok;
+}
+
+std::vector<CString> ScriptedModalHost::Messages() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+}
+
+std::vector<FileChooserRequest> ScriptedModalHost::ChooserRequests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<CString> ScriptedModalHost::OpenedUrls() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_opened;
+}

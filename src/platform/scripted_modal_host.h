@@ -1,0 +1,36 @@
+// A ModalHost without a screen: file choosers take queued answers, messages and opened pages are
+// recorded. Used by tests and by the console program.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/modal_host.h"
+
+class ScriptedModalHost : public ModalHost {
+public:
+    void ShowMessage(const CString& text) override;
+    std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
+    bool OpenUrl(const CString& url) override;
+
+    // The next file chooser returns this path; std::nullopt stands for Cancel.
+    void QueueFileAnswer(std::optional<std::string> path);
+    // Called with every message as it is shown (the console prints it).
+    void SetMessageSink(std::function<void(const CString&)> sink);
+    void SetOpenUrlResult(bool ok);
+
+    std::vector<CString> Messages() const;
+    std::vector<FileChooserRequest> ChooserRequests() const;
+    std::vector<CString> OpenedUrls() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<std::optional<std::string>> m_answers;
+    std::vector<CString> m_messages;
+    std::vector<FileChooserRequest> m_requests;
+    std::vector<CString> m_opened;
+    std::function<void(const CString&)> m_sink;
+    bool m_openOk = true;
+};

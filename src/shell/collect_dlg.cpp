@@ -1,0 +1,78 @@
+// The dialog object: its controls, initialisation, elapsed-time timer and closing.
+#include "shell/collect_dlg.h"
+
+#include <unistd.h>
+
+#include "io/output_writer.h"
+#include "platform/app_paths.h"
+#include "shell/dialog_template.h"
+#include "shell/settings.h"
+#include "text/code_page.h"
+
+namespace {
+
+// How long closing waits for the workers before the process ends without them.
+constexpr std::chrono::seconds kCloseBound{5};
+
+}  // namespace
+
+CCollectDlg::CCollectDlg() : m_list(m_surface), m_statusBar(m_surface) { RegisterControls(); }
+
+CCollectDlg::~CCollectDlg() = default;
+
+void CCollectDlg::RegisterControls() {
+    for (const DialogControl& c : CollectDialogTemplate().controls) {
+        if (c.id == IDC_STATIC) continue;
+        m_surface.AddControl(c.id, ClassNameOf(c.kind), StyleOf(c.kind),
+                             c.caption ? Gbk(c.caption) : CString(),
+                             (c.flags & kFlagDisabled) == 0);
+    }
+}
+
+bool CCollectDlg::OnInitDialog() {
+    std::string dir = ExecutableDir();
+    if (!GbkExact(dir, &m_appDir)) m_appDir = Gbk(dir);
+    m_activeThreads = 0;
+    m_keywordIndex = 0;
+    m_restored = false;
+
+    CheckDlgButton(IDC_CHK_BAIDU, 1);
+    CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+    CheckDlgButton(IDC_RADIO_ONLYLIST, 1);
+    SetDlgItemText(IDC_EDIT_MAXPAGE, "8");
+    SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
+
+    SetDlgItemText(IDC_EDIT_OUTPUTPATH,
+                   m_appDir + "#firstkeyword#_" + CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
+    CreateStatusBar();
+    if (m_useSettingsFile) PersistSettings(*this, false);
+    OnSaveToFileClicked();
+    UpdateOutputExtension();
+    return true;
+}
+
+void CCollectDlg::OnTimer(int timerId) {
+    if (timerId != kElapsedTimerId) return;
+    CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
+    SetDlgItemText(IDC_STATIC_ELAPSED, elapsed.Format("%H:%M:%S"));
+}
+
+void CCollectDlg::OnSaveToFileClicked() {
+    const bool on = IsDlgButtonChecked(IDC_CHK_SAVETOFILE) == 1;
+    EnableDlgItem(IDC_EDIT_OUTPUTPATH, on);
+    EnableDlgItem(IDC_RADIO_TXT, on);
+    EnableDlgItem(IDC_RADIO_CSV, on);
+}
+
+void CCollectDlg::OnClose() {
+    if (m_useSettingsFile) PersistSettings(*this, true);
+    if (!ShutdownWorkers(kCloseBound)) {
+        // A worker is still inside a call the abort could not reach: keep what was found and end
+        // the process here, so that nothing runs on a destroyed dialog.
+        m_csList.Lock();
+        if (m_output) m_output->Close();
+        _exit(0);
+    }
+    std::lock_guard<CCriticalSection> lock(m_csList);
+    if (m_output) m_output->Close();
+}

@@ -1,0 +1,131 @@
+// The main dialog: it owns every piece of state of the program for the life of the program, and
+// every worker thread works on it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "engine/fetch_page.h"
+#include "platform/clock.h"
+#include "platform/control_facades.h"
+#include "platform/control_surface.h"
+#include "platform/critical_section.h"
+#include "shell/resource.h"
+#include "text/cstring.h"
+#include "text/string_array.h"
+
+class OutputWriter;
+
+// The search engines of a run; 0 ends a list of engines.
+enum EngineKind : int { kEngineNone = 0, kEngineBaidu = 1, kEngineGoogleHk = 2 };
+
+inline constexpr const char* kDefaultBaiduHost = "www.baidu.com";
+inline constexpr const char* kDefaultGoogleHost = "www.google.com.hk";
+
+class CCollectDlg {
+public:
+    CCollectDlg();
+    virtual ~CCollectDlg();
+    CCollectDlg(const CCollectDlg&) = delete;
+    CCollectDlg& operator=(const CCollectDlg&) = delete;
+
+    // ---- window level --------------------------------------------------------------------------
+    virtual bool OnInitDialog();
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+    void OnClose();
+    void OnTimer(int timerId);
+    void OnSaveToFileClicked();
+
+    // ---- status bar ----------------------------------------------------------------------------
+    void CreateStatusBar();
+    void SetStatusText(int pane, CString text);
+
+    // ---- run control and workers ---------------------------------------------------------------
+    void OnStart();
+    void OnStop();
+    static unsigned WorkerMain(CCollectDlg* dlg);
+    // Asks every worker to stop, aborts transfers in flight and waits, at most `bound`, until no
+    // launched worker is left. Returns false when the bound passed first.
+    bool ShutdownWorkers(std::chrono::milliseconds bound);
+
+    // ---- search sequencer ----------------------------------------------------------------------
+    CString NextSearchUrl();
+    CString EngineName(int kind) const;
+
+    // ---- harvesting ----------------------------------------------------------------------------
+    int ExtractMails(const CString& page, const CString& sourceUrl);
+
+    // ---- keyword sources -----------------------------------------------------------------------
+    CString ChooseKeywordFile();
+    void OnImportKeywords();
+
+    // ---- results list --------------------------------------------------------------------------
+    void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
+    void OnResultDblClk(int* result);
+
+    // ---- progress file -------------------------------------------------------------------------
+    CString ChooseProgressFile(bool save);
+    void OnSaveProgress();
+    void OnLoadProgress();
+
+    // ---- output file ---------------------------------------------------------------------------
+    void UpdateOutputExtension();
+
+    // ---- control access by identifier (the surface keeps the state) ----------------------------
+    ControlSurface& Surface() { return m_surface; }
+    const ControlSurface& Surface() const { return m_surface; }
+    CString GetDlgItemText(int id) const { return m_surface.GetText(id); }
+    void SetDlgItemText(int id, const CString& text) { m_surface.SetText(id, text); }
+    void SetDlgItemInt(int id, int value) { m_surface.SetInt(id, value); }
+    int IsDlgButtonChecked(int id) const { return m_surface.GetCheck(id); }
+    void CheckDlgButton(int id, int state) { m_surface.SetCheck(id, state); }
+    void EnableDlgItem(int id, bool enabled) { m_surface.Enable(id, enabled); }
+
+private:
+    void RegisterControls();
+
+public:
+    // The surface comes first: the list and status-bar handles below refer to it.
+    ControlSurface m_surface;
+
+    // ---- fields, in the order of the dialog's declaration --------------------------------------
+    CListCtrl m_list;                     // the results list, IDC_LIST_RESULT
+    int m_hIcon = 128;                    // the application icon resource
+    CStatusBar m_statusBar;               // the four-pane status bar
+    CCriticalSection m_csStatus;          // taken by SetStatusText
+    bool m_restored = false;              // a progress file was restored
+    CString m_keywordFilePath;            // path of the imported keyword file
+    bool m_saveAsText = true;             // the text-file format was chosen at Start
+    CString m_appDir;                     // the executable's folder, ending with a separator
+    CString m_outputPath;                 // output file path prepared at Start
+    CStringArray m_keywords;              // the keywords
+    CStringArray m_additionWords;         // the additional keywords
+    CStringArray m_markers;               // the address markers ("@")
+    int m_engines[5] = {0, 0, 0, 0, 0};   // the engines of the run, ended by 0
+    int m_pageIndex = -1;                 // SearchCursor: results page
+    int m_engineIndex = 0;                // SearchCursor: index into m_engines
+    int m_keywordIndex = 0;               // SearchCursor: index into m_keywords
+    int m_additionIndex = -1;             // SearchCursor: index into m_additionWords, -1 none
+    int m_maxPages = 8;                   // SearchCursor: pages per keyword and engine
+    CTime m_startTime;                    // start of the current or last run
+    std::atomic<bool> m_stopRequested{false};  // the stop flag
+    int m_activeThreads = 0;              // running workers
+    int m_mailCount = 0;                  // addresses shown since the last Start
+    CCriticalSection m_csThreads;         // the worker count, pane 1 and the end-of-run steps
+    CCriticalSection m_csCursor;          // the SearchCursor and the lists the workers read
+    CCriticalSection m_csList;            // the results list, the address counter, the output
+
+    // ---- fields of the Linux port --------------------------------------------------------------
+    CString m_baiduHost = kDefaultBaiduHost;    // Baidu web-search host (a setting)
+    CString m_googleHost = kDefaultGoogleHost;  // Google Hong Kong web-search host (a setting)
+    bool m_useSettingsFile = true;        // the console program neither reads nor writes it
+    // Workers started and not yet finished, raised by Start before it creates any thread and
+    // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
+    std::atomic<int> m_launchedWorkers{0};
+    std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
+    FetchOptions m_fetchOptions;          // bounds and cancellation of every fetch
+    std::unique_ptr<OutputWriter> m_output;  // the output file of the run, if any; m_csList
+    bool m_outputWriteFailed = false;     // a write to the output file failed; m_csList
+};

@@ -1,0 +1,75 @@
+#include "shell/dialog_template.h"
+
+#include "platform/control_surface.h"
+#include "shell/app_title.h"
+#include "shell/resource.h"
+
+namespace {
+
+using K = ControlKind;
+
+constexpr DialogControl kControls[] = {
+    {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 23, kFlagNone},
+    {IDC_BTN_START, K::PushButton, "开始(&B)", 296, 92, 52, 19, kFlagNone},
+    {IDC_BTN_STOP, K::PushButton, "停止(&S)", 296, 116, 52, 19, kFlagDisabled},
+    {IDC_CHK_BAIDU, K::CheckBox, "百度", 102, 11, 32, 10, kFlagNone},
+    {IDC_CHK_GOOGLEHK, K::CheckBox, "Google(HK)", 140, 11, 56, 10, kFlagNone},
+    {IDC_STATIC, K::GroupBox, nullptr, 3, 1, 91, 49, kFlagNone},
+    {IDC_STATIC, K::StaticText, "关键字总数:", 7, 11, 45, 8, kFlagNone},
+    {IDC_STATIC, K::StaticText, "已搜索数量:", 7, 23, 45, 8, kFlagNone},
+    {IDC_STATIC, K::StaticText, "未搜索数量:", 7, 35, 45, 8, kFlagNone},
+    {IDC_STATIC_TOTAL, K::StaticText, "-", 55, 11, 33, 8, kFlagNone},
+    {IDC_STATIC_SEARCHED, K::StaticText, "-", 55, 23, 33, 8, kFlagNone},
+    {IDC_STATIC_REMAINING, K::StaticText, "-", 55, 35, 33, 8, kFlagNone},
+    {IDC_STATIC, K::GroupBox, "结果", 3, 89, 199, 53, kFlagNone},
+    {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 99, 93, 9, kFlagNone},
+    {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 111, 190, 13, kFlagAutoHScroll},
+    {IDC_STATIC, K::GroupBox, nullptr, 97, 25, 105, 28, kFlagNone},
+    {IDC_BTN_IMPORT, K::PushButton, "导入关键字", 106, 33, 85, 16, kFlagNone},
+    {IDC_STATIC, K::GroupBox, "线程数", 290, 55, 65, 28, kFlagNone},
+    {IDC_EDIT_THREADCOUNT, K::Edit, nullptr, 295, 65, 55, 14, kFlagDigitsOnly | kFlagAutoHScroll},
+    {IDC_STATIC, K::GroupBox, "附加关键字", 205, 1, 82, 141, kFlagNone},
+    {IDC_EDIT_ADDITIONWORD, K::Edit, nullptr, 208, 11, 76, 128, kFlagMultiLine | kFlagAutoHScroll},
+    {IDC_STATIC, K::GroupBox, nullptr, 290, 83, 65, 59, kFlagNone},
+    {IDC_STATIC, K::GroupBox, "采集选项", 97, 56, 105, 34, kFlagNone},
+    {IDC_RADIO_ONLYLIST, K::RadioButton, "只从搜索引擎页面采集", 101, 65, 96, 10, kFlagGroup | kFlagNoTabStop},
+    {IDC_RADIO_NEXTLEVEL, K::RadioButton, "采集搜索结果及其下层", 101, 77, 96, 10, kFlagNoTabStop},
+    {IDC_STATIC, K::GroupBox, nullptr, 3, 50, 91, 37, kFlagNone},
+    {IDC_STATIC, K::StaticText, "已运行时间:", 7, 60, 45, 8, kFlagNone},
+    {IDC_STATIC, K::StaticText, "获取邮箱数:", 7, 73, 45, 8, kFlagNone},
+    {IDC_STATIC_ELAPSED, K::StaticText, "-", 55, 60, 33, 8, kFlagNone},
+    {IDC_STATIC_MAILCOUNT, K::StaticText, "-", 55, 73, 33, 8, kFlagNone},
+    {IDC_STATIC, K::GroupBox, "结果预览", 3, 144, 352, 169, kFlagNone},
+    {IDC_LIST_RESULT, K::ListView, nullptr, 7, 154, 344, 155, kFlagNone},
+    {IDC_STATIC, K::GroupBox, nullptr, 290, 1, 65, 52, kFlagNone},
+    {IDC_STATIC, K::GroupBox, "搜索页数", 311, 333, 47, 27, kFlagHidden},
+    {IDC_EDIT_MAXPAGE, K::Edit, nullptr, 314, 343, 41, 14, kFlagHidden | kFlagAutoHScroll},
+    {IDC_BTN_SAVEPROGRESS, K::PushButton, "保存进度", 296, 9, 52, 17, kFlagNone},
+    {IDC_BTN_LOADPROGRESS, K::PushButton, "恢复进度", 296, 30, 52, 17, kFlagNone},
+    {IDC_RADIO_TXT, K::RadioButton, "保存为文本文件", 7, 127, 68, 10, kFlagGroup | kFlagNoTabStop},
+    {IDC_RADIO_CSV, K::RadioButton, "保存Excel文件(含网页信息)", 82, 127, 112, 10, kFlagNoTabStop},
+};
+
+constexpr DialogTemplate kTemplate = {357, 315, kAppTitle, "宋体", 9, kControls};
+
+}  // namespace
+
+const DialogTemplate& CollectDialogTemplate() { return kTemplate; }
+
+const char* ClassNameOf(ControlKind kind) {
+    switch (kind) {
+        case K::Edit: return kClassEdit;
+        case K::StaticText: return kClassStatic;
+        case K::ListView: return kClassListView;
+        default: return kClassButton;
+    }
+}
+
+uint32_t StyleOf(ControlKind kind) {
+    switch (kind) {
+        case K::CheckBox: return BS_AUTOCHECKBOX;
+        case K::RadioButton: return BS_AUTORADIOBUTTON;
+        case K::GroupBox: return BS_GROUPBOX;
+        default: return BS_PUSHBUTTON;
+    }
+}

@@ -1,0 +1,146 @@
+#include "text/code_page.h"
+
+#include <cstring>
+
+#include "text/gbk.h"
+
+namespace {
+
+enum class Encoding { Invalid, Gbk, Utf8 };
+
+Encoding EncodingOf(int codePage) {
+    if (codePage == kCodePageAnsi || codePage == kCodePageGbk) return Encoding::Gbk;
+    if (codePage == kCodePageUtf8) return Encoding::Utf8;
+    return Encoding::Invalid;
+}
+
+constexpr char32_t kBad = 0xFFFFFFFF;
+
+// One character of code page 936 at s[i]; advances i. kBad for an undefined byte or pair.
+char32_t DecodeGbk(std::string_view s, size_t& i) {
+    size_t len = gbk::CharLength(s.data(), i, s.size());
+    uint16_t code = len == 2 ? static_cast<uint16_t>(static_cast<unsigned char>(s[i]) * 256 +
+                                                     static_cast<unsigned char>(s[i + 1]))
+                             : static_cast<unsigned char>(s[i]);
+    i += len;
+    if (len == 1 && gbk::IsLeadByte(static_cast<unsigned char>(code))) return kBad;
+    int32_t cp = gbk::Decode(code);
+    return cp < 0 ? kBad : static_cast<char32_t>(cp);
+}
+
+// One UTF-8 character at s[i]; advances i. A malformed sequence gives kBad once for its longest
+// well-formed beginning (at least one byte), as the Unicode standard recommends.
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    size_t need;
+    char32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2, cp = c & 0x0F;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3, cp = c & 0x07;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        ++i;
+        return kBad;
+    }
+    ++i;
+    for (size_t k = 0; k < need; ++k, lo = 0x80, hi = 0xBF) {
+        if (i >= s.size() || b(i) < lo || b(i) > hi) return kBad;
+        cp = (cp << 6) | (b(i) & 0x3F);
+        ++i;
+    }
+    return cp;
+}
+
+void EncodeGbk(char32_t cp, std::string& out) {
+    int32_t code = cp == kBad ? -1 : gbk::Encode(cp);
+    if (code < 0) {
+        out += '?';
+    } else if (code < 0x100) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+}
+
+void EncodeUtf8(char32_t cp, std::string& out) {
+    if (cp == kBad) {
+        out += '?';
+    } else if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string Convert(std::string_view in, Encoding from, Encoding to, bool* exact) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 2);
+    size_t i = 0;
+    while (i < in.size()) {
+        // ASCII is the same in both encodings: copy runs of it at once.
+        size_t j = i;
+        while (j < in.size() && static_cast<unsigned char>(in[j]) < 0x80) ++j;
+        out.append(in.data() + i, j - i);
+        if ((i = j) >= in.size()) break;
+        char32_t cp = from == Encoding::Gbk ? DecodeGbk(in, i) : DecodeUtf8(in, i);
+        size_t before = out.size();
+        if (to == Encoding::Gbk) EncodeGbk(cp, out);
+        else EncodeUtf8(cp, out);
+        if (exact && (cp == kBad || (out.size() == before + 1 && out.back() == '?')))
+            *exact = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodePage) {
+    Encoding from = EncodingOf(sourceCodePage);
+    Encoding to = EncodingOf(targetCodePage);
+    if (from == Encoding::Invalid || to == Encoding::Invalid) return CString();
+    std::string_view in = text.view();
+    in = in.substr(0, std::min(in.size(), std::strlen(text.GetString())));
+    return CString(Convert(in, from, to, nullptr));
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();)
+        if (DecodeUtf8(bytes, i) == kBad) return false;
+    return true;
+}
+
+CString Gbk(std::string_view utf8) { return CString(Convert(utf8, Encoding::Utf8, Encoding::Gbk, nullptr)); }
+
+std::string Utf8(const CString& text) {
+    return Convert(text.view(), Encoding::Gbk, Encoding::Utf8, nullptr);
+}
+
+bool GbkExact(std::string_view utf8, CString* out) {
+    bool exact = true;
+    std::string s = Convert(utf8, Encoding::Utf8, Encoding::Gbk, &exact);
+    if (exact && out) *out = CString(std::move(s));
+    return exact;
+}

@@ -1,0 +1,29 @@
+// Re-encoding between code page 936 (GBK) and UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/cstring.h"
+
+constexpr int kCodePageAnsi = 0;   // the program's ANSI code page: 936
+constexpr int kCodePageGbk = 936;
+constexpr int kCodePageUtf8 = 65001;
+
+// The text converted from one code page to another (0 and 936 mean GBK, 65001 UTF-8). Each
+// malformed or unconvertible character becomes one "?"; an unknown code page gives the empty
+// text, and so does a text that holds nothing before its first NUL.
+CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodePage);
+
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsValidUtf8(std::string_view bytes);
+
+// A UTF-8 text (a literal of the source code, a file name, a widget's text) in code page 936.
+CString Gbk(std::string_view utf8);
+
+// A code-page-936 text in UTF-8, for the screen, the console and the file system.
+std::string Utf8(const CString& text);
+
+// Like Gbk, but fails (returns false) when a character has no code-page-936 form, so that a file
+// name is never changed into another one.
+bool GbkExact(std::string_view utf8, CString* out);

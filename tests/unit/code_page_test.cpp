@@ -1,0 +1,70 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "support/gbk_literals.h"
+
+namespace {
+
+struct ConvertCase {
+    const char* name;
+    std::string in;
+    int from, to;
+    std::string expected;
+};
+
+class ConvertCodePageTest : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertCodePageTest, Converts) {
+    const ConvertCase& c = GetParam();
+    EXPECT_EQ(ConvertCodePage(c.in, c.from, c.to).str(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertCodePageTest,
+    ::testing::Values(
+        ConvertCase{"empty", "", 936, 65001, ""},
+        ConvertCase{"gbk_to_utf8", Hex("D6 D0"), 936, 65001, Hex("E4 B8 AD")},
+        ConvertCase{"utf8_to_gbk", Hex("E4 B8 AD"), 65001, 936, Hex("D6 D0")},
+        ConvertCase{"ansi_is_gbk", Hex("E4 B8 AD"), 65001, 0, Hex("D6 D0")},
+        ConvertCase{"invalid_source", "abc", 1252, 65001, ""},
+        ConvertCase{"invalid_target", "abc", 936, 437, ""},
+        ConvertCase{"euro", Hex("80"), 936, 65001, Hex("E2 82 AC")},
+        // A character GBK lacks (an emoji) and a malformed sequence become one "?" each.
+        ConvertCase{"unmappable", "a" + Hex("F0 9F 98 80") + "b", 65001, 936, "a?b"},
+        ConvertCase{"truncated_utf8", "a" + Hex("E4 B8") + "b", 65001, 936, "a?b"},
+        ConvertCase{"stray_continuation", Hex("80 80"), 65001, 936, "??"},
+        ConvertCase{"surrogate", Hex("ED A0 80"), 65001, 936, "???"},
+        ConvertCase{"undefined_gbk_pair", "x" + Hex("A1 40") + "y", 936, 65001, "x?y"},
+        ConvertCase{"lone_lead_at_end", "x" + Hex("D6"), 936, 65001, "x?"},
+        ConvertCase{"stops_at_nul", std::string("ab\0cd", 5), 936, 65001, "ab"},
+        // Four-byte GB18030 sequences are not GBK: each pair is undefined.
+        ConvertCase{"no_gb18030", Hex("81 30 81 30"), 936, 65001, "??"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodePageTest, RoundTripsEveryGbkCharacter) {
+    // Every defined double-byte character survives GBK -> UTF-8 -> GBK.
+    int checked = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+            CString utf8 = ConvertCodePage(c, 936, 65001);
+            if (utf8.str() == "?") continue;
+            ASSERT_EQ(ConvertCodePage(utf8, 65001, 936).str(), c) << lead << " " << trail;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 21000);
+}
+
+TEST(CodePageTest, GbkExactRefusesWhatGbkCannotHold) {
+    CString out;
+    EXPECT_TRUE(GbkExact("/tmp/中文.txt", &out));
+    EXPECT_EQ(Utf8(out), "/tmp/中文.txt");
+    EXPECT_FALSE(GbkExact("/tmp/\xF0\x9F\x98\x80.txt", &out));
+    EXPECT_FALSE(GbkExact("/tmp/\xFF.txt", &out));
+    EXPECT_TRUE(IsValidUtf8("中文"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
+}
+
+}  // namespace

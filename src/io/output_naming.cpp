@@ -2,3 +2,5 @@
 #include "shell/collect_dlg.h"
 
 void CCollectDlg::UpdateOutputExtension() {}
+
+bool CCollectDlg::PrepareRunOutput() { return true; }

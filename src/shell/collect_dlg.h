@@ -72,6 +72,10 @@ public:
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
+    // Start's preparation of the output file: the format, the path with the first keyword put in,
+    // and the opened file. False, after telling the user, when the file cannot be opened: Start
+    // then changes nothing else.
+    bool PrepareRunOutput();
 
     // ---- control access by identifier (the surface keeps the state) ----------------------------
     ControlSurface& Surface() { return m_surface; }

@@ -41,7 +41,9 @@ size_t FindChar(std::string_view s, char c) {
 // double-byte character is compared exactly even when it looks like an ASCII letter.
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     for (size_t i = 0; i < a.size();) {
         size_t len = gbk::CharLength(a.data(), i, a.size());
         if (len == 2) {
@@ -151,7 +153,8 @@ CString ProfileValueFromText(std::string_view ini, std::string_view section, std
     std::optional<std::string> found = FindProfileValue(ini, section, key);
     std::string value = found ? std::move(*found) : defaultValue.str();
     value.resize(std::min(value.size(), value.find('\0')));
-    value.resize(gbk::CutAtBoundary(value.data(), value.size(), static_cast<size_t>(bufferSize - 1)));
+    value.resize(
+        gbk::CutAtBoundary(value.data(), value.size(), static_cast<size_t>(bufferSize - 1)));
     return CString(std::move(value));
 }
 
@@ -188,10 +191,14 @@ bool WriteProfileValue(const CString& section, const CString& key, const CString
     if (HasLineBreak(section.view()) || HasLineBreak(key.view()) || HasLineBreak(value.view()))
         return false;
     std::string text;
-    if (!ReadWholeFile(fsPath, &text)) {
+    const bool exists = ReadWholeFile(fsPath, &text);
+    if (!exists) {
         struct stat st {};
         if (lstat(fsPath.c_str(), &st) == 0 || errno != ENOENT) return false;
         text.clear();
     }
-    return WriteFileAtomically(fsPath, SetProfileValue(text, section.view(), key.view(), value.view()));
+    std::string updated = SetProfileValue(text, section.view(), key.view(), value.view());
+    // Closing the window saves every option; unchanged ones cost no write and no flush.
+    if (exists && updated == text) return true;
+    return WriteFileAtomically(fsPath, updated);
 }

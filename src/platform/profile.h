@@ -35,8 +35,9 @@ std::string SetProfileValue(std::string_view ini, std::string_view section, std:
 CString ReadProfileValue(const CString& section, const CString& key, const CString& defaultValue,
                          int bufferSize, const std::string& fsPath);
 
-// Writes one key into a file given by its file-system path, replacing the file atomically. False
-// when nothing was written: a line break in a name or the value, a file that exists but cannot be
-// read (its other lines would be lost), or a failed write.
+// Writes one key into a file given by its file-system path, replacing the file atomically (a file
+// that already holds the line as it would be written is left alone). False when the value could
+// not be stored: a line break in a name or the value, a file that exists but cannot be read (its
+// other lines would be lost), or a failed write.
 bool WriteProfileValue(const CString& section, const CString& key, const CString& value,
                        const std::string& fsPath);

@@ -20,7 +20,9 @@ TempFolder::~TempFolder() {
     fs::remove_all(m_path, ignored);
 }
 
-std::string TempFolder::File(std::string_view name) const { return m_path + "/" + std::string(name); }
+std::string TempFolder::File(std::string_view name) const {
+    return m_path + "/" + std::string(name);
+}
 
 std::string TempFolder::Write(std::string_view name, std::string_view bytes) const {
     const std::string path = File(name);

@@ -111,7 +111,8 @@ TEST_P(FirstKeywordTest, NamesAFileInTheChosenFolder) {
     EXPECT_TRUE(dlg.m_saveAsText);
     EXPECT_TRUE(tmp.Exists(GetParam().fileName));
     // The field keeps the placeholder for the next run.
-    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH), Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH),
+              Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"equals_in_value", "[Velmora]\r\nKey=a=b\r\n", "a=b"},
         FindCase{"empty_value", "[Velmora]\r\nKey=\r\n", ""},
         FindCase{"first_occurrence", "[Velmora]\r\nKey=1\r\nKey=2\r\n", "1"},
-        FindCase{"in_repeated_section", "[Velmora]\r\nA=1\r\n[X]\r\nKey=x\r\n[Velmora]\r\nKey=2\r\n",
-                 "2"},
+        FindCase{"in_repeated_section",
+                 "[Velmora]\r\nA=1\r\n[X]\r\nKey=x\r\n[Velmora]\r\nKey=2\r\n", "2"},
         FindCase{"other_section", "[Other]\r\nKey=v\r\n", std::nullopt},
         FindCase{"before_any_section", "Key=v\r\n[Velmora]\r\n", std::nullopt},
         FindCase{"comment", "[Velmora]\r\n;Key=v\r\n", std::nullopt},
@@ -57,7 +57,8 @@ TEST(ProfileValueFromTextTest, ReadBufferNeverSplitsACharacter) {
     EXPECT_EQ(ProfileValueFromText(ini, "Velmora", "C", "", 206).str(), withOffset.substr(0, 205));
     EXPECT_EQ(ProfileValueFromText(ini, "Velmora", "C", "", 205).str(), withOffset.substr(0, 203));
     // The default obeys the same limit.
-    EXPECT_EQ(ProfileValueFromText(ini, "Velmora", "None", CString(ascii), 11).str(), ascii.substr(0, 10));
+    EXPECT_EQ(ProfileValueFromText(ini, "Velmora", "None", CString(ascii), 11).str(),
+              ascii.substr(0, 10));
 }
 
 struct SetCase {
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "[X]\r\nA=1\r\n[Velmora]\r\nKey=v\r\n"},
         SetCase{"padded_value_quoted", "", "Key", " a ", "[Velmora]\r\nKey=\" a \"\r\n"},
         SetCase{"quoted_value_quoted", "", "Key", "'x'", "[Velmora]\r\nKey=\"'x'\"\r\n"},
-        SetCase{"inner_quotes_plain", "", "Key", "say \"hi\" now", "[Velmora]\r\nKey=say \"hi\" now\r\n"},
+        SetCase{"inner_quotes_plain", "", "Key", "say \"hi\" now",
+                "[Velmora]\r\nKey=say \"hi\" now\r\n"},
         SetCase{"empty_value", "[Velmora]\r\nKey=x\r\n", "Key", "", "[Velmora]\r\nKey=\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -106,6 +108,10 @@ TEST_F(ProfileFileTest, CreatesTheFileAndReadsBackWhatItWrote) {
     ASSERT_TRUE(WriteProfileValue("Velmora", "B", "2", path));
     EXPECT_EQ(ReadProfileValue("velmora", "a", "", 256, path), Gbk("中文 "));
     EXPECT_EQ(tmp.Read("Setting.ini"), "[Velmora]\r\nA=\"" + Gbk("中文 ").str() + "\"\r\nB=2\r\n");
+    int writes = 0;
+    SetBeforeRenameHookForTesting([&](const std::string&) { return ++writes, true; });
+    EXPECT_TRUE(WriteProfileValue("Velmora", "B", "2", path));  // unchanged: no write at all
+    EXPECT_EQ(writes, 0);
 }
 
 TEST_F(ProfileFileTest, RefusesWhatWouldBreakTheFile) {

@@ -137,7 +137,8 @@ TEST_P(RejectedProgressTest, ReportsAndKeepsEverything) {
     std::string text;
     if (GetParam().progress) {
         text = *GetParam().progress;
-        for (size_t at; (at = text.find("$DIR")) != std::string::npos;) text.replace(at, 4, tmp.Path());
+        for (size_t at; (at = text.find("$DIR")) != std::string::npos;)
+            text.replace(at, 4, tmp.Path());
         tmp.Write("run.progress", text);
     }
     Load(tmp.File("run.progress"));

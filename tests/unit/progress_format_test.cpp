@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseProgressTest,
     ::testing::Values(
         // The path keeps its letter case: a case-sensitive file system needs it.
-        ParseCase{"as_written", kHeader + "KeywordFilePath=/data/Lists/Shops.txt\r\nKeyIndex=12\r\n",
+        ParseCase{"as_written",
+                  kHeader + "KeywordFilePath=/data/Lists/Shops.txt\r\nKeyIndex=12\r\n",
                   P{"/data/Lists/Shops.txt", 12}},
         ParseCase{"capital_keys", kHeader + "KEYWORDFILEPATH=/a\r\nKEYINDEX=3\r\n", P{"/a", 3}},
         ParseCase{"any_order_and_extra_lines",
@@ -49,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative", kHeader + "KeywordFilePath=/a\r\nKeyIndex=-1\r\n", P{"/a", -1}},
         ParseCase{"blanks_sign_and_tail", kHeader + "KeywordFilePath=/a\r\nKeyIndex= \t+7x\r\n",
                   P{"/a", 7}},
-        ParseCase{"too_large_saturates",
-                  kHeader + "KeywordFilePath=/a\r\nKeyIndex=4294967296\r\n", P{"/a", INT_MAX}},
+        ParseCase{"too_large_saturates", kHeader + "KeywordFilePath=/a\r\nKeyIndex=4294967296\r\n",
+                  P{"/a", INT_MAX}},
         ParseCase{"too_small_saturates",
                   kHeader + "KeywordFilePath=/a\r\nKeyIndex=-99999999999999999999\r\n",
                   P{"/a", INT_MIN}},
@@ -66,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ParseCase{"empty_path", kHeader + "KeywordFilePath=\r\nKeyIndex=1\r\n", std::nullopt},
         ParseCase{"path_unended", kHeader + "KeyIndex=1\r\nKeywordFilePath=/a", std::nullopt},
-        ParseCase{"header_only", kHeader, std::nullopt},
-        ParseCase{"empty", "", std::nullopt}),
+        ParseCase{"header_only", kHeader, std::nullopt}, ParseCase{"empty", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,12 +49,12 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
     dlg.m_baiduHost = "127.0.0.1:8080";
     PersistSettings(dlg, true);
-    EXPECT_EQ(tmp.Read("Setting.ini"),
-              "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" +
-                  Gbk("手机").str() +
-                  "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
-                  "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
-                  "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n");
+    EXPECT_EQ(
+        tmp.Read("Setting.ini"),
+        "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" + Gbk("手机").str() +
+            "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
+            "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
+            "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n");
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
@@ -105,14 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"addition_cut_keeps_characters",
                    "AdditionWord=" + std::string(10238, 'w') + Gbk("中").str() + "\r\n",
                    IDC_EDIT_ADDITIONWORD, std::string(10238, 'w')},
-        StoredCase{"edit_cut_at_255", "MaxPage=" + std::string(300, '9') + "\r\n",
-                   IDC_EDIT_MAXPAGE, std::string(255, '9')},
-        StoredCase{"newline_marker", "AdditionWord=a#newline#b\r\n", IDC_EDIT_ADDITIONWORD, "a\r\nb"},
+        StoredCase{"edit_cut_at_255", "MaxPage=" + std::string(300, '9') + "\r\n", IDC_EDIT_MAXPAGE,
+                   std::string(255, '9')},
+        StoredCase{"newline_marker", "AdditionWord=a#newline#b\r\n", IDC_EDIT_ADDITIONWORD,
+                   "a\r\nb"},
         StoredCase{"check_two_is_unchecked", "ChkSearchBaidu=2\r\n", IDC_CHK_BAIDU, "0"},
         StoredCase{"check_true_is_unchecked", "ChkSearchBaidu=true\r\n", IDC_CHK_BAIDU, "0"},
         StoredCase{"check_one", "ChkSearchGoogleHK=1\r\n", IDC_CHK_GOOGLEHK, "1"},
-        StoredCase{"both_radios_one_a", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_TXT, "1"},
-        StoredCase{"both_radios_one_b", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_CSV, "1"},
+        StoredCase{"both_radios_one_a", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_TXT,
+                   "1"},
+        StoredCase{"both_radios_one_b", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_CSV,
+                   "1"},
         StoredCase{"both_radios_zero_a", "RadioGetOnlyList=0\r\nRadioGetNextLevel=0\r\n",
                    IDC_RADIO_ONLYLIST, "0"},
         StoredCase{"both_radios_zero_b", "RadioGetOnlyList=0\r\nRadioGetNextLevel=0\r\n",
@@ -198,8 +201,10 @@ TEST(DefaultSettingsFileTest, BesideTheProgramElseInTheConfigurationFolder) {
     EXPECT_EQ(DefaultSettingsFile(blocked, "/xdg", "/home/me/"), "/xdg/velmora/Setting.ini");
     EXPECT_EQ(DefaultSettingsFile(blocked, "/xdg/", "/home/me/"), "/xdg/velmora/Setting.ini");
     // A relative or empty XDG_CONFIG_HOME is ignored, as the base-directory rules say.
-    EXPECT_EQ(DefaultSettingsFile(blocked, "rel", "/home/me/"), "/home/me/.config/velmora/Setting.ini");
-    EXPECT_EQ(DefaultSettingsFile(blocked, "", "/home/me/"), "/home/me/.config/velmora/Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, "rel", "/home/me/"),
+              "/home/me/.config/velmora/Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, "", "/home/me/"),
+              "/home/me/.config/velmora/Setting.ini");
     EXPECT_EQ(DefaultSettingsFile(blocked, nullptr, "/home/me/"),
               "/home/me/.config/velmora/Setting.ini");
 }

@@ -111,13 +111,17 @@ TEST_F(ProgressFileTest, RestoreReplacesListPathAndIndexAndSetsTheCounters) {
 }
 
 TEST_F(ProgressFileTest, SaveThenRestoreComesBackToTheSamePlace) {
-    Import(tmp.Write("Keywords.txt", NumberedKeywords(5)));
+    // Paths far beyond 256 bytes, with Chinese names.
+    const std::string folder = std::string(150, 'd') + "/" + std::string(150, 'e') + "/目录";
+    const std::string keywords = tmp.Write(folder + "/关键词.txt", NumberedKeywords(5));
+    Import(keywords);
     dlg.m_keywordIndex = 4;
-    Save(tmp.File("run.progress"));
+    Save(tmp.File(folder + "/进度.progress"));
     dlg.m_keywordIndex = 0;
-    Load(tmp.File("run.progress"));
+    Load(tmp.File(folder + "/进度.progress"));
     EXPECT_EQ(dlg.m_keywordIndex, 4);
-    EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("Keywords.txt"));
+    EXPECT_EQ(dlg.m_keywordFilePath, Gbk(keywords));
+    EXPECT_EQ(Pane(), "");
 }
 
 struct RejectCase {

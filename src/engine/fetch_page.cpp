@@ -58,8 +58,7 @@ bool IsToken(std::string_view text) {
 bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& options,
                  Transfer& transfer) {
     const std::string url = target.Url();
-    bool ok = easy.Set(CURLOPT_URL, url.c_str()) &&
-              easy.Set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+    bool ok = easy.Set(CURLOPT_URL, url.c_str()) && easy.Set(CURLOPT_PROTOCOLS_STR, "http,https") &&
               easy.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
               easy.Set(CURLOPT_DEFAULT_PROTOCOL, "http") &&
               easy.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) &&
@@ -70,10 +69,8 @@ bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& 
               easy.Set(CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimitBytes) &&
               easy.Set(CURLOPT_LOW_SPEED_TIME, options.lowSpeedTimeSeconds) &&
               easy.Set(CURLOPT_TIMEOUT, options.totalTimeoutSeconds) &&
-              easy.Set(CURLOPT_WRITEFUNCTION, OnBody) &&
-              easy.Set(CURLOPT_WRITEDATA, &transfer) &&
-              easy.Set(CURLOPT_HEADERFUNCTION, OnHeader) &&
-              easy.Set(CURLOPT_HEADERDATA, &transfer);
+              easy.Set(CURLOPT_WRITEFUNCTION, OnBody) && easy.Set(CURLOPT_WRITEDATA, &transfer) &&
+              easy.Set(CURLOPT_HEADERFUNCTION, OnHeader) && easy.Set(CURLOPT_HEADERDATA, &transfer);
     if (ok && options.abort)
         ok = easy.Set(CURLOPT_XFERINFOFUNCTION, OnProgress) &&
              easy.Set(CURLOPT_XFERINFODATA, &transfer) && easy.Set(CURLOPT_NOPROGRESS, 0L);

@@ -394,7 +394,7 @@ TEST_F(FetchPageThreadTest, AbortEndsTransfersInFlightWithWhatArrived) {
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] { pages[i] = Get(server.Url("/"), options).str(); });
     while (server.requestCount() < kThreads) std::this_thread::sleep_for(milliseconds(10));
-    std::this_thread::sleep_for(milliseconds(200));  // let the parts arrive
+    std::this_thread::sleep_for(milliseconds(500));  // let the parts arrive
     const Clock::time_point start = Clock::now();
     abort = true;
     for (std::thread& t : threads) t.join();

@@ -39,7 +39,8 @@ for round in $(seq "$rounds"); do
 
     before=$(wc -l <"$work/requests.txt")
     t0=$(now)
-    curl --parallel --parallel-max 64 --http1.0 --silent --proxy "$proxy" --config "$work/curl.cfg"
+    curl --parallel --parallel-max 64 --http1.0 --silent --no-progress-meter \
+        --proxy "$proxy" --config "$work/curl.cfg" 2>"$work/curl.err"
     t1=$(now)
     curl_pages=$(($(wc -l <"$work/requests.txt") - before))
     if [ "$run_pages" != "$requested" ] || [ "$curl_pages" != "$requested" ]; then

@@ -36,11 +36,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = argv[i + 1];
-        if (arg == "--proxy") proxy = value;
-        else if (arg == "--threads") threads = value;
-        else if (arg == "--keywords") keywords = std::atoi(value);
-        else if (arg == "--mode") nextLevel = std::strcmp(value, "list") != 0;
-        else Usage();
+        if (arg == "--proxy")
+            proxy = value;
+        else if (arg == "--threads")
+            threads = value;
+        else if (arg == "--keywords")
+            keywords = std::atoi(value);
+        else if (arg == "--mode")
+            nextLevel = std::strcmp(value, "list") != 0;
+        else
+            Usage();
     }
     if (argc % 2 == 0 || proxy.empty() || keywords < 1) Usage();
 
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     dlg.OnStart();
-    while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (dlg.m_launchedWorkers.load() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     std::printf("pages=%d seconds=%.4f\n", dlg.m_mailCount, elapsed.count());

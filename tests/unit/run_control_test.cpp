@@ -58,14 +58,19 @@ class DialogFixture {
         dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, on ? 1 : 0);
     }
 
-    // Waits until no launched worker is left: only then is a run over for certain.
-    bool WaitForWorkers(std::chrono::milliseconds bound = 20s) {
+    template <typename Condition>
+    static bool WaitFor(Condition done, std::chrono::milliseconds bound = 20s) {
         const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (dlg.m_launchedWorkers.load() > 0) {
+        while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(1ms);
         }
         return true;
+    }
+
+    // Waits until no launched worker is left: only then is a run over for certain.
+    bool WaitForWorkers(std::chrono::milliseconds bound = 20s) {
+        return WaitFor([this] { return dlg.m_launchedWorkers.load() == 0; }, bound);
     }
 
     std::string Pane(int pane) const { return dlg.m_statusBar.GetPaneText(pane).str(); }
@@ -365,7 +370,7 @@ TEST_F(RunControlThreadTest, WorkerBeginningAfterStopEndsWithoutARequest) {
     dlg.OnStop();
     late.Begin();
     // The late worker counts itself in and out while the first one is still fetching.
-    while (recorder.PaneLog(1).size() < 3) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(WaitFor([&] { return recorder.PaneLog(1).size() >= 3; }));
     EXPECT_EQ(recorder.PaneLog(1), (std::vector<std::string>{Threads(1), Threads(2), Threads(1)}));
     EXPECT_EQ(Pane(0), Gb("等待停止..."));
     engine.Release();

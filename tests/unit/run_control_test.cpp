@@ -112,6 +112,26 @@ TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
     EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
 }
 
+TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
+    SetKeywords({"K"});
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, "/nonexistent-folder/#firstkeyword#_out.txt");
+    dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A");
+    dlg.m_keywordIndex = 3;
+    dlg.m_pageIndex = 5;
+    dlg.m_stopRequested = true;
+    dlg.OnStart();
+    ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
+    EXPECT_EQ(Pane(0), Gb("未开始"));
+    EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    EXPECT_FALSE(dlg.Surface().TimerRunning());
+    EXPECT_EQ(dlg.m_keywordIndex, 3);
+    EXPECT_EQ(dlg.m_pageIndex, 5);
+    EXPECT_TRUE(dlg.m_additionWords.IsEmpty());
+    EXPECT_TRUE(dlg.m_stopRequested);
+    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+}
+
 // A worker that the system has not scheduled yet: launched like one of Start's, but it begins
 // only when the test says so.
 class LateWorker {

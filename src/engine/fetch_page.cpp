@@ -58,8 +58,7 @@ bool IsToken(std::string_view text) {
 bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& options,
                  Transfer& transfer) {
     const std::string url = target.Url();
-    bool ok = easy.Set(CURLOPT_URL, url.c_str()) &&
-              easy.Set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+    bool ok = easy.Set(CURLOPT_URL, url.c_str()) && easy.Set(CURLOPT_PROTOCOLS_STR, "http,https") &&
               easy.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
               easy.Set(CURLOPT_DEFAULT_PROTOCOL, "http") &&
               easy.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) &&
@@ -70,10 +69,8 @@ bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& 
               easy.Set(CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimitBytes) &&
               easy.Set(CURLOPT_LOW_SPEED_TIME, options.lowSpeedTimeSeconds) &&
               easy.Set(CURLOPT_TIMEOUT, options.totalTimeoutSeconds) &&
-              easy.Set(CURLOPT_WRITEFUNCTION, OnBody) &&
-              easy.Set(CURLOPT_WRITEDATA, &transfer) &&
-              easy.Set(CURLOPT_HEADERFUNCTION, OnHeader) &&
-              easy.Set(CURLOPT_HEADERDATA, &transfer);
+              easy.Set(CURLOPT_WRITEFUNCTION, OnBody) && easy.Set(CURLOPT_WRITEDATA, &transfer) &&
+              easy.Set(CURLOPT_HEADERFUNCTION, OnHeader) && easy.Set(CURLOPT_HEADERDATA, &transfer);
     if (ok && options.abort)
         ok = easy.Set(CURLOPT_XFERINFOFUNCTION, OnProgress) &&
              easy.Set(CURLOPT_XFERINFODATA, &transfer) && easy.Set(CURLOPT_NOPROGRESS, 0L);
@@ -81,8 +78,22 @@ bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& 
     return ok;
 }
 
-// The method, its body and the caller's header lines. A line with a control character is
-// dropped: it could smuggle a second header or request into the stream.
+// The caller's header lines, separated by CR LF. A line with a control character is dropped: it
+// could smuggle a second header or request into the stream.
+bool AddExtraHeaders(CurlEasy& easy, std::string_view rest) {
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        bool clean = !line.empty();
+        for (unsigned char c : line) clean = clean && (c >= 0x20 || c == '\t') && c != 0x7F;
+        if (clean && !easy.AddHeader(std::string(line))) return false;
+    }
+    return true;
+}
+
+// The method with its body, and the caller's header lines. No verb means GET.
 bool SetRequest(CurlEasy& easy, const CString& verb, const void* data, uint32_t length,
                 const char* extraHeaders) {
     const std::string method = verb.IsEmpty() ? "GET" : verb.str();
@@ -100,18 +111,7 @@ bool SetRequest(CurlEasy& easy, const CString& verb, const void* data, uint32_t 
     } else {
         ok = easy.Set(CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    if (!ok || !extraHeaders) return ok;
-    std::string_view rest(extraHeaders);
-    while (!rest.empty() && ok) {
-        size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        bool clean = !line.empty();
-        for (unsigned char c : line) clean = clean && (c >= 0x20 || c == '\t') && c != 0x7F;
-        if (clean) ok = easy.AddHeader(std::string(line));
-    }
-    return ok;
+    return ok && (!extraHeaders || AddExtraHeaders(easy, extraHeaders));
 }
 
 }  // namespace

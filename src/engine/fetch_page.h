@@ -18,8 +18,8 @@ struct FetchOptions {
     // usual one. Only tests set it, for servers with certificates of their own making.
     std::string caFile;
     long connectTimeoutSeconds = 15;
-    long lowSpeedLimitBytes = 10;     // a transfer slower than this many bytes per second ...
-    long lowSpeedTimeSeconds = 30;    // ... for this long is abandoned
+    long lowSpeedLimitBytes = 10;   // a transfer slower than this many bytes per second ...
+    long lowSpeedTimeSeconds = 30;  // ... for this long is abandoned
     long totalTimeoutSeconds = 120;
     long maxRedirects = 10;
     size_t maxBodyBytes = 16u << 20;  // the rest of a longer body is dropped

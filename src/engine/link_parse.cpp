@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "text/gbk.h"
 
 namespace {
 
@@ -34,21 +37,45 @@ std::optional<int64_t> PrintedNumberAt(std::string_view page, size_t p) {
     return value;
 }
 
-// The first marker of every number in [first, last], in page order, found in one pass. Every
-// occurrence of a marker begins with the occurrence of "id=\"" at the same place, and positions
-// come from Find, so the character boundaries are those of a search for each marker.
+// Positions of "id=\"" that start a character, in page order, as repeated Finds would give them.
+// The scan goes from quote to quote: quotes are far rarer than the letters of the marker, above
+// all in long runs of text, and memchr passes over the rest at full speed.
+template <typename Visit>
+void ForEachIdAttribute(std::string_view page, Visit visit) {
+    const char* s = page.data();
+    const size_t n = page.size();
+    size_t boundary = 0;  // a known character start at or before the next candidate
+    for (size_t q = 3; q < n;) {
+        const void* hit = std::memchr(s + q, '"', n - q);
+        if (!hit) return;
+        q = static_cast<size_t>(static_cast<const char*>(hit) - s);
+        const size_t p = q - 3;
+        if (std::memcmp(s + p, "id=", 3) == 0) {
+            if (gbk::IsCharBoundary(s, boundary, p)) {
+                boundary = p;
+                visit(p);
+            } else {
+                boundary = p + 1;  // "i" was the second byte of a character
+            }
+        }
+        ++q;
+    }
+}
+
+// The first marker of every number in [first, last], in number order, found in one pass.
 std::vector<Marker> FindMarkers(const CString& page, int64_t first, int64_t last) {
     std::vector<Marker> markers;
-    for (int p = page.Find("id=\""); p >= 0; p = page.Find("id=\"", p + 1)) {
-        std::optional<int64_t> n = PrintedNumberAt(page.view(), static_cast<size_t>(p) + 4);
-        if (n && *n >= first && *n <= last) markers.push_back({*n, p});
-    }
+    ForEachIdAttribute(page.view(), [&](size_t p) {
+        std::optional<int64_t> n = PrintedNumberAt(page.view(), p + 4);
+        if (n && *n >= first && *n <= last) markers.push_back({*n, static_cast<int>(p)});
+    });
     // Keep the first occurrence of each number: the sort is stable, so it leads its group.
     std::stable_sort(markers.begin(), markers.end(),
                      [](const Marker& a, const Marker& b) { return a.number < b.number; });
-    markers.erase(std::unique(markers.begin(), markers.end(),
-                              [](const Marker& a, const Marker& b) { return a.number == b.number; }),
-                  markers.end());
+    markers.erase(
+        std::unique(markers.begin(), markers.end(),
+                    [](const Marker& a, const Marker& b) { return a.number == b.number; }),
+        markers.end());
     return markers;
 }
 
@@ -56,7 +83,7 @@ std::vector<Marker> FindMarkers(const CString& page, int64_t first, int64_t last
 // of the page at most once: an answer at or after p is also the answer for every later p up to
 // it, and a search that failed fails for every later p too.
 class ForwardFinder {
-public:
+  public:
     ForwardFinder(const CString& page, std::string_view what) : m_page(page), m_what(what) {}
 
     int From(int p) {
@@ -67,7 +94,7 @@ public:
         return m_exhausted ? -1 : m_last;
     }
 
-private:
+  private:
     const CString& m_page;
     std::string_view m_what;
     int m_last = -1;
@@ -86,9 +113,8 @@ int ParseBaiduLinks(CString page, CStringArray& links, int base, int count) {
     // The link of each marker, looked up in page order so the searches only move forward.
     std::vector<size_t> byPosition(markers.size());
     for (size_t i = 0; i < markers.size(); ++i) byPosition[i] = i;
-    std::sort(byPosition.begin(), byPosition.end(), [&](size_t a, size_t b) {
-        return markers[a].position < markers[b].position;
-    });
+    std::sort(byPosition.begin(), byPosition.end(),
+              [&](size_t a, size_t b) { return markers[a].position < markers[b].position; });
     std::vector<std::pair<int, int>> spans(markers.size(), {-1, -1});  // link start, end
     ForwardFinder hrefs(page, kHref);
     ForwardFinder quotes(page, "\"");

@@ -12,9 +12,8 @@ size_t ReceivedBody::Append(const char* data, size_t size) {
         const size_t piece = std::min(taken - done, kBodyBlockBytes - inBlock);
         if (!m_blockCut) {
             const void* nul = std::memchr(data + done, '\0', piece);
-            const size_t keep = nul ? static_cast<size_t>(static_cast<const char*>(nul) -
-                                                          (data + done))
-                                    : piece;
+            const size_t keep =
+                nul ? static_cast<size_t>(static_cast<const char*>(nul) - (data + done)) : piece;
             m_text.append(data + done, keep);
             m_blockCut = nul != nullptr;
         }

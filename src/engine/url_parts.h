@@ -16,7 +16,7 @@ struct FetchTarget {
     bool secure = false;  // https
     std::string host;     // a host name, an IPv4 address, or an IPv6 address in brackets
     uint16_t port = 80;
-    std::string path;     // from its "/" on, query included, fragment dropped, unsafe bytes encoded
+    std::string path;  // from its "/" on, query included, fragment dropped, unsafe bytes encoded
 
     // The absolute address with scheme and port, as libcurl takes it.
     std::string Url() const;

@@ -68,13 +68,20 @@ bool ReadRequest(int fd, LoopbackRequest& request) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -112,7 +119,9 @@ bool LoopbackConnection::Pause(std::chrono::milliseconds duration) {
     return !m_server.m_stopSignal.wait_for(lock, duration, [&] { return m_server.stopping(); });
 }
 
-void LoopbackConnection::Reset() { m_server.CloseConnection(m_fd, true); }
+void LoopbackConnection::Reset() {
+    m_server.CloseConnection(m_fd, true);
+}
 
 LoopbackServer::LoopbackServer(LoopbackScript script) : m_script(std::move(script)) {
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -150,7 +159,9 @@ LoopbackServer::~LoopbackServer() {
     for (auto& worker : workers) worker->thread.join();
 }
 
-void LoopbackServer::Start() { m_acceptThread = std::thread([this] { AcceptLoop(); }); }
+void LoopbackServer::Start() {
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
 
 std::string LoopbackServer::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);

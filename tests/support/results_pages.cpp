@@ -4,7 +4,7 @@
 
 #include "text/code_page.h"
 
-int ParseBaiduLinksStraightforward(const CString& page, CStringArray& links, int base, int count) {
+int ParseBaiduLinksStraightforward(CString page, CStringArray& links, int base, int count) {
     links.RemoveAll();
     for (int n = base + 1; n <= base + count; ++n) {
         CString marker;
@@ -41,21 +41,24 @@ std::string ResultBlock(int n, const std::string& title, const std::string& abst
            "_1\" data-tools='{\"title\":\"t\",\"url\":\"u\"}'><a class=\"c-tip-icon\"><i "
            "class=\"c-icon c-icon-triangle-down-g\"></i></a></div><a data-click=\"{'rsv_snapshot':"
            "'1'}\" href=\"http://cache.baiducontent.com/c?m=9f65cb4a8c8507ed4fece763105392230e54"
-           "&p=" + num + "\" target=\"_blank\" class=\"m\">" + Gbk("百度快照").str() +
-           "</a></div></div>\n";
+           "&p=" +
+           num + "\" target=\"_blank\" class=\"m\">" + Gbk("百度快照").str() + "</a></div></div>\n";
 }
 
 }  // namespace
 
 std::string MakeBaiduResultsPage(int results, size_t bytes) {
-    const std::string head = Gbk(
-        "<!DOCTYPE html><html><head><meta http-equiv=\"content-type\" content=\"text/html;"
-        "charset=gbk\"><title>邮箱 联系我们_百度搜索</title></head><body><div id=\"wrapper\">"
-        "<div id=\"head\"><form id=\"form\" name=\"f\" action=\"/s\"><input id=\"kw\" name=\"wd\" "
-        "value=\"邮箱 联系我们\"></form></div><div id=\"container\"><div id=\"content_left\">\n")
-                                 .str();
-    const std::string tail = "</div></div><div id=\"page\"><a href=\"/s?wd=x&pn=100\">2</a>"
-                             "</div></body></html>\n";
+    const std::string head =
+        Gbk("<!DOCTYPE html><html><head><meta http-equiv=\"content-type\" content=\"text/html;"
+            "charset=gbk\"><title>邮箱 联系我们_百度搜索</title></head><body><div id=\"wrapper\">"
+            "<div id=\"head\"><form id=\"form\" name=\"f\" action=\"/s\"><input id=\"kw\" "
+            "name=\"wd\" "
+            "value=\"邮箱 联系我们\"></form></div><div id=\"container\"><div "
+            "id=\"content_left\">\n")
+            .str();
+    const std::string tail =
+        "</div></div><div id=\"page\"><a href=\"/s?wd=x&pn=100\">2</a>"
+        "</div></body></html>\n";
     const std::string title = Gbk("联系我们 - 示例公司官方网站").str();
     const std::string sentence =
         Gbk("公司简介：我们专注于工业自动化设备的研发与销售，欢迎来电咨询。电话：0755-12345678，"

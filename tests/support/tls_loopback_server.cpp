@@ -79,18 +79,19 @@ TlsLoopbackServer::TlsLoopbackServer(std::string contentType, std::string body)
     if (!m_state->key) throw std::runtime_error("test certificate: no key");
     m_state->cert = MakeCertificate(m_state->key.get());
     m_caFile = WriteCertificate(m_state->cert.get());
-    m_state->server =
-        std::make_unique<httplib::SSLServer>(m_state->cert.get(), m_state->key.get());
-    m_state->server->Get(".*", [contentType, body](const httplib::Request&,
-                                                   httplib::Response& response) {
-        response.set_content(body, contentType.c_str());
-    });
+    m_state->server = std::make_unique<httplib::SSLServer>(m_state->cert.get(), m_state->key.get());
+    m_state->server->Get(".*",
+                         [contentType, body](const httplib::Request&, httplib::Response& response) {
+                             response.set_content(body, contentType.c_str());
+                         });
     int port = m_state->server->bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("https loopback server: cannot listen");
     m_port = static_cast<uint16_t>(port);
-    m_state->thread = std::thread([server = m_state->server.get()] { server->listen_after_bind(); });
+    m_state->thread =
+        std::thread([server = m_state->server.get()] { server->listen_after_bind(); });
     // stop() only reaches a server that runs: wait for it, so the destructor never hangs.
-    while (!m_state->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m_state->server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TlsLoopbackServer::~TlsLoopbackServer() {

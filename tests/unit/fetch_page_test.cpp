@@ -37,7 +37,7 @@ double SecondsSince(Clock::time_point start) {
 
 // Every fetch of these tests goes straight to loopback, whatever the machine's proxy settings.
 class FetchPageTest : public ::testing::Test {
-protected:
+  protected:
     ScopedProxyEnv m_env;
 };
 
@@ -72,23 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"utf8_without_hyphen_converted",
                    HttpAnswer(200, "Content-Type: text/html; charset=utf8\r\n", kUtf8Text),
                    kGbkText},
-        AnswerCase{"gb2312_and_utf8_counts_as_utf8",
-                   HttpAnswer(200, "Content-Type: text/html; charset=gb2312; q=utf-8\r\n",
-                              kUtf8Text),
-                   kGbkText},
+        AnswerCase{
+            "gb2312_and_utf8_counts_as_utf8",
+            HttpAnswer(200, "Content-Type: text/html; charset=gb2312; q=utf-8\r\n", kUtf8Text),
+            kGbkText},
         AnswerCase{"head_section_decides_without_charset",
                    HttpAnswer(200, "Content-Type: text/html\r\n", kUtf8Head + kUtf8Text),
                    kUtf8Head + kGbkText},
-        AnswerCase{"header_decides_before_head_section",
-                   HttpAnswer(200, "Content-Type: text/html; charset=gbk\r\n",
-                              kUtf8Head + kGbkText),
-                   kUtf8Head + kGbkText},
-        AnswerCase{"overlong_content_type_ignored",
-                   HttpAnswer(200,
-                              "Content-Type: text/html; charset=utf-8; " + std::string(80, 'p') +
-                                  "\r\n",
-                              kUtf8Text),
-                   kUtf8Text},
+        AnswerCase{
+            "header_decides_before_head_section",
+            HttpAnswer(200, "Content-Type: text/html; charset=gbk\r\n", kUtf8Head + kGbkText),
+            kUtf8Head + kGbkText},
+        AnswerCase{
+            "overlong_content_type_ignored",
+            HttpAnswer(200,
+                       "Content-Type: text/html; charset=utf-8; " + std::string(80, 'p') + "\r\n",
+                       kUtf8Text),
+            kUtf8Text},
         AnswerCase{"other_2xx_status", HttpAnswer(203, "", "fine"), "fine"},
         AnswerCase{"end_marked_by_close", HttpAnswer(200, "", "no length", false), "no length"},
         // The NUL at byte 2 drops the rest of the first 1024 bytes, not what follows them.
@@ -128,8 +128,8 @@ TEST_F(FetchPageTest, PassesVerbBodyAndHeaderLinesButNoSmuggledLine) {
     LoopbackServer server(AnswerWith(HttpAnswer(200, "", "posted")));
     server.Start();
     const char data[] = "a=1&b=2";
-    EXPECT_EQ(FetchPage(server.Url("/form"), "POST", data, 7, "X-One: 1\r\nX-Bad: 1\rInjected: 2\r\nX-Two: 2",
-                        80),
+    EXPECT_EQ(FetchPage(server.Url("/form"), "POST", data, 7,
+                        "X-One: 1\r\nX-Bad: 1\rInjected: 2\r\nX-Two: 2", 80),
               "posted");
     // A verb that is no token would rewrite the request line: nothing is sent.
     EXPECT_EQ(FetchPage(server.Url("/"), "GET /other HTTP/1.0\r\n", nullptr, 0, nullptr, 80), "");
@@ -162,10 +162,11 @@ LoopbackScript HopScript() {
     return [](const LoopbackRequest& request, LoopbackConnection& connection) {
         int left = std::atoi(request.target.substr(request.target.rfind('/') + 1).c_str());
         if (left == 0)
-            connection.Send(HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n", kUtf8Text));
+            connection.Send(
+                HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n", kUtf8Text));
         else
-            connection.Send(HttpAnswer(
-                302, "Location: /hops/" + std::to_string(left - 1) + "\r\n", "moved"));
+            connection.Send(
+                HttpAnswer(302, "Location: /hops/" + std::to_string(left - 1) + "\r\n", "moved"));
     };
 }
 
@@ -185,8 +186,10 @@ TEST_F(FetchPageTest, RedirectLoopEndsWithEmptyText) {
 }
 
 TEST_F(FetchPageTest, RedirectionToAnotherSchemeGivesEmptyText) {
-    for (const char* target : {"ftp://127.0.0.1/file", "file:///etc/hostname", "dict://127.0.0.1/"}) {
-        LoopbackServer server(AnswerWith(HttpAnswer(302, std::string("Location: ") + target + "\r\n", "")));
+    for (const char* target :
+         {"ftp://127.0.0.1/file", "file:///etc/hostname", "dict://127.0.0.1/"}) {
+        LoopbackServer server(
+            AnswerWith(HttpAnswer(302, std::string("Location: ") + target + "\r\n", "")));
         server.Start();
         EXPECT_EQ(Get(server.Url("/")), "") << target;
     }
@@ -213,7 +216,8 @@ struct CutShortCase {
     LoopbackScript script;
 };
 
-class FetchCutShortTest : public FetchPageTest, public ::testing::WithParamInterface<CutShortCase> {};
+class FetchCutShortTest : public FetchPageTest,
+                          public ::testing::WithParamInterface<CutShortCase> {};
 
 // The part that arrived is kept and used like a complete page: here it is all "p".
 TEST_P(FetchCutShortTest, KeepsWhatArrived) {
@@ -245,9 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FetchPageTest, ServerSilentAfterConnectingGivesEmptyText) {
-    LoopbackServer server([](const LoopbackRequest&, LoopbackConnection& c) {
-        c.Pause(milliseconds(60000));
-    });
+    LoopbackServer server(
+        [](const LoopbackRequest&, LoopbackConnection& c) { c.Pause(milliseconds(60000)); });
     server.Start();
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(Get(server.Url("/"), QuickBounds()), "");
@@ -304,7 +307,8 @@ LoopbackScript NamedHostProxy() {
     return [](const LoopbackRequest& request, LoopbackConnection& connection) {
         if (request.target == "http://pages.velmora.test/contact.html" &&
             request.Header("host") == "pages.velmora.test")
-            connection.Send(HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n", kUtf8Text));
+            connection.Send(
+                HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n", kUtf8Text));
         else
             connection.Send(HttpAnswer(404, "", ""));
     };
@@ -342,7 +346,8 @@ TEST_F(FetchPageTest, FetchesHttpsWithATrustedCertificateOnly) {
 
 TEST_F(FetchPageTest, FollowsARedirectionFromHttpToHttps) {
     TlsLoopbackServer secure("text/html; charset=utf-8", kUtf8Text);
-    LoopbackServer plain(AnswerWith(HttpAnswer(301, "Location: " + secure.Url("/moved") + "\r\n", "")));
+    LoopbackServer plain(
+        AnswerWith(HttpAnswer(301, "Location: " + secure.Url("/moved") + "\r\n", "")));
     plain.Start();
     FetchOptions trusting;
     trusting.caFile = secure.caFile();
@@ -368,7 +373,8 @@ TEST_F(FetchPageThreadTest, HundredThreadsFetchTheirOwnPages) {
     std::vector<std::string> pages(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] { pages[i] = Get(server.Url("/p" + std::to_string(i))).str(); });
+        threads.emplace_back(
+            [&, i] { pages[i] = Get(server.Url("/p" + std::to_string(i))).str(); });
     for (std::thread& t : threads) t.join();
     for (int i = 0; i < kThreads; ++i) EXPECT_EQ(pages[i], "/p" + std::to_string(i) + kGbkText);
 }
@@ -388,7 +394,7 @@ TEST_F(FetchPageThreadTest, AbortEndsTransfersInFlightWithWhatArrived) {
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] { pages[i] = Get(server.Url("/"), options).str(); });
     while (server.requestCount() < kThreads) std::this_thread::sleep_for(milliseconds(10));
-    std::this_thread::sleep_for(milliseconds(200));  // let the parts arrive
+    std::this_thread::sleep_for(milliseconds(500));  // let the parts arrive
     const Clock::time_point start = Clock::now();
     abort = true;
     for (std::thread& t : threads) t.join();

@@ -53,42 +53,74 @@ INSTANTIATE_TEST_SUITE_P(
         BaiduCase{"missing_numbers_skipped",
                   R"(<div id="1"><a href="a1"></a></div><div id="2"><a href="a2"></a></div>)"
                   R"(<div id="5"><a href="a5"></a></div>)",
-                  0, 100, {"a1", "a2", "a5"}},
+                  0,
+                  100,
+                  {"a1", "a2", "a5"}},
         BaiduCase{"number_order_not_page_order",
-                  R"(<p id="3"><a href="c"><p id="1"><a href="a"><p id="2"><a href="b">)", 0, 10,
+                  R"(<p id="3"><a href="c"><p id="1"><a href="a"><p id="2"><a href="b">)",
+                  0,
+                  10,
                   {"a", "b", "c"}},
-        BaiduCase{"one_is_not_ten_or_hundred",
-                  R"(<p id="100"><a href="hundred"><p id="10"><a href="ten"><p id="1"><a href="one">)",
-                  0, 100, {"one", "ten", "hundred"}},
+        BaiduCase{
+            "one_is_not_ten_or_hundred",
+            R"(<p id="100"><a href="hundred"><p id="10"><a href="ten"><p id="1"><a href="one">)",
+            0,
+            100,
+            {"one", "ten", "hundred"}},
         BaiduCase{"first_occurrence_counts_even_inside_a_longer_name",
-                  R"(<div srcid="1"><a href="tools"></a></div><div id="1"><a href="title">)", 0, 1,
+                  R"(<div srcid="1"><a href="tools"></a></div><div id="1"><a href="title">)",
+                  0,
+                  1,
                   {"tools"}},
         BaiduCase{"first_href_after_marker_even_in_a_later_element",
-                  R"(<div id="1"><span>text</span></div><p><a class="x" href="later">)", 0, 1,
+                  R"(<div id="1"><span>text</span></div><p><a class="x" href="later">)",
+                  0,
+                  1,
                   {"later"}},
-        BaiduCase{"empty_href_skipped", R"(<p id="1"><a href=""><p id="2"><a href="b">)", 0, 2,
-                  {"b"}},
+        BaiduCase{
+            "empty_href_skipped", R"(<p id="1"><a href=""><p id="2"><a href="b">)", 0, 2, {"b"}},
         BaiduCase{"two_markers_before_one_href_list_it_twice",
-                  R"(<p id="1"><p id="2"><a href="same">)", 0, 2, {"same", "same"}},
+                  R"(<p id="1"><p id="2"><a href="same">)",
+                  0,
+                  2,
+                  {"same", "same"}},
         BaiduCase{"entity_and_relative_link_kept_as_written",
-                  R"(<p id="1"><a href="/s?a=1&amp;b=2">)", 0, 1, {"/s?a=1&amp;b=2"}},
+                  R"(<p id="1"><a href="/s?a=1&amp;b=2">)",
+                  0,
+                  1,
+                  {"/s?a=1&amp;b=2"}},
         BaiduCase{"base_selects_the_page_of_numbers",
                   R"(<p id="5"><a href="n5"><p id="101"><a href="n101"><p id="200"><a href="n200">)"
                   R"(<p id="201"><a href="n201">)",
-                  100, 100, {"n101", "n200"}},
+                  100,
+                  100,
+                  {"n101", "n200"}},
         BaiduCase{"negative_and_zero_numbers",
                   R"(<p id="0"><a href="zero"><p id="-1"><a href="minus"><p id="1"><a href="one">)",
-                  -2, 3, {"minus", "zero", "one"}},
+                  -2,
+                  3,
+                  {"minus", "zero", "one"}},
         BaiduCase{"leading_zero_plus_sign_and_minus_zero_are_other_markers",
-                  R"(<p id="01"><a href="a"><p id="+1"><a href="b"><p id="-0"><a href="c">)", -1, 3,
+                  R"(<p id="01"><a href="a"><p id="+1"><a href="b"><p id="-0"><a href="c">)",
+                  -1,
+                  3,
                   {}},
         // 0xB0 is a lead byte: the "i" after it is the second byte of a character.
         BaiduCase{"marker_must_start_a_character",
-                  "\xB0id=\"1\" href=\"hidden\" <p id=\"1\"><a href=\"seen\">", 0, 1, {"seen"}},
+                  "\xB0id=\"1\" href=\"hidden\" <p id=\"1\"><a href=\"seen\">",
+                  0,
+                  1,
+                  {"seen"}},
         BaiduCase{"quote_after_a_lead_byte_does_not_close_the_link",
-                  "<p id=\"1\"><a href=\"ab\xB0\"cd\">", 0, 1, {"ab\xB0\"cd"}},
+                  "<p id=\"1\"><a href=\"ab\xB0\"cd\">",
+                  0,
+                  1,
+                  {"ab\xB0\"cd"}},
         BaiduCase{"href_without_closing_quote_gives_nothing_for_its_numbers",
-                  R"(<p id="1"><a href="ok"><p id="2"><a href="broken)", 0, 3, {"ok"}},
+                  R"(<p id="1"><a href="ok"><p id="2"><a href="broken)",
+                  0,
+                  3,
+                  {"ok"}},
         BaiduCase{"count_zero", R"(<p id="1"><a href="a">)", 0, 0, {}},
         BaiduCase{"empty_page", "", 0, 100, {}}),
     [](const ::testing::TestParamInfo<BaiduCase>& info) { return info.param.name; });
@@ -120,15 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<h3 class="r"><a href="c"></h3>)",
                    {"b", "c"}},
         GoogleCase{"unclosed_link_ends_the_walk",
-                   R"(<h3 class="r"><a href="a"></h3><h3 class="r"><a href="b></h3>)", {"a"}},
+                   R"(<h3 class="r"><a href="a"></h3><h3 class="r"><a href="b></h3>)",
+                   {"a"}},
         GoogleCase{"empty_link_skipped_and_walk_goes_on",
-                   R"(<h3 class="r"><a href=""></h3><h3 class="r"><a href="b"></h3>)", {"b"}},
-        GoogleCase{"duplicates_and_entities_kept",
-                   R"(<h3 class="r"><a href="/url?q=x&amp;sa=U"></h3><h3 class="r"><a href="/url?q=x&amp;sa=U">)",
-                   {"/url?q=x&amp;sa=U", "/url?q=x&amp;sa=U"}},
+                   R"(<h3 class="r"><a href=""></h3><h3 class="r"><a href="b"></h3>)",
+                   {"b"}},
+        GoogleCase{
+            "duplicates_and_entities_kept",
+            R"(<h3 class="r"><a href="/url?q=x&amp;sa=U"></h3><h3 class="r"><a href="/url?q=x&amp;sa=U">)",
+            {"/url?q=x&amp;sa=U", "/url?q=x&amp;sa=U"}},
         GoogleCase{"unquoted_class_is_no_heading", R"(<h3 class=r><a href="a"></h3>)", {}},
-        GoogleCase{"heading_must_start_a_character",
-                   "\xB0<h3 class=\"r\"><a href=\"a\"></h3>", {}},
+        GoogleCase{"heading_must_start_a_character", "\xB0<h3 class=\"r\"><a href=\"a\"></h3>", {}},
         GoogleCase{"empty_page", "", {}}),
     [](const ::testing::TestParamInfo<GoogleCase>& info) { return info.param.name; });
 
@@ -151,8 +185,9 @@ TEST(ParseBaiduLinksCorpusTest, Baidu2015PageTakesSrcidMarkerAndToolLinks) {
     EXPECT_EQ(Items(links), Items(plain));
     // The first id="5" closes srcid="5" inside result 4, so result 5 repeats result 4's link.
     EXPECT_EQ(links[4], links[3]);
-    EXPECT_EQ(links[0], "http://www.baidu.com/link?url=YmdTT0_4Cz5xdWmMai1vbQ67rA-"
-                        "XlEyjxIE2t1qXu5zhiCds6Xe8aCHu9qSqsng_");
+    EXPECT_EQ(links[0],
+              "http://www.baidu.com/link?url=YmdTT0_4Cz5xdWmMai1vbQ67rA-"
+              "XlEyjxIE2t1qXu5zhiCds6Xe8aCHu9qSqsng_");
     // Titles are written href = "...", so some results give a tools or search link instead.
     EXPECT_EQ(links[1].Find("http://www.baidu.com/tools?url="), 0);
     EXPECT_EQ(links[5].Find("http://www.baidu.com/s?wd=www.iciba.com@v&"), 0);
@@ -172,8 +207,7 @@ TEST(ParseBaiduLinksCorpusTest, Baidu2020PageKeepsBadgeAndRelativeLinks) {
 
 TEST(ParseBaiduLinksCorpusTest, PageWithoutResultsGivesNone) {
     CStringArray links = StaleList();
-    EXPECT_EQ(ParseBaiduLinks(CorpusPage("baidu_home_gb2312_nores.html", false), links, 0, 100),
-              0);
+    EXPECT_EQ(ParseBaiduLinks(CorpusPage("baidu_home_gb2312_nores.html", false), links, 0, 100), 0);
     EXPECT_TRUE(links.IsEmpty());
 }
 
@@ -193,7 +227,8 @@ TEST(ParseGoogleLinksCorpusTest, Google2015PageGivesItsNineResults) {
 }
 
 TEST(ParseGoogleLinksCorpusTest, PagesWithoutQuotedHeadingsGiveNone) {
-    for (const char* name : {"google_2010_ipod_h3r-unquoted.html", "google_2023_nojs_no-h3r.html"}) {
+    for (const char* name :
+         {"google_2010_ipod_h3r-unquoted.html", "google_2023_nojs_no-h3r.html"}) {
         CStringArray links = StaleList();
         EXPECT_EQ(ParseGoogleLinks(CorpusPage(name, true), links), 0) << name;
         EXPECT_TRUE(links.IsEmpty()) << name;
@@ -204,8 +239,9 @@ TEST(ParseGoogleLinksCorpusTest, PagesWithoutQuotedHeadingsGiveNone) {
 // random: the one-pass reading must give the very list of one search per number.
 TEST(ParseBaiduLinksEquivalenceTest, AgreesWithOneSearchPerNumberOnRandomPages) {
     const std::vector<std::string> pieces = {
-        "id=\"", "\"", "1", "2", "12", "0", "-", "href=\"", "href=\"\"", "\xB0", "\xB0\xA1",
-        "srcid=\"3\"", "id=\"1\"", "id=\"2\"", "id=\"12\"", "a", " ", "<p>", "x\"", "id=\"-1\""};
+        "id=\"",     "\"",        "1",    "2",        "12",          "0",        "-",
+        "href=\"",   "href=\"\"", "\xB0", "\xB0\xA1", "srcid=\"3\"", "id=\"1\"", "id=\"2\"",
+        "id=\"12\"", "a",         " ",    "<p>",      "x\"",         "id=\"-1\""};
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {
         std::string page;
@@ -216,8 +252,8 @@ TEST(ParseBaiduLinksEquivalenceTest, AgreesWithOneSearchPerNumberOnRandomPages) 
         CStringArray fast, plain;
         ParseBaiduLinks(page, fast, base, count);
         ParseBaiduLinksStraightforward(page, plain, base, count);
-        ASSERT_EQ(Items(fast), Items(plain)) << "page: " << page << " base " << base << " count "
-                                             << count;
+        ASSERT_EQ(Items(fast), Items(plain))
+            << "page: " << page << " base " << base << " count " << count;
     }
 }
 

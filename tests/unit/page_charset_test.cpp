@@ -9,7 +9,9 @@
 #include "engine/response_head.h"
 #include "support/gbk_literals.h"
 
-void PrintTo(PageCharset charset, std::ostream* os) { *os << static_cast<int>(charset); }
+void PrintTo(PageCharset charset, std::ostream* os) {
+    *os << static_cast<int>(charset);
+}
 
 namespace {
 
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageCase{"header_utf8", PageCharset::kUtf8, kZhongUtf8, kZhongGbk},
         PageCase{"header_ansi_beats_head", PageCharset::kAnsi,
-                 "<head><meta charset=utf-8><title>" + kZhongGbk, "<head><meta charset=utf-8><title>" + kZhongGbk},
+                 "<head><meta charset=utf-8><title>" + kZhongGbk,
+                 "<head><meta charset=utf-8><title>" + kZhongGbk},
         PageCase{"head_utf8", PageCharset::kUndetermined,
                  "<head><meta content=\"text/html; Charset=UTF-8\"><title>" + kZhongUtf8,
                  "<head><meta content=\"text/html; Charset=UTF-8\"><title>" + kZhongGbk},
@@ -116,10 +119,10 @@ std::string ReferenceKeep(const std::string& bytes) {
 
 TEST(ReceivedBodyTest, NulEndsOnlyItsOwnBlock) {
     std::string body(3 * kBodyBlockBytes + 10, 'a');
-    body[5] = '\0';                        // block 0 keeps 5 bytes
-    body[kBodyBlockBytes + 1023] = '\0';   // block 1 keeps 1023 bytes
-    body[2 * kBodyBlockBytes] = '\0';      // block 2 keeps nothing
-    body[2 * kBodyBlockBytes + 1] = 'b';   // not even this byte
+    body[5] = '\0';                       // block 0 keeps 5 bytes
+    body[kBodyBlockBytes + 1023] = '\0';  // block 1 keeps 1023 bytes
+    body[2 * kBodyBlockBytes] = '\0';     // block 2 keeps nothing
+    body[2 * kBodyBlockBytes + 1] = 'b';  // not even this byte
     EXPECT_EQ(KeepBeforeNulPerBlock(body).size(), 5u + 1023u + 0u + 10u);
     EXPECT_EQ(KeepBeforeNulPerBlock(body), ReferenceKeep(body));
     EXPECT_EQ(KeepBeforeNulPerBlock(std::string("ab\0cd", 5)), "ab");

@@ -16,7 +16,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
-#include "support/expected_search.h"
+#include "support/proxy_env.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGPIPE, SIG_IGN);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    SetProxyEnvironment(proxy);
+    ScopedProxyEnv env(proxy, proxy);
 
     ScriptedModalHost host;
     CCollectDlg dlg;

@@ -1,7 +1,5 @@
 #include "support/expected_search.h"
 
-#include <cstdlib>
-
 #include "text/code_page.h"
 
 namespace {
@@ -37,10 +35,4 @@ std::vector<std::string> ExpectedSearchUrls(const std::vector<std::string>& keyw
         }
     }
     return urls;
-}
-
-void SetProxyEnvironment(const std::string& proxyUrl) {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY"})
-        setenv(name, proxyUrl.c_str(), 1);
-    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
 }

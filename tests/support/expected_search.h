@@ -11,8 +11,3 @@
 std::vector<std::string> ExpectedSearchUrls(const std::vector<std::string>& keywords,
                                             const std::vector<std::string>& additions, bool baidu,
                                             bool google, size_t from = 0);
-
-// Points http_proxy and https_proxy at `proxyUrl` and clears no_proxy and all_proxy, so that
-// every fetch of the process goes there whatever the machine's own settings are. Call it only
-// while no other thread of the process can read the environment.
-void SetProxyEnvironment(const std::string& proxyUrl);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
+#include "support/proxy_env.h"
 #include "support/surface_recorder.h"
 
 namespace {
@@ -173,11 +175,12 @@ class RunControlThreadTest : public DialogFixture, public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(engine.Start());
         // The engine's threads never read the environment.
-        SetProxyEnvironment(engine.ProxyUrl());
+        env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
     }
     void TearDown() override {
         EXPECT_TRUE(dlg.ShutdownWorkers(10s));
         engine.Stop();
+        env.reset();
         SetClockForTesting({});
     }
 
@@ -202,6 +205,7 @@ class RunControlThreadTest : public DialogFixture, public ::testing::Test {
     }
 
     FakeEngine engine;
+    std::optional<ScopedProxyEnv> env;
 };
 
 TEST_F(RunControlThreadTest, ResultsOnlyRunFetchesEachResultsPageOnceAndClosesTheRun) {

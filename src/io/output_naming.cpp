@@ -23,7 +23,9 @@ int LastSeparator(const CString& path) {
 
 CString SafeFileNamePart(const CString& keyword) {
     if (keyword == "." || keyword == "..") return "_";
-    std::string out = keyword.str();
+    const size_t kept =
+        gbk::CutAtBoundary(keyword.GetString(), keyword.view().size(), kMaxFileNameKeywordBytes);
+    std::string out(keyword.view().substr(0, kept));
     for (size_t i = 0; i < out.size();) {
         const size_t len = gbk::CharLength(out.data(), i, out.size());
         const unsigned char c = static_cast<unsigned char>(out[i]);

@@ -7,8 +7,14 @@
 
 // A keyword made safe to stand in a file name: each single-byte "/", "\" and control character
 // becomes "_" (a "\" that is the second byte of a double-byte character stays), and the keywords
-// "." and ".." become "_", so that no keyword can move the output file to another folder.
+// "." and ".." become "_", so that no keyword can move the output file to another folder. A
+// keyword longer than kMaxFileNameKeywordBytes is cut there at a character boundary: a file name
+// holds at most 255 bytes of UTF-8, and a longer first keyword would make every Start fail.
 CString SafeFileNamePart(const CString& keyword);
+
+// 100 bytes of code page 936 are at most 150 bytes of UTF-8, which leaves room for the date, the
+// extension and text of the user's own in the file name.
+inline constexpr size_t kMaxFileNameKeywordBytes = 100;
 
 // The folder of the default output path, ending with a separator: the executable's folder
 // (`appDir`, code page 936) when files can be created there, else the user's home folder (given

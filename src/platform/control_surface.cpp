@@ -1,5 +1,7 @@
 #include "platform/control_surface.h"
 
+#include "text/gbk.h"
+
 ControlSurface::ControlSurface() = default;
 
 void ControlSurface::AddControl(int id, const char* className, uint32_t style,
@@ -86,9 +88,10 @@ CString ControlSurface::GetPane(int pane) const {
 
 void ControlSurface::SetPane(int pane, const CString& text) {
     if (pane < 0 || pane >= kPaneCount) return;
+    const size_t kept = gbk::CutAtBoundary(text.GetString(), text.view().size(), kMaxPaneBytes);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_panes[static_cast<size_t>(pane)] = text;
+        m_panes[static_cast<size_t>(pane)] = CString(text.GetString(), kept);
     }
     if (m_observer) m_observer->PaneChanged(pane);
 }

@@ -57,6 +57,9 @@ public:
 class ControlSurface {
 public:
     static constexpr int kPaneCount = 4;
+    // A pane keeps at most this many bytes of its text, cut at a character boundary: a search
+    // query or a link can be megabytes long, and a pane shows a line.
+    static constexpr size_t kMaxPaneBytes = 1024;
 
     ControlSurface();
 

@@ -78,6 +78,7 @@ void CCollectDlg::OnClose() {
         // the process here, so that nothing runs on a destroyed dialog.
         m_csList.Lock();
         if (m_output) m_output->Close();
+        if (m_beforeEndProcess) m_beforeEndProcess();
         _exit(0);
     }
     std::lock_guard<CCriticalSection> lock(m_csList);

@@ -137,4 +137,10 @@ public:
     // The settings file in the file system's encoding; empty: worked out on every use, beside the
     // executable or in the user's configuration folder (see SettingsFilePath). Tests set it.
     std::string m_settingsFile;
+
+    // ---- closing when workers outlive the bound ------------------------------------------------
+    // Called, when set, just before closing ends the process with _exit because a worker is still
+    // running after the bound. Tests set a function that fails loudly, so a close that would have
+    // ended the process early can never pass for one that finished.
+    void (*m_beforeEndProcess)() = nullptr;
 };

@@ -36,3 +36,10 @@ std::string GenerateGbkPage(size_t bytes, int addresses, unsigned seed) {
     page += "</body></html>\r\n";
     return page;
 }
+
+std::string RandomBytes(size_t bytes, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string out(bytes, '\0');
+    for (char& c : out) c = static_cast<char>(rng() & 0xFF);
+    return out;
+}

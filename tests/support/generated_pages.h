@@ -7,3 +7,7 @@
 // An HTML page of about `bytes` bytes in code page 936: a title, tags, Chinese and Latin text,
 // and `addresses` distinct e-mail addresses spread through the body.
 std::string GenerateGbkPage(size_t bytes, int addresses, unsigned seed = 1);
+
+// `bytes` bytes of every value 0 to 255, the same for a given seed: a file or a body that is
+// nothing but noise.
+std::string RandomBytes(size_t bytes, unsigned seed = 1);

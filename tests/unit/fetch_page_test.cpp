@@ -57,6 +57,14 @@ TEST_P(FetchAnswerTest, GivesTheBodyInCodePage936) {
     EXPECT_EQ(Get(server.Url("/page")).str(), GetParam().expected);
 }
 
+// Every byte but NUL, as in an image or an archive.
+const std::string kBinary = [] {
+    std::string bytes;
+    for (int round = 0; round < 8; ++round)
+        for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}();
+
 const std::string kUtf8Head = "<head><meta charset=utf-8><title>t</title></head>";
 const std::string kNulBody = "ab" + std::string(1, '\0') + "cd" + std::string(1019, 'x') + "ef" +
                              std::string(1, '\0') + "gh";
@@ -96,7 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"empty_body", HttpAnswer(200, "Content-Type: text/html\r\n", ""), ""},
         AnswerCase{"not_found", HttpAnswer(404, "", "missing page"), ""},
         AnswerCase{"server_error", HttpAnswer(500, "", "broken"), ""},
-        AnswerCase{"garbage_instead_of_http", "SSH-2.0-OpenSSH_9.2\r\n", ""}),
+        AnswerCase{"garbage_instead_of_http", "SSH-2.0-OpenSSH_9.2\r\n", ""},
+        // A malformed sequence becomes one "?" for its longest well-formed beginning.
+        AnswerCase{"invalid_utf8",
+                   HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n",
+                              "a" + Hex("C3 28 E4 B8") + kUtf8Text),
+                   "a?(?" + kGbkText},
+        // Undefined pairs and a lead byte at the end stay as they came: the harvest reads bytes.
+        AnswerCase{"invalid_gbk",
+                   HttpAnswer(200, "Content-Type: text/html; charset=gbk\r\n",
+                              "x" + Hex("A1 40 FF FF") + "y" + Hex("D6")),
+                   "x" + Hex("A1 40 FF FF") + "y" + Hex("D6")},
+        AnswerCase{"binary_without_nul", HttpAnswer(200, "Content-Type: image/png\r\n", kBinary),
+                   kBinary},
+        AnswerCase{"binary_called_utf8",
+                   HttpAnswer(200, "Content-Type: text/html; charset=utf-8\r\n",
+                              Hex("89 50 4E 47 FF FE 41")),
+                   "?PNG??A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the request ------------------------------------------------------------------------------
@@ -181,7 +205,9 @@ TEST_F(FetchPageTest, FollowsAtMostTenRedirections) {
 TEST_F(FetchPageTest, RedirectLoopEndsWithEmptyText) {
     LoopbackServer server(AnswerWith(HttpAnswer(301, "Location: /loop\r\n", "")));
     server.Start();
+    const Clock::time_point start = Clock::now();
     EXPECT_EQ(Get(server.Url("/loop")), "");
+    EXPECT_LT(SecondsSince(start), 8.0);
     EXPECT_EQ(server.requestCount(), 11);
 }
 
@@ -275,17 +301,53 @@ TEST_F(FetchPageTest, TrickleIsCutByTheOverallBound) {
     EXPECT_EQ(page.str(), std::string(page.str().size(), 't'));
 }
 
-TEST_F(FetchPageTest, EndlessBodyStopsAtTheSizeCap) {
+// Below the low-speed limit of the defaults (10 bytes a second) for longer than its time: cut
+// there, with what arrived kept.
+TEST_F(FetchPageTest, TrickleOfAByteASecondIsCutByTheLowSpeedBound) {
     LoopbackServer server([](const LoopbackRequest&, LoopbackConnection& c) {
         if (!c.Send("HTTP/1.0 200 OK\r\n\r\n")) return;
+        while (c.Send("t") && c.Pause(milliseconds(1000))) {
+        }
+    });
+    server.Start();
+    FetchOptions options = QuickBounds();
+    options.lowSpeedLimitBytes = FetchOptions().lowSpeedLimitBytes;
+    options.lowSpeedTimeSeconds = 2;
+    const Clock::time_point start = Clock::now();
+    CString page = Get(server.Url("/"), options);
+    EXPECT_LT(SecondsSince(start), 8.0);
+    EXPECT_GT(page.GetLength(), 0);
+    EXPECT_EQ(page.str(), std::string(page.str().size(), 't'));
+}
+
+// The one test with the default cap: exactly 16 MiB come back, the rest is never read.
+TEST_F(FetchPageTest, EndlessBodyStopsAtTheSizeCap) {
+    LoopbackServer server([](const LoopbackRequest&, LoopbackConnection& c) {
+        if (!c.Send("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n")) return;
         const std::string chunk(65536, 'e');
         while (c.Send(chunk)) {
         }
     });
     server.Start();
     FetchOptions options = QuickBounds();
-    options.maxBodyBytes = 1000000;
-    EXPECT_EQ(Get(server.Url("/"), options).str(), std::string(1000000, 'e'));
+    options.maxBodyBytes = FetchOptions().maxBodyBytes;
+    const CString page = Get(server.Url("/"), options);
+    EXPECT_EQ(page.view().size(), 16u << 20);
+    EXPECT_EQ(page.view().find_first_not_of('e'), std::string_view::npos);
+}
+
+// Header lines that never end are refused by libcurl's own bound on the size of a head.
+TEST_F(FetchPageTest, EndlessHeaderLinesGiveEmptyText) {
+    LoopbackServer server([](const LoopbackRequest&, LoopbackConnection& c) {
+        if (!c.Send("HTTP/1.0 200 OK\r\n")) return;
+        const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+        while (c.Send(line)) {
+        }
+    });
+    server.Start();
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(Get(server.Url("/"), QuickBounds()), "");
+    EXPECT_LT(SecondsSince(start), 8.0);
 }
 
 TEST(FetchOptionsTest, DefaultBoundsAreThoseOfEveryRun) {

@@ -12,6 +12,12 @@
 
 namespace {
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 struct ExtensionCase {
     const char* name;
     std::string path;
@@ -126,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeywordCase{"control_characters", "a\tb\rc\x7F", "a_b_c__2024-05-01.txt"},
         KeywordCase{"spaces_kept", " a b ", " a b _2024-05-01.txt"},
         // 淺 is 0x9C 0x5C in code page 936: its second byte is no backslash.
-        KeywordCase{"trail_byte_5c", Gbk("淺").str(), "淺_2024-05-01.txt"}),
+        KeywordCase{"trail_byte_5c", Gbk("淺").str(), "淺_2024-05-01.txt"},
+        // A file name holds 255 bytes: a long keyword is cut, never a reason to refuse Start.
+        KeywordCase{"long_keyword_cut", std::string(300, 'k'),
+                    std::string(100, 'k') + "_2024-05-01.txt"},
+        KeywordCase{"cut_between_characters", "a" + Repeat(Gbk("手").str(), 100),
+                    "a" + Repeat("手", 49) + "_2024-05-01.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "support/generated_pages.h"
 #include "support/temp_folder.h"
 #include "text/code_page.h"
 
@@ -174,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Lower-casing the path would name no file on this file system.
         RejectCase{"path_case_matters",
                    "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/keys.txt\r\nKeyIndex=0\r\n",
-                   "该进度文件被丢弃!"}),
+                   "该进度文件被丢弃!"},
+        // A file of noise, with or without the right first line, is read whole and refused.
+        RejectCase{"random_bytes", RandomBytes(1u << 20, 3), "进度文件格式错误!"},
+        RejectCase{"header_then_random_bytes",
+                   "[VivoZurevirProgress]\r\n" + RandomBytes(1u << 20, 4), "进度文件格式错误!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class KeywordListThreadTest : public ProgressFileTest {};

@@ -23,6 +23,27 @@ TEST(StatusBarTest, AfterOpeningPaneZeroReadsNotStartedAndTheOthersAreEmpty) {
     for (int pane = 1; pane <= 3; ++pane) EXPECT_EQ(dlg.m_statusBar.GetPaneText(pane).str(), "");
 }
 
+// A query or a link of megabytes (a keyword file of one long line, a hostile page) would otherwise
+// be copied into a pane, and into the window, on every job.
+TEST(StatusBarTest, APaneKeepsOneKibibyteCutAtACharacterBoundary) {
+    CCollectDlg dlg;
+    const std::string chinese = Gbk("中").str();
+    std::string wide = "a";
+    while (wide.size() < 5000) wide += chinese;  // characters start at 1, 3, ..., never at 1024
+    const struct {
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {std::string(1024, 'x'), std::string(1024, 'x')},
+        {std::string(50u << 20, 'x'), std::string(1024, 'x')},
+        {wide, wide.substr(0, 1023)},
+    };
+    for (const auto& c : cases) {
+        dlg.SetStatusText(3, c.text);
+        EXPECT_EQ(dlg.m_statusBar.GetPaneText(3).str(), c.kept) << c.text.size();
+    }
+}
+
 // Plays the window's part: every pane change is posted to the user-interface thread's queue,
 // never waited for, and applied there in order. It also logs the order in which the texts were
 // given, which it can read back exactly because panes are set under the status lock.

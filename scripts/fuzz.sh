@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for a fixed time (default 20 s) on a scratch copy of
-# its seed corpus; fails on a crash, a sanitizer report or a leak.
+# Builds the libFuzzer targets and runs each for a fixed time (default 20 s) on its seeds, its
+# dictionary and the real saved pages; fails on a crash, a sanitizer report, a leak or an input
+# that takes longer than 25 s. Prints how many inputs each target ran.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
-# A longer run of one target: bash scripts/fuzz.sh 3600 fuzz_harvest
+# A longer run, every target an hour:   bash scripts/fuzz.sh 3600
+# One target:                           bash scripts/fuzz.sh 3600 fuzz_harvest
+#   VELMORA_FUZZ_CORPUS=DIR   keep the corpus each target grows in DIR/<target> and start from it
+#                             next time (default: a scratch folder, removed afterwards)
+#   VELMORA_FUZZ_MAX_LEN=N    longest input in bytes (default 32768)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -18,19 +23,24 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+corpora=${VELMORA_FUZZ_CORPUS:-$work}
 for t in "${targets[@]}"; do
-    mkdir -p "$work/$t"
+    mkdir -p "$corpora/$t"
     seeds=()
     [ -d "tests/fuzz/seeds/$t" ] && seeds+=("tests/fuzz/seeds/$t")
     # The real saved pages beside the project seed every target.
     [ -d ../shared/corpus ] && seeds+=("../shared/corpus")
+    dict=()
+    [ -f "tests/fuzz/dicts/$t.dict" ] && dict=("-dict=tests/fuzz/dicts/$t.dict")
     log="$work/$t.log"
     if ! ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/tests/fuzz/"$t" -max_total_time="$seconds" \
-        -max_len="${VELMORA_FUZZ_MAX_LEN:-32768}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
-        "$work/$t" "${seeds[@]}" >"$log" 2>&1; then
+        -max_len="${VELMORA_FUZZ_MAX_LEN:-32768}" -rss_limit_mb=2048 -timeout=25 \
+        -print_final_stats=1 -artifact_prefix="$work/" "${dict[@]}" \
+        "$corpora/$t" "${seeds[@]}" >"$log" 2>&1; then
         tail -n 60 "$log"
-        echo "fuzz target $t failed; the input is kept under $work (copied to ./fuzz-failures)"
-        mkdir -p fuzz-failures && cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* fuzz-failures/ 2>/dev/null || true
+        echo "fuzz target $t failed; the input is copied to ./fuzz-failures"
+        mkdir -p fuzz-failures && cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* \
+            "$work"/oom-* fuzz-failures/ 2>/dev/null || true
         exit 1
     fi
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")

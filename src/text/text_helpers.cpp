@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/gbk.h"
+
 int SplitText(CStringArray& list, const CString& text, const CString& delimiter) {
     list.RemoveAll();
     if (text.IsEmpty() || delimiter.IsEmpty()) {
@@ -50,10 +52,17 @@ CString ExtractBetweenAscii(const CString& text, const CString& start, const CSt
 CString ExtractBetween(const CString& text, const CString& start, const CString& middle,
                        const CString& end) {
     if (start.IsEmpty() || end.IsEmpty()) return CString();
-    // A marker with a capital letter never matches the lower-cased copy.
+    // A marker with a capital letter never matches the lower-cased copy. Only single-byte
+    // characters count: the second byte of a double-byte one may have a capital's value, and the
+    // lower-cased copy keeps it.
     auto hasCapital = [](const CString& m) {
-        return std::any_of(m.view().begin(), m.view().end(),
-                           [](char c) { return c >= 'A' && c <= 'Z'; });
+        const char* s = m.GetString();
+        const size_t n = m.view().size();
+        for (size_t i = 0, len; i < n; i += len) {
+            len = gbk::CharLength(s, i, n);
+            if (len == 1 && s[i] >= 'A' && s[i] <= 'Z') return true;
+        }
+        return false;
     };
     if (hasCapital(start) || hasCapital(middle) || hasCapital(end)) return CString();
     if (IsAscii(start) && IsAscii(middle) && IsAscii(end))

@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CString fromUtf8 = ConvertCodePage(text, kCodePageUtf8, kCodePageAnsi);
     if (!IsValidUtf8(ConvertCodePage(fromUtf8, kCodePageGbk, kCodePageUtf8).view())) std::abort();
+    // UTF-8 that code page 936 holds exactly comes back unchanged, up to a NUL.
     CString exact;
-    GbkExact(text.view(), &exact);
+    const std::string_view beforeNul = text.view().substr(0, text.view().find('\0'));
+    if (GbkExact(beforeNul, &exact) && IsValidUtf8(beforeNul) && Utf8(exact) != beforeNul)
+        std::abort();
     return 0;
 }

@@ -16,13 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PageCharset fromHeader = CharsetFromContentType(bytes.substr(0, 120));
     CharsetFromHeadSection(text);
     DecodePage(text, fromHeader);
+    // A page the header calls GBK is used as it came.
+    if (!(DecodePage(text, PageCharset::kAnsi) == text)) std::abort();
 
     // Whatever portions the bytes arrive in, the kept text is the same and holds no NUL.
     ReceivedBody body(1u << 20);
     for (size_t i = 0, step = 1; i < size; i += step, step = step % 1500 + 7)
         body.Append(bytes.data() + i, std::min(step, size - i));
     CString kept = body.TakeText();
-    if (kept.str() != KeepBeforeNulPerBlock(bytes) || kept.view().find('\0') != std::string_view::npos)
+    if (kept.str() != KeepBeforeNulPerBlock(bytes) ||
+        kept.view().find('\0') != std::string_view::npos)
         std::abort();
 
     ResponseHead head;

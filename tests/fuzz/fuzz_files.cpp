@@ -9,32 +9,55 @@
 #include "io/text_file.h"
 #include "platform/profile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+namespace {
 
-    if (auto progress = ParseProgressText(bytes)) {
-        if (progress->keywordFilePath.IsEmpty()) std::abort();
-        // What the writer composes reads back the same.
-        auto again = ParseProgressText(
-            ComposeProgressText(progress->keywordFilePath, progress->keyIndex).view());
-        if (progress->keywordFilePath.view().find("\r\n") == std::string_view::npos &&
-            (!again || again->keyIndex != progress->keyIndex))
-            std::abort();
-    }
+void CheckProgress(std::string_view bytes) {
+    auto progress = ParseProgressText(bytes);
+    if (!progress) return;
+    if (progress->keywordFilePath.IsEmpty()) std::abort();
+    // What the writer composes reads back the same, unless the path itself holds "keyindex=":
+    // the first occurrence of a key counts, so such a path hides the index written after it.
+    if (progress->keywordFilePath.FindAsciiNoCase("keyindex=") >= 0) return;
+    auto again = ParseProgressText(
+        ComposeProgressText(progress->keywordFilePath, progress->keyIndex).view());
+    if (!again || again->keyIndex != progress->keyIndex ||
+        !(again->keywordFilePath == progress->keywordFilePath))
+        std::abort();
+}
 
+// The input is a settings file; its last line, if short, is also a value to store in it.
+void CheckProfile(std::string_view bytes) {
     for (int buffer : {1, 2, 256, 10240}) {
         CString v = ProfileValueFromText(bytes, "Velmora", "AdditionWord", "dflt", buffer);
-        if (v.GetLength() > buffer - 1 && buffer > 1) std::abort();
+        if (v.GetLength() > buffer - 1) std::abort();
+        if (v.view().find('\0') != std::string_view::npos) std::abort();
     }
-    // Setting a key keeps it readable with exactly the value written.
-    std::string written = SetProfileValue(bytes, "Velmora", "ThreadCount", "100");
-    auto value = FindProfileValue(written, "velmora", "threadcount");
-    if (!value || *value != "100") std::abort();
+    std::string value(bytes.substr(bytes.find_last_of("\r\n") + 1));
+    if (value.size() > 64) value = "100";
+    const auto other = FindProfileValue(bytes, "Velmora", "AdditionWord");
+    // Setting a key gives back exactly the value written and leaves every other key alone.
+    const std::string written = SetProfileValue(bytes, "Velmora", "ThreadCount", value);
+    const auto back = FindProfileValue(written, "velmora", "threadcount");
+    if (!back || *back != value) std::abort();
+    if (FindProfileValue(written, "Velmora", "AdditionWord") != other) std::abort();
+}
 
+void CheckKeywordFile(std::string_view bytes) {
     CString text = DecodeTextFileBytes(bytes);
+    if (text.view().find('\0') != std::string_view::npos) std::abort();
     CStringArray keywords;
     SplitKeywords(keywords, text);
+    // No keyword holds a line end; an LF that is the second byte of a character is no line end.
     for (const CString& k : keywords)
-        if (k.IsEmpty()) std::abort();
+        if (k.IsEmpty() || k.Find('\n') >= 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckProgress(bytes);
+    CheckProfile(bytes);
+    CheckKeywordFile(bytes);
     return 0;
 }

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "engine/address.h"
 #include "shell/collect_dlg.h"
@@ -9,14 +11,15 @@
 namespace {
 
 bool IsAddressByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 // Every find is alphabet characters around exactly one "@", with a dot in the domain.
 void CheckAddress(const CString& a) {
     size_t at = a.view().find('@');
-    if (at == std::string_view::npos || at == 0 || a.view().find('@', at + 1) != std::string_view::npos)
+    if (at == std::string_view::npos || at == 0 ||
+        a.view().find('@', at + 1) != std::string_view::npos)
         std::abort();
     for (char c : a.view())
         if (c != '@' && !IsAddressByte(c)) std::abort();
@@ -32,14 +35,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return d;
     }();
     const CString page(reinterpret_cast<const char*>(data), size);
+    int ats = 0;
     for (int i = 0; i < page.GetLength(); ++i)
         if (page.GetAt(i) == '@') {
+            ++ats;
             CString a = ExpandAddress(page, i);
-            if (!a.IsEmpty()) CheckAddress(a);
+            if (a.IsEmpty()) continue;
+            CheckAddress(a);
+            // The address is the page's own text around this very "@".
+            const size_t local = a.view().find('@');
+            if (local > static_cast<size_t>(i) ||
+                page.view().substr(static_cast<size_t>(i) - local, a.view().size()) != a.view())
+                std::abort();
         }
-    int before = dlg->Surface().RowCount();
-    int n = dlg->ExtractMails(page, "http://fuzz/");
-    if (before + n <= 1000)
-        for (int r = before; r < before + n; ++r) CheckAddress(dlg->Surface().RowText(r, 1));
+    // A fresh list for each page, so that every find of this page can be read back.
+    dlg->Surface().ClearRows();
+    const int n = dlg->ExtractMails(page, "http://fuzz/");
+    if (n < 0 || n > ats) std::abort();
+    // Past 1000 rows the list empties itself; below, every find of the page is there.
+    if (n >= 1000) return 0;
+    if (n != dlg->Surface().RowCount()) std::abort();
+    std::set<std::string> seen;
+    for (int r = 0; r < n; ++r) {
+        const CString a = dlg->Surface().RowText(r, 1);
+        CheckAddress(a);
+        if (!seen.insert(a.str()).second) std::abort();  // each address once per page
+    }
     return 0;
 }

@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"marker_in_character", Hex("81") + "<title>x</title><title>y</title>",
                     "<title", ">", "</title", "y"},
         BetweenCase{"non_ascii_marker", Hex("A3 C1") + "1" + Hex("A3 C2"), Hex("A3 E1"), "",
-                    Hex("A3 E2"), "1"}),
+                    Hex("A3 E2"), "1"},
+        // 0x56 is the second byte of the marker's first character, not a capital "V".
+        BetweenCase{"trail_byte_like_a_capital_in_a_marker", "[" + Hex("91 56") + "]x;",
+                    Hex("91 56"), "]", ";", "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,7 @@ PageCharset CharsetFromHeadSection(const CString& page) {
 CString DecodePage(CString page, PageCharset fromHeader) {
     PageCharset charset =
         fromHeader == PageCharset::kUndetermined ? CharsetFromHeadSection(page) : fromHeader;
-    if (charset == PageCharset::kUtf8) return ConvertCodePage(page, kCodePageUtf8, kCodePageAnsi);
+    // A page may be as large as the fetcher takes: it is converted where it lies.
+    if (charset == PageCharset::kUtf8) ConvertUtf8ToGbkInPlace(page);
     return page;
 }

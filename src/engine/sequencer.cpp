@@ -1,14 +1,23 @@
 // The job sequence of a run: keyword, additional keyword, engine and page, as search URLs.
 #include "engine/search_url.h"
+#include "engine/url_parts.h"
 #include "shell/collect_dlg.h"
+#include "text/gbk.h"
 
 namespace {
 
 constexpr int kBaiduResultsPerPage = 100;
 constexpr int kGoogleResultsPerPage = 50;
 
+// The word at the index, or the empty text outside the list. A word longer than a fetched URL may
+// be (kMaxFetchUrlBytes) is taken only that far: its search URL is one the fetcher refuses either
+// way, and the panes show the same beginning of it, but a keyword of megabytes no longer makes
+// every job build and copy a URL three times its size.
 CString EntryOrEmpty(const CStringArray& list, int index) {
-    return (index >= 0 && index < list.GetSize()) ? list[index] : CString();
+    if (index < 0 || index >= list.GetSize()) return CString();
+    const CString& word = list[index];
+    return CString(word.GetString(),
+                   gbk::CutAtBoundary(word.GetString(), word.view().size(), kMaxFetchUrlBytes));
 }
 
 }  // namespace

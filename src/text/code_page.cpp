@@ -126,6 +126,27 @@ CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodeP
     return CString(Convert(in, from, to, nullptr));
 }
 
+void ConvertUtf8ToGbkInPlace(CString& text) {
+    std::string& s = text.str();
+    s.resize(std::strlen(s.c_str()));
+    // Each character is written no further than where it was read, so reading stays ahead.
+    const std::string_view in(s);
+    size_t written = 0;
+    std::string piece;
+    for (size_t i = 0; i < in.size();) {
+        size_t j = i;
+        while (j < in.size() && static_cast<unsigned char>(in[j]) < 0x80) ++j;
+        std::memmove(s.data() + written, in.data() + i, j - i);
+        written += j - i;
+        if ((i = j) >= in.size()) break;
+        piece.clear();
+        EncodeGbk(DecodeUtf8(in, i), piece);
+        std::memcpy(s.data() + written, piece.data(), piece.size());
+        written += piece.size();
+    }
+    s.resize(written);
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();)
         if (DecodeUtf8(bytes, i) == kBad) return false;

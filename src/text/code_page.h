@@ -15,6 +15,11 @@ constexpr int kCodePageUtf8 = 65001;
 // text, and so does a text that holds nothing before its first NUL.
 CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodePage);
 
+// What ConvertCodePage(text, kCodePageUtf8, kCodePageGbk) gives, made in the text's own storage:
+// code page 936 never takes more bytes than UTF-8 for the same characters, so a page as large as
+// the fetcher takes is converted without a second copy of it.
+void ConvertUtf8ToGbkInPlace(CString& text);
+
 // Whether the bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 

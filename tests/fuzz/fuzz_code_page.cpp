@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ConvertCodePage(back, kCodePageGbk, kCodePageUtf8).str() != utf8.str()) std::abort();
 
     CString fromUtf8 = ConvertCodePage(text, kCodePageUtf8, kCodePageAnsi);
+    CString inPlace(text);
+    ConvertUtf8ToGbkInPlace(inPlace);
+    if (!(inPlace == fromUtf8)) std::abort();
     if (!IsValidUtf8(ConvertCodePage(fromUtf8, kCodePageGbk, kCodePageUtf8).view())) std::abort();
     // UTF-8 that code page 936 holds exactly comes back unchanged, up to a NUL.
     CString exact;

@@ -44,6 +44,39 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"no_gb18030", Hex("81 30 81 30"), 936, 65001, "??"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Converting a fetched page where it lies gives what the copying conversion gives, character
+// for character, whatever the page holds.
+TEST(CodePageTest, InPlaceConversionGivesWhatTheCopyGives) {
+    std::string everyCharacter;
+    for (char32_t cp = 1; cp < 0x110000; cp += cp < 0x800 ? 1 : 7) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        everyCharacter += cp < 0x80    ? std::string(1, static_cast<char>(cp))
+                          : cp < 0x800 ? std::string{static_cast<char>(0xC0 | cp >> 6),
+                                                     static_cast<char>(0x80 | (cp & 0x3F))}
+                          : cp < 0x10000
+                              ? std::string{static_cast<char>(0xE0 | cp >> 12),
+                                            static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                                            static_cast<char>(0x80 | (cp & 0x3F))}
+                              : std::string{static_cast<char>(0xF0 | cp >> 18),
+                                            static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+                                            static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                                            static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    const std::string cases[] = {
+        everyCharacter,
+        "a" + Hex("F0 9F 98 80") + "b" + Hex("E4 B8") + "b" + Hex("80 80 ED A0 80 C0 AF FF"),
+        std::string("ab\0cd", 5),
+        Hex("E4 B8"),
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        CString text(bytes);
+        ConvertUtf8ToGbkInPlace(text);
+        EXPECT_EQ(text.str(), ConvertCodePage(CString(bytes), kCodePageUtf8, kCodePageGbk).str())
+            << bytes.size();
+    }
+}
+
 TEST(CodePageTest, RoundTripsEveryGbkCharacter) {
     // Every defined double-byte character survives GBK -> UTF-8 -> GBK.
     int checked = 0;

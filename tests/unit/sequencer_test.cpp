@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/search_url.h"
+#include "engine/url_parts.h"
 #include "shell/collect_dlg.h"
 #include "support/gbk_literals.h"
 #include "support/surface_recorder.h"
@@ -176,6 +177,35 @@ TEST_F(SequencerTest, RestoredIndexInsideTheListStartsThere) {
     AddPages(expected, false, "%4B%32");
     AddPages(expected, false, "%4B%33");
     EXPECT_EQ(Drain(), expected);
+}
+
+// A keyword of megabytes (a keyword file of one long line): every URL is still one the fetcher
+// refuses, and each pane shows the beginning of what the whole keyword gives.
+TEST_F(SequencerTest, KeywordLongerThanAnyFetchedUrlKeepsItsUrlsUnfetchableAndItsPanes) {
+    std::string keyword;
+    for (int i = 0; i < (1 << 19); ++i) keyword += Gbk("中").str();  // 1 MiB
+    Begin({keyword}, {"A"}, {kEngineBaidu, kEngineGoogleHk});
+    // The beginnings of the whole keyword's texts, longer than any pane keeps.
+    const CString head(keyword.substr(0, 2000));
+    for (int addition = 0; addition < 2; ++addition) {  // the keyword alone, then with "A"
+        for (bool baidu : {true, false}) {
+            const std::string encoded = PercentEncode(head, !baidu).str();
+            for (int page = 0; page < 8; ++page) {
+                const CString url = Next();
+                ASSERT_FALSE(url.IsEmpty());
+                EXPECT_FALSE(SplitFetchUrl(url, 80).has_value());
+                const std::string urlHead = baidu ? Baidu(encoded, 0) : Google(encoded, 0);
+                const std::string job =
+                    dlg.EngineName(baidu ? kEngineBaidu : kEngineGoogleHk).str() + "-" + head.str();
+                for (const auto& [pane, whole] : {std::pair{3, urlHead}, std::pair{2, job}}) {
+                    const std::string shown = dlg.m_statusBar.GetPaneText(pane).str();
+                    EXPECT_GE(shown.size(), ControlSurface::kMaxPaneBytes - 1) << pane;
+                    EXPECT_TRUE(whole.starts_with(shown)) << pane;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(Next().IsEmpty());
 }
 
 struct EncodeCase {

@@ -1,0 +1,338 @@
+// What one hostile peer or file costs: the wall time and the growth of the process's peak
+// resident memory while the program meets it, one case per process so that peaks never mix.
+//   hostile_driver CASE [--quick]
+// Fetches use the default bounds of every run (FetchOptions), or short ones with --quick.
+// Prints one line: "case=NAME seconds=S peak_growth_mib=M result=WHAT".
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "shell/settings.h"
+#include "support/fake_engine.h"
+#include "support/generated_pages.h"
+#include "support/loopback_server.h"
+#include "support/proxy_env.h"
+#include "support/temp_folder.h"
+#include "text/code_page.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool g_quick = false;
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
+    return -1;
+}
+
+// Starts a new peak: from here VmHWM counts from the present resident size.
+void ResetPeak() {
+    int fd = open("/proc/self/clear_refs", O_WRONLY);
+    if (fd >= 0) {
+        (void)!write(fd, "5", 1);
+        close(fd);
+    }
+}
+
+FetchOptions Bounds() {
+    FetchOptions options;
+    if (g_quick) {
+        options.lowSpeedTimeSeconds = 2;
+        options.totalTimeoutSeconds = 10;
+        options.connectTimeoutSeconds = 2;
+    }
+    return options;
+}
+
+CString Get(const std::string& url) {
+    return FetchPage(url, "GET", nullptr, 0, nullptr, 80, Bounds());
+}
+
+std::string Bytes(size_t n) {
+    return std::to_string(n) + " bytes";
+}
+
+// What a case does once its files and servers are ready; it returns what came of it.
+using Prepared = std::function<std::string()>;
+
+// ---- peers --------------------------------------------------------------------------------
+
+std::string FetchFrom(LoopbackScript script) {
+    LoopbackServer server(std::move(script));
+    server.Start();
+    const CString page = Get(server.Url("/"));
+    return Bytes(page.view().size()) + " kept, " + std::to_string(server.requestCount()) +
+           " requests";
+}
+
+void Endless(LoopbackConnection& c, const std::string& headers) {
+    if (!c.Send("HTTP/1.0 200 OK\r\n" + headers + "\r\n")) return;
+    const std::string chunk(65536, 'e');
+    while (c.Send(chunk)) {
+    }
+}
+
+Prepared Peer(LoopbackScript script) {
+    return [script] { return FetchFrom(script); };
+}
+
+void Silent(const LoopbackRequest&, LoopbackConnection& c) {
+    c.Pause(600s);
+}
+
+void TrickleBytes(const LoopbackRequest&, LoopbackConnection& c) {
+    if (!c.Send("HTTP/1.0 200 OK\r\n\r\n")) return;
+    while (c.Send("t") && c.Pause(2s)) {
+    }
+}
+
+// 5 KiB a second: far above the low-speed limit, so only the overall bound ends it.
+void TrickleFast(const LoopbackRequest&, LoopbackConnection& c) {
+    if (!c.Send("HTTP/1.0 200 OK\r\n\r\n")) return;
+    while (c.Send(std::string(100, 't')) && c.Pause(20ms)) {
+    }
+}
+
+void EndlessBody(const LoopbackRequest&, LoopbackConnection& c) {
+    Endless(c, "");
+}
+
+void EndlessUtf8Body(const LoopbackRequest&, LoopbackConnection& c) {
+    Endless(c, "Content-Type: text/html; charset=utf-8\r\n");
+}
+
+void EndlessHeaders(const LoopbackRequest&, LoopbackConnection& c) {
+    if (!c.Send("HTTP/1.0 200 OK\r\n")) return;
+    const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+    while (c.Send(line)) {
+    }
+}
+
+void ResetMidBody(const LoopbackRequest&, LoopbackConnection& c) {
+    c.Send("HTTP/1.0 200 OK\r\nContent-Length: 10000000\r\n\r\n" + std::string(3000, 'p'));
+    c.Pause(200ms);
+    c.Reset();
+}
+
+std::string ParallelEndless(int fetches) {
+    LoopbackServer server([](const LoopbackRequest&, LoopbackConnection& c) {
+        Endless(c, "Content-Type: text/html; charset=utf-8\r\n");
+    });
+    server.Start();
+    std::vector<size_t> sizes(static_cast<size_t>(fetches));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < fetches; ++i)
+        threads.emplace_back(
+            [&, i] { sizes[static_cast<size_t>(i)] = Get(server.Url("/")).view().size(); });
+    for (std::thread& t : threads) t.join();
+    size_t total = 0;
+    for (size_t s : sizes) total += s;
+    return std::to_string(fetches) + " fetches, " + Bytes(total / static_cast<size_t>(fetches)) +
+           " kept each";
+}
+
+// The whole answer is made, and the server started, before the measurement: only the fetch and
+// what it keeps count.
+Prepared Answer(const std::string& contentType, const std::string& body) {
+    auto server = std::make_shared<LoopbackServer>(
+        AnswerWith(HttpAnswer(200, "Content-Type: " + contentType + "\r\n", body)));
+    server->Start();
+    return [server] { return Bytes(Get(server->Url("/")).view().size()) + " kept"; };
+}
+
+// ---- files --------------------------------------------------------------------------------
+
+struct Dialog {
+    Dialog() {
+        dlg.m_useSettingsFile = false;
+        dlg.m_settingsFile = tmp.File("Setting.ini");
+        dlg.Surface().SetModalHost(&host);
+    }
+    void Import(const std::string& path) {
+        host.QueueFileAnswer(path);
+        dlg.OnImportKeywords();
+    }
+    TempFolder tmp;
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+};
+
+std::string MillionLines() {
+    std::string text;
+    for (int i = 0; i < 1000000; ++i) text += "kw" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Files are written before the measurement starts; only reading them counts.
+
+Prepared ImportKeywords(std::string content) {
+    auto d = std::make_shared<Dialog>();
+    const std::string path = d->tmp.Write("keywords.txt", content);
+    return [d, path] {
+        d->Import(path);
+        return std::to_string(d->dlg.m_keywords.GetSize()) + " keywords";
+    };
+}
+
+Prepared RunLongKeyword(int workers) {
+    auto d = std::make_shared<Dialog>();
+    const std::string path = d->tmp.Write("keywords.txt", std::string(50u << 20, 'k'));
+    d->Import(path);
+    return [d, workers] {
+        ScopedProxyEnv env;
+        LoopbackServer server(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
+        server.Start();
+        CCollectDlg& dlg = d->dlg;
+        dlg.OnInitDialog();
+        dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
+        dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
+        dlg.OnStart();
+        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        return "8 jobs, " + std::to_string(server.requestCount()) + " requests, " +
+               std::to_string(dlg.m_mailCount) + " records";
+    };
+}
+
+Prepared LoadSettings(const std::string& content) {
+    auto d = std::make_shared<Dialog>();
+    d->tmp.Write("Setting.ini", content);
+    return [d] {
+        PersistSettings(d->dlg, false);
+        PersistSettings(d->dlg, true);
+        return "AdditionWord " + Bytes(d->dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD).view().size()) +
+               " loaded, saved again";
+    };
+}
+
+Prepared LoadProgress(const std::string& content) {
+    auto d = std::make_shared<Dialog>();
+    const std::string path = d->tmp.Write("noise.progress", content);
+    return [d, path] {
+        d->host.QueueFileAnswer(path);
+        d->dlg.OnLoadProgress();
+        return "pane 0: " + Utf8(d->dlg.m_statusBar.GetPaneText(0));
+    };
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+// A 100-worker run against an engine that answers every request after 300 ms, closed after a
+// second; the time is the close's alone.
+std::string CloseHundredWorkers(double* closeSeconds) {
+    FakeEngine engine;
+    engine.Start();
+    ScopedProxyEnv env(engine.ProxyUrl(), engine.ProxyUrl());
+    engine.SetDelay(300ms);
+    Dialog d;
+    CCollectDlg& dlg = d.dlg;
+    dlg.m_useSettingsFile = true;  // closing saves the settings first
+    dlg.OnInitDialog();
+    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
+    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
+    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));
+    dlg.OnStart();
+    std::this_thread::sleep_for(1s);
+    const Clock::time_point start = Clock::now();
+    dlg.OnClose();
+    *closeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const size_t requests = engine.RequestCount();
+    engine.Stop();
+    return std::to_string(dlg.m_mailCount) + " records, " + std::to_string(requests) +
+           " requests before the close";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: hostile_driver CASE [--quick]\n", stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    g_quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    ScopedProxyEnv direct;  // every peer is on loopback, whatever the machine's proxy
+
+    const std::map<std::string, std::function<Prepared()>> cases = {
+        {"silent", [] { return Peer(Silent); }},
+        {"trickle-byte-every-2s", [] { return Peer(TrickleBytes); }},
+        {"trickle-5kib-per-s", [] { return Peer(TrickleFast); }},
+        {"endless-body", [] { return Peer(EndlessBody); }},
+        {"endless-body-utf8", [] { return Peer(EndlessUtf8Body); }},
+        {"endless-body-x32", [] { return Prepared([] { return ParallelEndless(32); }); }},
+        {"endless-headers", [] { return Peer(EndlessHeaders); }},
+        {"redirect-loop", [] { return Peer(AnswerWith(HttpAnswer(302, "Location: /\r\n", ""))); }},
+        {"reset-mid-body", [] { return Peer(ResetMidBody); }},
+        {"invalid-utf8-1mib",
+         [] { return Answer("text/html; charset=utf-8", RandomBytes(1u << 20, 1)); }},
+        {"invalid-gbk-1mib",
+         [] { return Answer("text/html; charset=gbk", RandomBytes(1u << 20, 2)); }},
+        {"binary-16mib", [] { return Answer("image/png", RandomBytes(16u << 20, 3)); }},
+        {"keywords-1m-lines", [] { return ImportKeywords(MillionLines()); }},
+        {"keywords-one-50mb-line", [] { return ImportKeywords(std::string(50u << 20, 'k')); }},
+        {"run-50mb-keyword-4-workers", [] { return RunLongKeyword(4); }},
+        {"run-50mb-keyword-100-workers", [] { return RunLongKeyword(100); }},
+        {"settings-additionword-64mb",
+         [] {
+             return LoadSettings("[Velmora]\r\nAdditionWord=" + std::string(64u << 20, 'w') +
+                                 "\r\n");
+         }},
+        {"settings-random-16mib", [] { return LoadSettings(RandomBytes(16u << 20, 4)); }},
+        {"progress-random-16mib", [] { return LoadProgress(RandomBytes(16u << 20, 5)); }},
+    };
+
+    double seconds = 0;
+    long before = 0;
+    std::string result;
+    if (name == "close-100-workers") {
+        before = StatusKib("VmRSS");
+        ResetPeak();
+        result = CloseHundredWorkers(&seconds);
+    } else {
+        auto found = cases.find(name);
+        if (found == cases.end()) {
+            std::fprintf(stderr, "unknown case %s; cases:", name.c_str());
+            for (const auto& c : cases) std::fprintf(stderr, " %s", c.first.c_str());
+            std::fputs(" close-100-workers\n", stderr);
+            return 2;
+        }
+        Prepared run = found->second();
+        before = StatusKib("VmRSS");
+        ResetPeak();
+        const Clock::time_point start = Clock::now();
+        result = run();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const long peak = StatusKib("VmHWM");
+    std::printf("case=%s seconds=%.3f peak_growth_mib=%.1f result=%s\n", name.c_str(), seconds,
+                static_cast<double>(peak - before) / 1024.0, result.c_str());
+    curl_global_cleanup();
+    // A case may leave a peer that never ends on its own (the silent one): do not wait for it.
+    std::fflush(stdout);
+    _exit(0);
+}

@@ -30,13 +30,13 @@ std::map<int, std::vector<int>> RadioGroups(const BuiltDialog& built) {
 }
 
 class ScopedFlag {
-public:
+  public:
     explicit ScopedFlag(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
     ~ScopedFlag() { m_flag = m_old; }
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 
-private:
+  private:
     bool& m_flag;
     bool m_old;
 };
@@ -132,7 +132,8 @@ void ControlBinding::Apply(int id) {
             auto* button = static_cast<QAbstractButton*>(widget);
             const QString text = ToQt(surface.GetText(id));
             if (button->text() != text) button->setText(text);
-            if (m_kinds[id] != ControlKind::PushButton) button->setChecked(surface.GetCheck(id) != 0);
+            if (m_kinds[id] != ControlKind::PushButton)
+                button->setChecked(surface.GetCheck(id) != 0);
             break;
         }
         case ControlKind::StaticText:

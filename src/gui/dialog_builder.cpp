@@ -18,7 +18,8 @@ namespace {
 QWidget* MakeEdit(const DialogControl& c, QWidget& parent) {
     if (c.flags & kFlagMultiLine) {
         auto* edit = new QPlainTextEdit(&parent);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);  // a line breaks only where Enter was pressed
+        edit->setLineWrapMode(
+            QPlainTextEdit::NoWrap);  // a line breaks only where Enter was pressed
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolls with the cursor
         edit->setTabChangesFocus(true);
@@ -26,8 +27,8 @@ QWidget* MakeEdit(const DialogControl& c, QWidget& parent) {
     }
     auto* edit = new QLineEdit(&parent);
     if (c.flags & kFlagDigitsOnly) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
     return edit;
 }

@@ -37,10 +37,9 @@ QSize DialogToPixels(const DialogBaseUnits& units, int width, int height) {
 
 QFont DialogFont(const char* faceUtf8, int pointSize) {
     const QStringList available = QFontDatabase::families();
-    const QStringList wanted = {QString::fromUtf8(faceUtf8), QStringLiteral("SimSun"),
-                                QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("WenQuanYi Micro Hei"),
-                                QStringLiteral("WenQuanYi Zen Hei")};
+    const QStringList wanted = {
+        QString::fromUtf8(faceUtf8), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
     QFont font;
     for (const QString& family : wanted) {
         if (available.contains(family, Qt::CaseInsensitive)) {

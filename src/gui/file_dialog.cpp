@@ -58,9 +58,13 @@ std::optional<QString> FileDialog::Choose(QWidget* parent, const FileChooserRequ
     return files.front();
 }
 
-void FileDialog::SetNextFileName(const QString& path) { TheHooks().answers.push_back(path); }
+void FileDialog::SetNextFileName(const QString& path) {
+    TheHooks().answers.push_back(path);
+}
 
-void FileDialog::SetCancelAllForTesting(bool on) { TheHooks().cancelAll = on; }
+void FileDialog::SetCancelAllForTesting(bool on) {
+    TheHooks().cancelAll = on;
+}
 
 std::vector<FileChooserRequest> FileDialog::TakeAnsweredRequests() {
     std::vector<FileChooserRequest> requests;

@@ -38,7 +38,9 @@ void MessageBox::SetNextAnswer(QMessageBox::StandardButton button) {
     TheHooks().answers.push_back(button);
 }
 
-void MessageBox::SetAnswerAllForTesting(bool on) { TheHooks().answerAll = on; }
+void MessageBox::SetAnswerAllForTesting(bool on) {
+    TheHooks().answerAll = on;
+}
 
 QStringList MessageBox::TakeAnsweredTexts() {
     QStringList texts;

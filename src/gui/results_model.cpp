@@ -43,6 +43,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return ShownText(cell);
+        case Qt::ToolTipRole:
+            // Titles and pages are often wider than their columns.
+            return index.column() >= 2 ? ShownText(cell) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:
@@ -51,8 +54,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
-        return QVariant();
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
     if (role == Qt::DisplayRole) return QString::fromUtf8(kResultsColumns[section].heading);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));

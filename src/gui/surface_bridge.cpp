@@ -16,7 +16,9 @@ SurfaceBridge::SurfaceBridge(QObject* parent)
     });
 }
 
-bool SurfaceBridge::OnOwnThread() const { return QThread::currentThread() == m_ownThread; }
+bool SurfaceBridge::OnOwnThread() const {
+    return QThread::currentThread() == m_ownThread;
+}
 
 void SurfaceBridge::ControlChanged(int id) {
     if (OnOwnThread()) {
@@ -53,7 +55,11 @@ void SurfaceBridge::TimerChanged(bool /*running*/) {
 void SurfaceBridge::RowsChanged() {
     if (m_rowsQueued.exchange(true)) return;
     QMetaObject::invokeMethod(
-        this, [this] { if (!m_rowTimer.isActive()) m_rowTimer.start(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (!m_rowTimer.isActive()) m_rowTimer.start();
+        },
+        Qt::QueuedConnection);
 }
 
 void SurfaceBridge::ScheduleDelivery() {

@@ -12,7 +12,9 @@ constexpr const char* kNetworkStartupFailed = "Windows 通信端口初始化失�
 
 }  // namespace
 
-bool StartNetworking() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+bool StartNetworking() {
+    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
 
 CCollectApp::CCollectApp(ModalHost& host, ModalRun runModal, NetworkStartup startNetworking)
     : m_host(host),

@@ -36,8 +36,8 @@ TEST_F(BindingTest, OpensWithTheInitialStates) {
     EXPECT_TRUE(Widget<QAbstractButton>(IDC_RADIO_ONLYLIST)->isChecked());
     EXPECT_TRUE(Widget<QPushButton>(IDC_BTN_START)->isEnabled());
     EXPECT_FALSE(Widget<QPushButton>(IDC_BTN_STOP)->isEnabled());
-    for (int id : {IDC_STATIC_TOTAL, IDC_STATIC_SEARCHED, IDC_STATIC_REMAINING,
-                   IDC_STATIC_ELAPSED, IDC_STATIC_MAILCOUNT})
+    for (int id : {IDC_STATIC_TOTAL, IDC_STATIC_SEARCHED, IDC_STATIC_REMAINING, IDC_STATIC_ELAPSED,
+                   IDC_STATIC_MAILCOUNT})
         EXPECT_EQ(Widget<QLabel>(id)->text(), QStringLiteral("-")) << id;
     // The default output path: the program's folder, the placeholder and today's date.
     const QString expectedPath = QString::fromUtf8(
@@ -72,7 +72,7 @@ TEST_F(BindingTest, AdditionalKeywordsKeepCrLfInTheSurface) {
     auto* edit = Widget<QPlainTextEdit>(IDC_EDIT_ADDITIONWORD);
     edit->setFocus();
     CommitInput(edit, QStringLiteral("手机"));  // as an input method types Chinese
-    QTest::keyClick(edit, Qt::Key_Return);  // Enter starts a new line, it closes nothing
+    QTest::keyClick(edit, Qt::Key_Return);      // Enter starts a new line, it closes nothing
     QTest::keyClicks(edit, QStringLiteral("b"));
     EXPECT_EQ(SurfaceText(IDC_EDIT_ADDITIONWORD), "手机\r\nb");
     EXPECT_TRUE(window->isVisible());
@@ -174,7 +174,8 @@ TEST_F(BindingTest, TextsFromPagesAreNeverMarkup) {
     EXPECT_EQ(pane->textFormat(), Qt::PlainText);
     EXPECT_EQ(pane->text(), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(),
+              QStringLiteral("<b>粗体</b><img src=x>&amp;"));
 }
 
 TEST_F(BindingTest, PaneShowsAboutOneKibibyteCutAtACharacterBoundary) {

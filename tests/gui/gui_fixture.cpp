@@ -35,7 +35,9 @@ QStringList TakeOpenedUrls() {
     return urls;
 }
 
-std::string SettingsPath() { return ExecutableDir() + "Setting.ini"; }
+std::string SettingsPath() {
+    return ExecutableDir() + "Setting.ini";
+}
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
@@ -81,6 +83,10 @@ void WindowTest::WriteSettings(const std::vector<std::string>& lines) {
     std::ofstream(SettingsPath(), std::ios::binary) << text;
 }
 
-QString WindowTest::Pane(int pane) const { return window->StatusBar()->PaneText(pane); }
+QString WindowTest::Pane(int pane) const {
+    return window->StatusBar()->PaneText(pane);
+}
 
-std::string WindowTest::SurfaceText(int id) const { return Utf8(dlg->GetDlgItemText(id)); }
+std::string WindowTest::SurfaceText(int id) const {
+    return Utf8(dlg->GetDlgItemText(id));
+}

@@ -23,7 +23,7 @@ std::string SettingsPath();
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -101,8 +101,7 @@ TEST_F(LayoutTest, EveryControlHasItsIdentifierCaptionAndPosition) {
         EXPECT_EQ(c.id, e.id);
         EXPECT_EQ(c.kind, e.kind);
         EXPECT_STREQ(c.caption ? c.caption : "", e.caption ? e.caption : "");
-        EXPECT_EQ(std::tie(c.x, c.y, c.width, c.height),
-                  std::tie(e.x, e.y, e.width, e.height));
+        EXPECT_EQ(std::tie(c.x, c.y, c.width, c.height), std::tie(e.x, e.y, e.width, e.height));
 
         QWidget* widget = built.controls[i].widget;
         EXPECT_EQ(widget->geometry(),
@@ -235,10 +234,9 @@ TEST(DialogUnitsTest, BaseUnitsFollowTheFont) {
 TEST(DialogFontTest, EveryChineseTextHasGlyphs) {
     const QFont font = gui::DialogFont("宋体", 9);
     EXPECT_EQ(font.pointSize(), 9);
-    const QStringList known = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                               QStringLiteral("Noto Sans CJK SC"),
-                               QStringLiteral("WenQuanYi Micro Hei"),
-                               QStringLiteral("WenQuanYi Zen Hei")};
+    const QStringList known = {
+        QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
     EXPECT_TRUE(known.contains(font.family(), Qt::CaseInsensitive)) << font.family().toStdString();
     QStringList texts = {QStringLiteral("未开始运行中等待停止已停止线程导入关键字进度保存完成")};
     for (const DialogControl& c : CollectDialogTemplate().controls)
@@ -248,8 +246,8 @@ TEST(DialogFontTest, EveryChineseTextHasGlyphs) {
     const QFontMetrics metrics(font);
     for (const QString& text : texts)
         for (QChar ch : text)
-            EXPECT_TRUE(metrics.inFont(ch)) << QString(ch).toStdString() << " in "
-                                            << text.toStdString();
+            EXPECT_TRUE(metrics.inFont(ch))
+                << QString(ch).toStdString() << " in " << text.toStdString();
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST(MessageBoxTest, ABoxAskedForOnAnotherThreadIsShownLaterWithoutWaiting) {
 TEST(CollectAppTest, NetworkFailureShowsMessage103AndRunsNoDialog) {
     ScriptedModalHost host;
     bool ran = false;
-    CCollectApp app(host, [&](CCollectDlg&) { ran = true; }, [] { return false; });
+    CCollectApp app(
+        host, [&](CCollectDlg&) { ran = true; }, [] { return false; });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_FALSE(ran);
     ASSERT_EQ(host.Messages().size(), 1u);

@@ -14,7 +14,7 @@
 namespace {
 
 class ResultsListTest : public WindowTest {
-protected:
+  protected:
     void AddRowsOnWorker(int count, const char* url = "http://example.test/p") {
         std::thread worker([this, count, url] {
             for (int i = 0; i < count; ++i)
@@ -42,8 +42,7 @@ TEST_F(ResultsListTest, RowsFromWorkersArriveInBatchesAndTheNewestIsVisible) {
     const QModelIndex last = view->model()->index(899, 0);
     EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(last)));
     EXPECT_EQ(view->model()->data(last).toString(), QStringLiteral("900"));
-    EXPECT_EQ(view->model()->data(view->model()->index(899, 2)).toString(),
-              QStringLiteral("标题"));
+    EXPECT_EQ(view->model()->data(view->model()->index(899, 2)).toString(), QStringLiteral("标题"));
 }
 
 TEST_F(ResultsListTest, TheThousandRowResetReachesTheList) {
@@ -98,9 +97,8 @@ TEST_F(ResultsListTest, ASelectionMadeOnRowsThatWereDroppedOpensNothing) {
 
 TEST_F(ResultsListTest, CellsArePlainOneLineTexts) {
     Open();
-    std::thread worker([this] {
-        dlg->AddResultRow("a@b.test", Gbk("<i>标题</i>\r\n第二行"), "http://x.test/");
-    });
+    std::thread worker(
+        [this] { dlg->AddResultRow("a@b.test", Gbk("<i>标题</i>\r\n第二行"), "http://x.test/"); });
     worker.join();
     ASSERT_TRUE(WaitFor([&] { return ShownRows() == 1; }));
     EXPECT_EQ(window->Results()->data(window->Results()->index(0, 2)).toString(),

@@ -11,3 +11,8 @@ if(VELMORA_SANITIZE)
     target_compile_options(velmora_options INTERFACE -fsanitize=${VELMORA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -g)
     target_link_options(velmora_options INTERFACE -fsanitize=${VELMORA_SANITIZE})
 endif()
+
+# Fuzz builds instrument every target for libFuzzer's coverage; only the fuzz programs link its main.
+if(VELMORA_BUILD_FUZZ)
+    target_compile_options(velmora_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -6,7 +6,6 @@
 #   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 jobs=$(nproc)
 
 bash scripts/install-deps.sh
@@ -14,8 +13,7 @@ bash scripts/install-deps.sh
 stage() { printf '\n==== %s ====\n' "$*"; }
 
 stage "build (gcc, warnings as errors)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-    -DVELMORA_BUILD_BENCH=ON >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j "$jobs"
 
 stage "tests"
@@ -25,15 +23,13 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 [ "${VELMORA_QUICK:-0}" = 1 ] && exit 0
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELMORA_WERROR=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_SANITIZE=address,undefined >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs" --target unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit --timeout 600
 
 stage "threaded tests under ThreadSanitizer (clang)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELMORA_WERROR=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_SANITIZE=thread >/dev/null
+cmake --preset tsan >/dev/null
 cmake --build build-tsan -j "$jobs" --target unit_tests
 # Test suites that run several threads are named *ThreadTest.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -1,6 +1,30 @@
 // Importing the keyword file.
+#include "io/file_chooser.h"
+#include "io/keyword_list.h"
 #include "shell/collect_dlg.h"
+#include "text/code_page.h"
 
-CString CCollectDlg::ChooseKeywordFile() { return CString(); }
+CString CCollectDlg::ChooseKeywordFile() {
+    FileChooserRequest request;
+    request.save = false;
+    request.filterDescription = Gbk("文本文件(*.txt)");
+    request.pattern = "*.txt";
+    request.defaultExtension = "txt";
+    return ChoosePath936(m_surface, request);
+}
 
-void CCollectDlg::OnImportKeywords() {}
+void CCollectDlg::OnImportKeywords() {
+    const CString path = ChooseKeywordFile();
+    if (path.IsEmpty()) return;
+    // The file is read before the lock is taken: workers wait only for the swap.
+    CStringArray keywords = LoadKeywordFile(path);
+    const int count = keywords.GetSize();
+    m_csCursor.Lock();
+    m_keywords.Swap(keywords);
+    m_keywordFilePath = path;
+    // A new list starts at its first keyword, not at the position of an earlier restore.
+    m_restored = false;
+    m_csCursor.Unlock();
+    SetDlgItemInt(IDC_STATIC_TOTAL, count);
+    SetStatusText(0, Gbk("导入") + FormatText("%d", count) + Gbk("关键字！"));
+}

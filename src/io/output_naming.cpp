@@ -1,6 +1,75 @@
-// The output file's name: its extension follows the chosen format.
+// The output file's name: its extension follows the chosen format, and Start puts the first
+// keyword into it and opens the file.
+#include "io/output_naming.h"
+
+#include <algorithm>
+
+#include "io/output_writer.h"
+#include "platform/file_system.h"
 #include "shell/collect_dlg.h"
+#include "text/code_page.h"
+#include "text/gbk.h"
 
-void CCollectDlg::UpdateOutputExtension() {}
+namespace {
 
-bool CCollectDlg::PrepareRunOutput() { return true; }
+constexpr const char* kPlaceholder = "#firstkeyword#";
+
+// Position of the last "/" or "\" that starts a character, or -1.
+int LastSeparator(const CString& path) {
+    return std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+}
+
+}  // namespace
+
+CString SafeFileNamePart(const CString& keyword) {
+    if (keyword == "." || keyword == "..") return "_";
+    std::string out = keyword.str();
+    for (size_t i = 0; i < out.size();) {
+        const size_t len = gbk::CharLength(out.data(), i, out.size());
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (len == 1 && (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)) out[i] = '_';
+        i += len;
+    }
+    return CString(std::move(out));
+}
+
+CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder) {
+    if (IsWritableFolder(FsPath(appDir))) return appDir;
+    CString home;
+    if (homeFolder.empty() || !GbkExact(homeFolder, &home)) return appDir;
+    return home;
+}
+
+void CCollectDlg::UpdateOutputExtension() {
+    const char* extension = IsDlgButtonChecked(IDC_RADIO_TXT) ? ".txt" : ".csv";
+    const CString path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
+    const int dot = path.ReverseFind('.');
+    // Only a dot of the file's own name counts; a dot of a folder name is left alone.
+    if (dot < 0 || dot < LastSeparator(path)) return;
+    SetDlgItemText(IDC_EDIT_OUTPUTPATH, path.Left(dot) + extension);
+}
+
+bool CCollectDlg::PrepareRunOutput() {
+    const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
+    CString path;
+    std::unique_ptr<OutputWriter> writer;
+    if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
+        path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
+        // Only this (user-interface) thread replaces the list, so reading it needs no lock.
+        const CString first = m_keywords.IsEmpty() ? CString() : SafeFileNamePart(m_keywords[0]);
+        path.Replace(kPlaceholder, first.view());
+        writer = std::make_unique<OutputWriter>();
+        if (!writer->Open(path, asText)) {
+            m_surface.ShowMessage(Gbk("无法打开结果文件：") + path);
+            return false;
+        }
+    }
+    m_saveAsText = asText;
+    m_outputPath = path;
+    // Late workers of an earlier run may still report into the old file until the swap.
+    m_csList.Lock();
+    m_output.swap(writer);
+    m_outputWriteFailed = false;
+    m_csList.Unlock();
+    return true;  // the old writer, now in `writer`, is closed here, outside the lock
+}

@@ -1,7 +1,14 @@
 // The output file of a run: every record shown in the results list, as text or CSV.
+//
+// The file is extended, never replaced, and each record is handed to the operating system as it
+// is written (one write(2) per record), so a crash or a kill loses nothing that was shown.
+// - Text: one address per line, each address once per writer (ASCII letter case ignored).
+// - CSV: a heading row when the file is new or empty, then ID, address, page title and source
+//   page per row, quoted as RFC 4180 says; a cell that a spreadsheet would take for a formula
+//   gets a leading "'".
+// Both are code page 936 with CR LF line ends. Not thread-safe: the dialog writes under m_csList.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <unordered_set>
 
@@ -20,4 +27,11 @@ public:
     // Writes one record and hands it to the operating system; false on a write error.
     bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
     void Close();
+
+private:
+    bool StartOnFreshLine();
+
+    int m_fd = -1;
+    bool m_asText = true;
+    std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include "io/output_naming.h"
 #include "io/output_writer.h"
 #include "platform/app_paths.h"
+#include "platform/file_system.h"
 #include "shell/dialog_template.h"
 #include "shell/settings.h"
 #include "text/code_page.h"
@@ -42,8 +44,10 @@ bool CCollectDlg::OnInitDialog() {
     SetDlgItemText(IDC_EDIT_MAXPAGE, "8");
     SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
 
-    SetDlgItemText(IDC_EDIT_OUTPUTPATH,
-                   m_appDir + "#firstkeyword#_" + CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
+    // An installed program's folder is not writable: the results then go to the home folder.
+    SetDlgItemText(IDC_EDIT_OUTPUTPATH, DefaultOutputFolder(m_appDir, HomeFolder()) +
+                                            "#firstkeyword#_" +
+                                            CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
     CreateStatusBar();
     if (m_useSettingsFile) PersistSettings(*this, false);
     OnSaveToFileClicked();

@@ -132,4 +132,9 @@ public:
     FetchOptions m_fetchOptions;          // bounds and cancellation of every fetch
     std::unique_ptr<OutputWriter> m_output;  // the output file of the run, if any; m_csList
     bool m_outputWriteFailed = false;     // a write to the output file failed; m_csList
+
+    // ---- settings file location (keyword, output, settings and progress files) ----------------
+    // The settings file in the file system's encoding; empty: worked out on every use, beside the
+    // executable or in the user's configuration folder (see SettingsFilePath). Tests set it.
+    std::string m_settingsFile;
 };

@@ -1,10 +1,159 @@
 #include "shell/settings.h"
 
+#include <cstdlib>
+
+#include "platform/app_paths.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
+#include "shell/app_title.h"
 #include "shell/collect_dlg.h"
 
-bool PersistControl(CCollectDlg& /*dlg*/, bool /*save*/, int /*controlId*/, const CString& /*key*/,
-                    const CString& /*defaultValue*/, int /*bufferSize*/) {
-    return false;
+namespace {
+
+constexpr const char* kSettingsFileName = "Setting.ini";
+constexpr const char* kNewlineMarker = "#newline#";
+constexpr int kChoiceBufferSize = 256;
+
+enum class StoredKind { None, Edit, Choice };
+
+struct SettingRow {
+    const char* key;
+    int controlId;
+    const char* defaultValue;
+    int bufferSize;
+};
+
+constexpr SettingRow kSettingRows[] = {
+    {"ThreadCount", IDC_EDIT_THREADCOUNT, "100", 256},
+    {"MaxPage", IDC_EDIT_MAXPAGE, "8", 256},
+    {"AdditionWord", IDC_EDIT_ADDITIONWORD, "", 10240},
+    {"RadioGetOnlyList", IDC_RADIO_ONLYLIST, "1", 256},
+    {"RadioGetNextLevel", IDC_RADIO_NEXTLEVEL, "0", 256},
+    {"RadioSaveToTxt", IDC_RADIO_TXT, "1", 256},
+    {"RadioSaveToCsv", IDC_RADIO_CSV, "0", 256},
+    {"ChkSearchBaidu", IDC_CHK_BAIDU, "1", 256},
+    {"ChkSearchGoogleHK", IDC_CHK_GOOGLEHK, "0", 256},
+    {"ChkSaveToFile", IDC_CHK_SAVETOFILE, "1", 256},
+};
+
+// The kind of a control, decided from its window class and the low byte of its style.
+StoredKind KindOf(const ControlSurface& surface, int id) {
+    const std::string className = surface.ClassName(id);
+    if (className == kClassEdit) return StoredKind::Edit;
+    if (className != kClassButton) return StoredKind::None;
+    const uint32_t style = surface.Style(id) & 0xFF;
+    // Check boxes (bit 2) and radio buttons (bit 1 or bit 8) are stored alike; push buttons not.
+    return (style & (0x2 | 0x1 | 0x8)) != 0 ? StoredKind::Choice : StoredKind::None;
 }
 
-void PersistSettings(CCollectDlg& /*dlg*/, bool /*save*/) {}
+// One line of an edit as a value: the edit breaks lines with CR LF; a lone CR or LF (from
+// elsewhere) would end the stored line, so it is stored as a break too.
+CString EditTextToValue(CString text) {
+    text.Replace("\r\n", kNewlineMarker);
+    text.Replace("\r", kNewlineMarker);
+    text.Replace("\n", kNewlineMarker);
+    return text;
+}
+
+bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& value) {
+    const std::string path = SettingsFilePath(dlg);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
+    return WriteProfileValue(kAppTitle, key, value, path);
+}
+
+CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
+                    int bufferSize) {
+    return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
+}
+
+void PersistHost(CCollectDlg& dlg, bool save, const char* key, CString& host,
+                 const char* fallback) {
+    if (save) {
+        WriteSetting(dlg, key, host);
+        return;
+    }
+    CString value = ReadSetting(dlg, key, fallback, kChoiceBufferSize);
+    host = IsHostSetting(value) ? value : CString(fallback);
+}
+
+bool IsDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool IsHostLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+    for (char c : label) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsHostSetting(const CString& value) {
+    std::string_view host = value.view();
+    if (size_t colon = host.find(':'); colon != std::string_view::npos) {
+        const std::string port(host.substr(colon + 1));
+        if (!IsDigits(port) || port.size() > 5) return false;
+        const long number = std::strtol(port.c_str(), nullptr, 10);
+        if (number < 1 || number > 65535) return false;
+        host = host.substr(0, colon);
+    }
+    if (host.empty() || host.size() > 253) return false;
+    for (size_t start = 0;;) {
+        size_t dot = host.find('.', start);
+        if (!IsHostLabel(host.substr(start, dot == std::string_view::npos ? dot : dot - start)))
+            return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
+}
+
+std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfigHome,
+                                const std::string& home) {
+    if (IsWritableFolder(exeDir)) return exeDir + kSettingsFileName;
+    std::string config;
+    if (xdgConfigHome && xdgConfigHome[0] == '/') {
+        config = xdgConfigHome;
+        if (config.back() != '/') config += '/';
+    } else {
+        config = home + ".config/";
+    }
+    return config + "velmora/" + kSettingsFileName;
+}
+
+std::string SettingsFilePath(const CCollectDlg& dlg) {
+    if (!dlg.m_settingsFile.empty()) return dlg.m_settingsFile;
+    return DefaultSettingsFile(ExecutableDir(), std::getenv("XDG_CONFIG_HOME"), HomeFolder());
+}
+
+bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& key,
+                    const CString& defaultValue, int bufferSize) {
+    ControlSurface& surface = dlg.Surface();
+    if (!surface.HasControl(controlId)) return false;
+    const StoredKind kind = KindOf(surface, controlId);
+    if (kind == StoredKind::None) return false;
+    if (kind == StoredKind::Edit && save) {
+        WriteSetting(dlg, key, EditTextToValue(dlg.GetDlgItemText(controlId)));
+    } else if (kind == StoredKind::Edit) {
+        CString text = ReadSetting(dlg, key, defaultValue, bufferSize);
+        text.Replace(kNewlineMarker, "\r\n");
+        dlg.SetDlgItemText(controlId, text);
+    } else if (save) {
+        WriteSetting(dlg, key, dlg.IsDlgButtonChecked(controlId) != 0 ? "1" : "0");
+    } else {
+        const CString value = ReadSetting(dlg, key, defaultValue, kChoiceBufferSize);
+        dlg.CheckDlgButton(controlId, value == "1" ? 1 : 0);
+    }
+    return true;
+}
+
+void PersistSettings(CCollectDlg& dlg, bool save) {
+    for (const SettingRow& row : kSettingRows)
+        PersistControl(dlg, save, row.controlId, row.key, row.defaultValue, row.bufferSize);
+    PersistHost(dlg, save, "BaiduHost", dlg.m_baiduHost, kDefaultBaiduHost);
+    PersistHost(dlg, save, "GoogleHost", dlg.m_googleHost, kDefaultGoogleHost);
+}

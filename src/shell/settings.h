@@ -1,6 +1,8 @@
 // The options of the dialog that survive a restart, in Setting.ini.
 #pragma once
 
+#include <string>
+
 #include "text/cstring.h"
 
 class CCollectDlg;
@@ -10,5 +12,20 @@ class CCollectDlg;
 bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& key,
                     const CString& defaultValue, int bufferSize);
 
-// Loads or saves every stored option, in a fixed order.
+// Loads or saves every stored option, in a fixed order: the ten controls, then the two search
+// hosts.
 void PersistSettings(CCollectDlg& dlg, bool save);
+
+// Whether a host setting names a host: dot-separated labels of letters, digits and "-", with an
+// optional ":port" (1 to 65535).
+bool IsHostSetting(const CString& value);
+
+// The settings file of this dialog in the file system's encoding: the dialog's own choice when it
+// has one, else the default location for the running executable, worked out anew on every call.
+std::string SettingsFilePath(const CCollectDlg& dlg);
+
+// "Setting.ini" in `exeDir` when files can be created there; otherwise in
+// `xdgConfigHome`/velmora/ when that is an absolute path, else in `home`.config/velmora/.
+// Folders end with "/".
+std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfigHome,
+                                const std::string& home);

@@ -13,6 +13,8 @@ struct ConvertCase {
     std::string expected;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 class ConvertCodePageTest : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertCodePageTest, Converts) {

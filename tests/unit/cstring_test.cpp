@@ -14,6 +14,8 @@ struct FindCase {
     int expected;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 class FindTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTest, FindsOnlyAtCharacterBoundaries) {

@@ -16,6 +16,8 @@ struct HarvestCase {
     std::vector<std::string> addresses;
 };
 
+void PrintTo(const HarvestCase& c, std::ostream* os) { *os << c.name; }
+
 // The finds of one page as the results list receives them.
 std::vector<std::string> Harvest(CCollectDlg& dlg, const std::string& page) {
     int before = dlg.Surface().RowCount();

@@ -20,6 +20,8 @@ struct SplitCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitTextTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTextTest, DropsEmptySegmentsAndKeepsTheRest) {
@@ -49,6 +51,8 @@ struct BetweenCase {
     std::string end;
     std::string expected;
 };
+
+void PrintTo(const BetweenCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtractBetweenTest : public ::testing::TestWithParam<BetweenCase> {};
 

@@ -1,0 +1,48 @@
+#include "io/progress_format.h"
+
+#include <climits>
+
+namespace {
+
+constexpr std::string_view kHeader = "[VivoZurevirProgress]\r\n";
+
+// The value after the first occurrence of an ASCII key in any letter case, up to the next CR LF,
+// cut from the original text: lower-casing keeps every length, so positions agree.
+std::optional<CString> ValueOf(const CString& text, std::string_view key) {
+    int start = text.FindAsciiNoCase(key);
+    if (start < 0) return std::nullopt;
+    start += static_cast<int>(key.size());
+    int end = text.Find("\r\n", start);
+    if (end < 0) return std::nullopt;
+    return text.Mid(start, end - start);
+}
+
+}  // namespace
+
+CString ComposeProgressText(const CString& keywordFilePath, int keyIndex) {
+    return CString(kHeader) + "KeywordFilePath=" + keywordFilePath + "\r\nKeyIndex=" +
+           FormatText("%d", keyIndex) + "\r\n";
+}
+
+int ParseKeyIndex(std::string_view value) {
+    size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+    long long n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        n = n * 10 + (value[i] - '0');
+        if (n > static_cast<long long>(INT_MAX) + 1) n = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) return static_cast<int>(-n);
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+std::optional<ProgressFileContent> ParseProgressText(std::string_view bytes) {
+    const CString text(bytes.substr(0, std::min(bytes.size(), bytes.find('\0'))));
+    if (!text.view().starts_with(kHeader)) return std::nullopt;
+    std::optional<CString> path = ValueOf(text, "keywordfilepath=");
+    if (!path || path->IsEmpty()) return std::nullopt;
+    std::optional<CString> index = ValueOf(text, "keyindex=");
+    return ProgressFileContent{*path, index ? ParseKeyIndex(index->view()) : 0};
+}

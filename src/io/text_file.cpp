@@ -1,0 +1,71 @@
+#include "io/text_file.h"
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "text/code_page.h"
+#include "text/gbk.h"
+
+namespace {
+
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void AppendGbk(char32_t cp, std::string& out) {
+    int32_t code = gbk::Encode(cp);
+    if (code < 0) {
+        out += '?';
+    } else if (code < 0x100) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+}
+
+CString DecodeUtf16Le(std::string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    const auto unitAt = [&](size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(units[i]) |
+                                     static_cast<unsigned char>(units[i + 1]) << 8);
+    };
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        char16_t u = unitAt(i);
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < units.size()) {
+            char16_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                // Code page 936 has nothing beyond the basic plane: one "?" for the pair.
+                out += '?';
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) out += '?';  // a surrogate without its partner
+        else AppendGbk(u, out);
+    }
+    return CString(std::move(out));
+}
+
+bool HasHighByte(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+}  // namespace
+
+CString DecodeTextFileBytes(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeMark)) return DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
+    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    if (bytes.starts_with(kUtf8Mark)) return Gbk(bytes.substr(kUtf8Mark.size()));
+    if (HasHighByte(bytes) && IsValidUtf8(bytes)) return Gbk(bytes);
+    return CString(bytes);
+}
+
+CString ReadTextFile(CString path) {
+    std::string bytes;
+    if (!ReadWholeFile(FsPath(path), &bytes)) return CString();
+    return DecodeTextFileBytes(bytes);
+}

@@ -1,0 +1,26 @@
+// A folder of its own for one test, removed with everything in it when the test ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder, without a trailing "/".
+    const std::string& Path() const { return m_path; }
+    // A path inside the folder (the name may hold "/").
+    std::string File(std::string_view name) const;
+    // Writes a file inside the folder, creating the folders on its way; returns its path.
+    std::string Write(std::string_view name, std::string_view bytes) const;
+    // The bytes of a file inside the folder; empty when it cannot be read.
+    std::string Read(std::string_view name) const;
+    bool Exists(std::string_view name) const;
+
+private:
+    std::string m_path;
+};

@@ -1,0 +1,162 @@
+#include "io/output_naming.h"
+
+#include <gtest/gtest.h>
+
+#include "io/output_writer.h"
+#include "platform/app_paths.h"
+#include "platform/clock.h"
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "support/gbk_literals.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct ExtensionCase {
+    const char* name;
+    std::string path;
+    bool text;
+    std::string expected;
+};
+
+class UpdateOutputExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(UpdateOutputExtensionTest, FollowsTheChosenFormat) {
+    const ExtensionCase& c = GetParam();
+    CCollectDlg dlg;
+    dlg.CheckDlgButton(IDC_RADIO_TXT, c.text ? 1 : 0);
+    dlg.CheckDlgButton(IDC_RADIO_CSV, c.text ? 0 : 1);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, c.path);
+    dlg.UpdateOutputExtension();
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH).str(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateOutputExtensionTest,
+    ::testing::Values(
+        ExtensionCase{"to_csv", "D:\\tools\\#firstkeyword#_2024-05-01.txt", false,
+                      "D:\\tools\\#firstkeyword#_2024-05-01.csv"},
+        ExtensionCase{"back_to_txt", "D:\\tools\\#firstkeyword#_2024-05-01.csv", true,
+                      "D:\\tools\\#firstkeyword#_2024-05-01.txt"},
+        ExtensionCase{"linux_path", "/home/me/#firstkeyword#_2024-05-01.txt", false,
+                      "/home/me/#firstkeyword#_2024-05-01.csv"},
+        ExtensionCase{"no_dot", "/home/me/result", false, "/home/me/result"},
+        // A dot of a folder name is not the file's extension.
+        ExtensionCase{"dot_in_folder_only", "/home/me/my.dir/result", false,
+                      "/home/me/my.dir/result"},
+        ExtensionCase{"dot_in_folder_backslash", "D:\\my.dir\\result", false, "D:\\my.dir\\result"},
+        ExtensionCase{"last_dot_counts", "/a.b/c.d.txt", false, "/a.b/c.d.csv"},
+        // 0x5C as the second byte of a character is no folder separator.
+        ExtensionCase{"trail_byte_5c", "x.y" + Hex("81 5C") + "z", false, "x.csv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefaultOutputFolderTest, UsesTheHomeFolderWhenTheProgramsFolderIsNotWritable) {
+    TempFolder tmp;
+    tmp.Write("file", "x");
+    const CString writable = Gbk(tmp.Path() + "/");
+    const CString blocked = Gbk(tmp.File("file/bin/"));  // a file where a folder should be
+    EXPECT_EQ(DefaultOutputFolder(writable, "/home/me/"), writable);
+    EXPECT_EQ(DefaultOutputFolder(blocked, "/home/me/"), "/home/me/");
+    // A home folder that code page 936 cannot name is no better.
+    EXPECT_EQ(DefaultOutputFolder(blocked, "/home/\xE0\xB8\x81/"), blocked);
+    EXPECT_EQ(DefaultOutputFolder(blocked, ""), blocked);
+}
+
+TEST(DefaultOutputFolderTest, InitialisationShowsFolderPlaceholderAndDate) {
+    SetClockForTesting([] { return std::time_t{1714564800}; });  // 1 May 2024, 12:00 UTC
+    TempFolder tmp;
+    CCollectDlg dlg;
+    dlg.m_settingsFile = tmp.File("Setting.ini");
+    dlg.OnInitDialog();
+    SetClockForTesting(nullptr);
+    // The tests' folder is writable, so the default lies beside the executable.
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH).str(),
+              ExecutableDir() + "#firstkeyword#_2024-05-01.txt");
+}
+
+class PrepareRunOutputTest : public ::testing::Test {
+protected:
+    PrepareRunOutputTest() {
+        dlg.Surface().SetModalHost(&host);
+        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+        dlg.CheckDlgButton(IDC_RADIO_TXT, 1);
+        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
+    }
+
+    void SetFirstKeyword(const CString& keyword) {
+        dlg.m_keywords.RemoveAll();
+        dlg.m_keywords.Add(keyword);
+        dlg.m_keywords.Add("second");
+    }
+
+    TempFolder tmp;
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+};
+
+struct KeywordCase {
+    const char* name;
+    std::string keyword;   // code page 936
+    std::string fileName;  // UTF-8, as the file system shows it
+};
+
+class FirstKeywordTest : public PrepareRunOutputTest,
+                         public ::testing::WithParamInterface<KeywordCase> {};
+
+TEST_P(FirstKeywordTest, NamesAFileInTheChosenFolder) {
+    SetFirstKeyword(GetParam().keyword);
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    const std::string expected = tmp.File(GetParam().fileName);
+    EXPECT_EQ(dlg.m_outputPath, Gbk(expected));
+    EXPECT_TRUE(dlg.m_saveAsText);
+    EXPECT_TRUE(tmp.Exists(GetParam().fileName));
+    // The field keeps the placeholder for the next run.
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH),
+              Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstKeywordTest,
+    ::testing::Values(
+        KeywordCase{"chinese", Gbk("手机").str(), "手机_2024-05-01.txt"},
+        KeywordCase{"parent_folder", "../x", ".._x_2024-05-01.txt"},
+        KeywordCase{"dot", ".", "__2024-05-01.txt"},
+        KeywordCase{"dot_dot", "..", "__2024-05-01.txt"},
+        KeywordCase{"separators", "a/b\\c", "a_b_c_2024-05-01.txt"},
+        KeywordCase{"control_characters", "a\tb\rc\x7F", "a_b_c__2024-05-01.txt"},
+        KeywordCase{"spaces_kept", " a b ", " a b _2024-05-01.txt"},
+        // 淺 is 0x9C 0x5C in code page 936: its second byte is no backslash.
+        KeywordCase{"trail_byte_5c", Gbk("淺").str(), "淺_2024-05-01.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
+    SetFirstKeyword("k");
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    ASSERT_TRUE(dlg.m_output);
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    EXPECT_TRUE(dlg.m_outputPath.IsEmpty());
+    EXPECT_FALSE(dlg.m_saveAsText);
+    EXPECT_FALSE(dlg.m_output);
+}
+
+TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
+    SetFirstKeyword("k");
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    OutputWriter* earlier = dlg.m_output.get();
+    dlg.m_outputWriteFailed = true;
+    tmp.Write("file", "x");
+    const CString blocked = Gbk(tmp.File("file/#firstkeyword#.csv"));
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, blocked);
+    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
+    EXPECT_FALSE(dlg.PrepareRunOutput());
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0], Gbk("无法打开结果文件：") + Gbk(tmp.File("file/k.csv")));
+    EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
+    EXPECT_TRUE(dlg.m_saveAsText);
+    EXPECT_EQ(dlg.m_output.get(), earlier);
+    EXPECT_TRUE(dlg.m_outputWriteFailed);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/file_system.h"
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "support/temp_folder.h"
+#include "text/code_page.h"
+
+namespace {
+
+std::string NumberedKeywords(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class ProgressFileTest : public ::testing::Test {
+protected:
+    ProgressFileTest() { dlg.Surface().SetModalHost(&host); }
+    ~ProgressFileTest() override { SetBeforeRenameHookForTesting(nullptr); }
+
+    void Import(const std::string& fsPath) {
+        host.QueueFileAnswer(fsPath);
+        dlg.OnImportKeywords();
+    }
+    void Save(const std::string& fsPath) {
+        host.QueueFileAnswer(fsPath);
+        dlg.OnSaveProgress();
+    }
+    void Load(const std::string& fsPath) {
+        host.QueueFileAnswer(fsPath);
+        dlg.OnLoadProgress();
+    }
+    CString Pane() const { return dlg.m_statusBar.GetPaneText(0); }
+
+    TempFolder tmp;
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+};
+
+TEST_F(ProgressFileTest, SavesThreeLinesWithTheIndexOfTheMoment) {
+    const std::string keywords = tmp.Write("Lists/Shops.txt", NumberedKeywords(20));
+    Import(keywords);
+    dlg.m_keywordIndex = 12;
+    Save(tmp.File("run.progress"));
+    EXPECT_EQ(tmp.Read("run.progress"), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                            "\r\nKeyIndex=12\r\n");
+    EXPECT_EQ(Pane(), Gbk("进度保存完成!"));
+    const FileChooserRequest r = host.ChooserRequests().back();
+    EXPECT_TRUE(r.save);
+    EXPECT_EQ(r.filterDescription, Gbk("采集进度文件(*.progress)"));
+    EXPECT_EQ(r.pattern, "*.progress");
+    EXPECT_EQ(r.defaultExtension, "progress");
+}
+
+TEST_F(ProgressFileTest, SaveAddsTheExtensionToANameWithoutOne) {
+    Import(tmp.Write("k.txt", "a"));
+    tmp.Write("my.dir/keep", "");
+    Save(tmp.File("my.dir/run"));  // a dot of a folder name is no extension
+    EXPECT_TRUE(tmp.Exists("my.dir/run.progress"));
+    EXPECT_FALSE(tmp.Exists("my.dir/run"));
+}
+
+TEST_F(ProgressFileTest, SaveWithoutKeywordFileOrCancelledChangesNothing) {
+    dlg.OnSaveProgress();
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0], Gbk("当前无进度可保存！"));
+    EXPECT_TRUE(host.ChooserRequests().empty());  // no dialog is shown
+    Import(tmp.Write("k.txt", "a"));
+    dlg.m_statusBar.SetPaneText(0, "before");
+    host.QueueFileAnswer(std::nullopt);
+    dlg.OnSaveProgress();
+    EXPECT_EQ(Pane(), "before");
+}
+
+TEST_F(ProgressFileTest, AFailedSaveNeverLeavesAnEmptyOrHalfFile) {
+    Import(tmp.Write("k.txt", "a\r\nb"));
+    const std::string old = "[VivoZurevirProgress]\r\nKeywordFilePath=/x\r\nKeyIndex=1\r\n";
+    tmp.Write("run.progress", old);
+    SetBeforeRenameHookForTesting([](const std::string&) { return false; });
+    Save(tmp.File("run.progress"));
+    EXPECT_EQ(Pane(), Gbk("进度保存失败!"));
+    EXPECT_EQ(tmp.Read("run.progress"), old);
+    SetBeforeRenameHookForTesting(nullptr);
+    tmp.Write("file", "x");
+    dlg.m_statusBar.SetPaneText(0, "");
+    Save(tmp.File("file/run.progress"));  // a file where a folder should be
+    EXPECT_EQ(Pane(), Gbk("进度保存失败!"));
+}
+
+TEST_F(ProgressFileTest, RestoreReplacesListPathAndIndexAndSetsTheCounters) {
+    const std::string keywords = tmp.Write("Lists/Shops.txt", NumberedKeywords(20));
+    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                  "\r\nKeyIndex=12\r\n");
+    Import(tmp.Write("other.txt", "x"));
+    dlg.m_statusBar.SetPaneText(0, "before");
+    Load(tmp.File("run.progress"));
+    EXPECT_EQ(dlg.m_keywords.GetSize(), 20);
+    EXPECT_EQ(dlg.m_keywords[12], "k12");
+    EXPECT_EQ(dlg.m_keywordIndex, 12);
+    EXPECT_EQ(dlg.m_keywordFilePath.str(), keywords);  // letter case kept
+    EXPECT_TRUE(dlg.m_restored);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), "13");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_REMAINING), "7");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "20");
+    EXPECT_EQ(Pane(), "");
+    EXPECT_FALSE(host.ChooserRequests().back().save);
+}
+
+TEST_F(ProgressFileTest, SaveThenRestoreComesBackToTheSamePlace) {
+    // Paths far beyond 256 bytes, with Chinese names.
+    const std::string folder = std::string(150, 'd') + "/" + std::string(150, 'e') + "/目录";
+    const std::string keywords = tmp.Write(folder + "/关键词.txt", NumberedKeywords(5));
+    Import(keywords);
+    dlg.m_keywordIndex = 4;
+    Save(tmp.File(folder + "/进度.progress"));
+    dlg.m_keywordIndex = 0;
+    Load(tmp.File(folder + "/进度.progress"));
+    EXPECT_EQ(dlg.m_keywordIndex, 4);
+    EXPECT_EQ(dlg.m_keywordFilePath, Gbk(keywords));
+    EXPECT_EQ(Pane(), "");
+}
+
+struct RejectCase {
+    const char* name;
+    std::optional<std::string> progress;  // nothing: the progress file is missing
+    const char* pane;
+};
+
+class RejectedProgressTest : public ProgressFileTest,
+                             public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(RejectedProgressTest, ReportsAndKeepsEverything) {
+    Import(tmp.Write("Keys.txt", NumberedKeywords(3)));  // three keywords
+    dlg.m_keywordIndex = 1;
+    dlg.SetDlgItemText(IDC_STATIC_SEARCHED, "2");
+    dlg.SetDlgItemText(IDC_STATIC_REMAINING, "1");
+    std::string text;
+    if (GetParam().progress) {
+        text = *GetParam().progress;
+        for (size_t at; (at = text.find("$DIR")) != std::string::npos;)
+            text.replace(at, 4, tmp.Path());
+        tmp.Write("run.progress", text);
+    }
+    Load(tmp.File("run.progress"));
+    EXPECT_EQ(Pane(), Gbk(GetParam().pane));
+    EXPECT_EQ(dlg.m_keywords.GetSize(), 3);
+    EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("Keys.txt"));
+    EXPECT_EQ(dlg.m_keywordIndex, 1);
+    EXPECT_FALSE(dlg.m_restored);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), "2");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_REMAINING), "1");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "3");
+}
+
+const std::string kHead = "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/Keys.txt\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedProgressTest,
+    ::testing::Values(
+        RejectCase{"missing_file", std::nullopt, "进度读取失败!"},
+        RejectCase{"lower_case_header", "[vivozurevirprogress]\r\nKeywordFilePath=/a\r\n",
+                   "进度文件格式错误!"},
+        RejectCase{"no_path", "[VivoZurevirProgress]\r\nKeyIndex=1\r\n", "进度文件格式错误!"},
+        RejectCase{"index_equals_count", kHead + "KeyIndex=3\r\n", "该进度文件被丢弃!"},
+        RejectCase{"index_below_zero", kHead + "KeyIndex=-1\r\n", "该进度文件被丢弃!"},
+        RejectCase{"index_beyond_32_bits", kHead + "KeyIndex=4294967297\r\n", "该进度文件被丢弃!"},
+        RejectCase{"keyword_file_deleted",
+                   "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/gone.txt\r\nKeyIndex=0\r\n",
+                   "该进度文件被丢弃!"},
+        // Lower-casing the path would name no file on this file system.
+        RejectCase{"path_case_matters",
+                   "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/keys.txt\r\nKeyIndex=0\r\n",
+                   "该进度文件被丢弃!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class KeywordListThreadTest : public ProgressFileTest {};
+
+// Import, restore and save run on the user-interface thread while a worker walks the list and
+// advances the index under the cursor lock, as the sequencer does.
+
+TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
+    const std::string big = tmp.Write("big.txt", NumberedKeywords(50));
+    const std::string small = tmp.Write("small.txt", NumberedKeywords(2));
+    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + big +
+                                  "\r\nKeyIndex=40\r\n");
+    Import(big);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            dlg.m_csCursor.Lock();
+            const int n = dlg.m_keywords.GetSize();
+            if (n > 0) {
+                dlg.m_keywordIndex = (dlg.m_keywordIndex + 1) % n;
+                EXPECT_FALSE(dlg.m_keywords[dlg.m_keywordIndex].IsEmpty());
+            }
+            dlg.m_csCursor.Unlock();
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        Import(round % 2 ? small : big);
+        Save(tmp.File("saved.progress"));
+        Load(tmp.File("run.progress"));
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(dlg.m_keywords.GetSize(), 50);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "shell/collect_dlg.h"
+#include "support/gbk_literals.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() { dlg.m_settingsFile = tmp.File("Setting.ini"); }
+    ~SettingsTest() override { SetBeforeRenameHookForTesting(nullptr); }
+
+    // A fresh dialog over the same settings file, as at the next program start.
+    std::unique_ptr<CCollectDlg> Reload() {
+        auto next = std::make_unique<CCollectDlg>();
+        next->m_settingsFile = dlg.m_settingsFile;
+        PersistSettings(*next, false);
+        return next;
+    }
+
+    TempFolder tmp;
+    CCollectDlg dlg;
+};
+
+TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");  // the built-in value the load replaces
+    dlg.m_baiduHost = "stale.example";
+    PersistSettings(dlg, false);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_MAXPAGE), "8");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
+    const std::pair<int, int> checks[] = {
+        {IDC_RADIO_ONLYLIST, 1}, {IDC_RADIO_NEXTLEVEL, 0}, {IDC_RADIO_TXT, 1},
+        {IDC_RADIO_CSV, 0},      {IDC_CHK_BAIDU, 1},       {IDC_CHK_GOOGLEHK, 0},
+        {IDC_CHK_SAVETOFILE, 1}};
+    for (auto [id, state] : checks) EXPECT_EQ(dlg.IsDlgButtonChecked(id), state) << id;
+    EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.m_googleHost, kDefaultGoogleHost);
+    EXPECT_FALSE(tmp.Exists("Setting.ini"));  // loading writes nothing
+}
+
+TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
+    PersistSettings(dlg, false);
+    dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk("a\r\n手机"));
+    dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
+    dlg.m_baiduHost = "127.0.0.1:8080";
+    PersistSettings(dlg, true);
+    EXPECT_EQ(
+        tmp.Read("Setting.ini"),
+        "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" + Gbk("手机").str() +
+            "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
+            "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
+            "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n");
+}
+
+TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "abc");  // not validated here
+    dlg.SetDlgItemText(IDC_EDIT_MAXPAGE, "3");
+    dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk(" a \r\n\"b\"\r\n#newline#\nc"));
+    for (int id : {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK}) dlg.CheckDlgButton(id, 1);
+    for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
+        dlg.CheckDlgButton(id, 0);
+    dlg.m_googleHost = "localhost:9";
+    PersistSettings(dlg, true);
+    PersistSettings(dlg, true);  // a second save changes values in place
+    auto next = Reload();
+    EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_THREADCOUNT), "abc");
+    EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_MAXPAGE), "3");
+    // A typed "#newline#" and a lone LF come back as line breaks of the edit.
+    EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_ADDITIONWORD), Gbk(" a \r\n\"b\"\r\n\r\n\r\nc"));
+    for (int id : {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK})
+        EXPECT_EQ(next->IsDlgButtonChecked(id), 1) << id;
+    for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
+        EXPECT_EQ(next->IsDlgButtonChecked(id), 0) << id;
+    EXPECT_EQ(next->m_googleHost, "localhost:9");
+}
+
+struct StoredCase {
+    const char* name;
+    std::string lines;  // the section's body
+    int controlId;
+    std::string text;   // expected edit text, or "1"/"0" for a check state
+};
+
+class StoredValueTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueTest, LoadsAsStored) {
+    tmp.Write("Setting.ini", "[Velmora]\r\n" + GetParam().lines);
+    PersistSettings(dlg, false);
+    const int id = GetParam().controlId;
+    const bool edit = dlg.Surface().ClassName(id) == kClassEdit;
+    EXPECT_EQ(edit ? dlg.GetDlgItemText(id).str() : std::to_string(dlg.IsDlgButtonChecked(id)),
+              GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValueTest,
+    ::testing::Values(
+        StoredCase{"addition_cut_at_10239", "AdditionWord=" + std::string(12000, 'w') + "\r\n",
+                   IDC_EDIT_ADDITIONWORD, std::string(10239, 'w')},
+        StoredCase{"addition_cut_keeps_characters",
+                   "AdditionWord=" + std::string(10238, 'w') + Gbk("中").str() + "\r\n",
+                   IDC_EDIT_ADDITIONWORD, std::string(10238, 'w')},
+        StoredCase{"edit_cut_at_255", "MaxPage=" + std::string(300, '9') + "\r\n", IDC_EDIT_MAXPAGE,
+                   std::string(255, '9')},
+        StoredCase{"newline_marker", "AdditionWord=a#newline#b\r\n", IDC_EDIT_ADDITIONWORD,
+                   "a\r\nb"},
+        StoredCase{"check_two_is_unchecked", "ChkSearchBaidu=2\r\n", IDC_CHK_BAIDU, "0"},
+        StoredCase{"check_true_is_unchecked", "ChkSearchBaidu=true\r\n", IDC_CHK_BAIDU, "0"},
+        StoredCase{"check_one", "ChkSearchGoogleHK=1\r\n", IDC_CHK_GOOGLEHK, "1"},
+        StoredCase{"both_radios_one_a", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_TXT,
+                   "1"},
+        StoredCase{"both_radios_one_b", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_CSV,
+                   "1"},
+        StoredCase{"both_radios_zero_a", "RadioGetOnlyList=0\r\nRadioGetNextLevel=0\r\n",
+                   IDC_RADIO_ONLYLIST, "0"},
+        StoredCase{"both_radios_zero_b", "RadioGetOnlyList=0\r\nRadioGetNextLevel=0\r\n",
+                   IDC_RADIO_NEXTLEVEL, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HostCase {
+    const char* value;
+    bool accepted;
+};
+
+class HostSettingTest : public SettingsTest, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostSettingTest, AcceptsOnlyHostNames) {
+    tmp.Write("Setting.ini", std::string("[Velmora]\r\nBaiduHost=") + GetParam().value + "\r\n");
+    PersistSettings(dlg, false);
+    EXPECT_EQ(dlg.m_baiduHost, GetParam().accepted ? GetParam().value : kDefaultBaiduHost);
+    EXPECT_EQ(IsHostSetting(GetParam().value), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostSettingTest,
+    ::testing::Values(HostCase{"www.baidu.com", true}, HostCase{"127.0.0.1:8080", true},
+                      HostCase{"localhost:65535", true}, HostCase{"Mirror-1.Example.CN", true},
+                      HostCase{"", false}, HostCase{"evil.com/path", false},
+                      HostCase{"a b.com", false}, HostCase{"host:0", false},
+                      HostCase{"host:65536", false}, HostCase{"host:", false},
+                      HostCase{"host:8x", false}, HostCase{":80", false},
+                      HostCase{"-bad.com", false}, HostCase{"a..b", false},
+                      HostCase{"user@host", false}, HostCase{"[::1]:80", false}));
+
+TEST_F(SettingsTest, PersistsOnlyEditsCheckBoxesAndRadioButtons) {
+    EXPECT_TRUE(PersistControl(dlg, true, IDC_EDIT_MAXPAGE, "MaxPage", "8", 256));
+    EXPECT_TRUE(PersistControl(dlg, true, IDC_CHK_BAIDU, "ChkSearchBaidu", "1", 256));
+    EXPECT_FALSE(PersistControl(dlg, true, IDC_BTN_START, "Start", "", 256));
+    EXPECT_FALSE(PersistControl(dlg, true, IDC_STATIC_TOTAL, "Total", "", 256));
+    EXPECT_FALSE(PersistControl(dlg, false, 4242, "Missing", "x", 256));
+    EXPECT_EQ(tmp.Read("Setting.ini"), "[Velmora]\r\nMaxPage=\r\nChkSearchBaidu=0\r\n");
+}
+
+TEST_F(SettingsTest, CopiesInDifferentFoldersKeepTheirOwnSettings) {
+    CCollectDlg other;
+    other.m_settingsFile = tmp.File("other/Setting.ini");
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
+    other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
+    PersistSettings(dlg, true);
+    PersistSettings(other, true);  // creates its folder, as the configuration folder needs
+    EXPECT_EQ(Reload()->GetDlgItemText(IDC_EDIT_THREADCOUNT), "5");
+    PersistSettings(other, false);
+    EXPECT_EQ(other.GetDlgItemText(IDC_EDIT_THREADCOUNT), "7");
+}
+
+TEST_F(SettingsTest, ASaveInterruptedBeforeTheRenameKeepsTheOldSettings) {
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
+    dlg.CheckDlgButton(IDC_CHK_BAIDU, 1);
+    PersistSettings(dlg, true);
+    const std::string before = tmp.Read("Setting.ini");
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "9");
+    dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
+    SetBeforeRenameHookForTesting([](const std::string&) { return false; });
+    PersistSettings(dlg, true);
+    SetBeforeRenameHookForTesting(nullptr);
+    EXPECT_EQ(tmp.Read("Setting.ini"), before);
+    auto next = Reload();
+    EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_THREADCOUNT), "5");
+    EXPECT_EQ(next->IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
+}
+
+TEST_F(SettingsTest, AnUnwritableLocationLosesTheSaveQuietly) {
+    tmp.Write("file", "x");
+    dlg.m_settingsFile = tmp.File("file/Setting.ini");
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
+    PersistSettings(dlg, true);
+    EXPECT_EQ(Reload()->GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+}
+
+TEST(DefaultSettingsFileTest, BesideTheProgramElseInTheConfigurationFolder) {
+    TempFolder tmp;
+    tmp.Write("file", "x");
+    const std::string writable = tmp.Path() + "/";
+    const std::string blocked = tmp.File("file/bin/");
+    EXPECT_EQ(DefaultSettingsFile(writable, "/xdg", "/home/me/"), writable + "Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, "/xdg", "/home/me/"), "/xdg/velmora/Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, "/xdg/", "/home/me/"), "/xdg/velmora/Setting.ini");
+    // A relative or empty XDG_CONFIG_HOME is ignored, as the base-directory rules say.
+    EXPECT_EQ(DefaultSettingsFile(blocked, "rel", "/home/me/"),
+              "/home/me/.config/velmora/Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, "", "/home/me/"),
+              "/home/me/.config/velmora/Setting.ini");
+    EXPECT_EQ(DefaultSettingsFile(blocked, nullptr, "/home/me/"),
+              "/home/me/.config/velmora/Setting.ini");
+}
+
+}  // namespace

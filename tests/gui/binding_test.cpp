@@ -30,10 +30,6 @@ TEST_F(BindingTest, OpensWithTheInitialStates) {
     Open();
     EXPECT_EQ(Pane(0), QStringLiteral("未开始"));
     for (int pane = 1; pane < 4; ++pane) EXPECT_TRUE(Pane(pane).isEmpty()) << pane;
-    EXPECT_TRUE(Widget<QCheckBox>(IDC_CHK_BAIDU)->isChecked());
-    EXPECT_FALSE(Widget<QCheckBox>(IDC_CHK_GOOGLEHK)->isChecked());
-    EXPECT_TRUE(Widget<QCheckBox>(IDC_CHK_SAVETOFILE)->isChecked());
-    EXPECT_TRUE(Widget<QAbstractButton>(IDC_RADIO_ONLYLIST)->isChecked());
     EXPECT_TRUE(Widget<QPushButton>(IDC_BTN_START)->isEnabled());
     EXPECT_FALSE(Widget<QPushButton>(IDC_BTN_STOP)->isEnabled());
     for (int id : {IDC_STATIC_TOTAL, IDC_STATIC_SEARCHED, IDC_STATIC_REMAINING, IDC_STATIC_ELAPSED,

@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "gui/file_dialog.h"
 #include "gui/message_box.h"
 #include "gui/status_panes.h"
 #include "gui/url_opener.h"
-#include "platform/app_paths.h"
 #include "text/code_page.h"
 
 namespace {
@@ -35,10 +34,6 @@ QStringList TakeOpenedUrls() {
     return urls;
 }
 
-std::string SettingsPath() {
-    return ExecutableDir() + "Setting.ini";
-}
-
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
@@ -51,7 +46,7 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 void WindowTest::SetUp() {
-    std::remove(SettingsPath().c_str());
+    ASSERT_TRUE(folder.isValid());
     gui::MessageBox::TakeAnsweredTexts();
     gui::FileDialog::TakeAnsweredRequests();
     TakeOpenedUrls();
@@ -61,12 +56,12 @@ void WindowTest::TearDown() {
     if (dlg) dlg->ShutdownWorkers(std::chrono::seconds(10));
     window.reset();
     dlg.reset();
-    std::remove(SettingsPath().c_str());
     SetClockForTesting({});
 }
 
 void WindowTest::Open() {
     dlg = std::make_unique<CCollectDlg>();
+    dlg->m_settingsFile = SettingsPath();
     window = std::make_unique<gui::CollectWindow>(*dlg, host);
 }
 
@@ -77,10 +72,21 @@ void WindowTest::OpenShown() {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
-void WindowTest::WriteSettings(const std::vector<std::string>& lines) {
+std::string WindowTest::TempPath(const char* name) const {
+    return folder.filePath(QString::fromUtf8(name)).toStdString();
+}
+
+void WindowTest::WriteLines(const std::string& path, const std::vector<std::string>& lines) const {
     std::string text;
     for (const std::string& line : lines) text += Gbk(line).str() + "\r\n";
-    std::ofstream(SettingsPath(), std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string WindowTest::ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Utf8(CString(text.str()));
 }
 
 QString WindowTest::Pane(int pane) const {

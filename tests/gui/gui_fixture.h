@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,9 +17,6 @@
 void InstallUrlRecorder();
 QStringList TakeOpenedUrls();
 
-// The settings file the dialog reads and writes: beside the test program.
-std::string SettingsPath();
-
 // Processes events until `done` holds or `ms` pass; returns whether it held.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
@@ -28,11 +26,17 @@ class WindowTest : public ::testing::Test {
     void TearDown() override;
 
     // Makes the dialog and its window; the window's constructor runs the dialog's initialisation.
+    // The dialog's settings file lies in the test's own folder.
     void Open();
     // Open, then show the window and wait until it is active.
     void OpenShown();
-    // Writes the settings file (lines joined with CR LF, UTF-8 turned into code page 936).
-    void WriteSettings(const std::vector<std::string>& lines);
+    // The test's own folder, and a path in it.
+    std::string TempPath(const char* name) const;
+    std::string SettingsPath() const { return TempPath("Setting.ini"); }
+    // Writes a file of lines joined with CR LF, UTF-8 turned into code page 936.
+    void WriteLines(const std::string& path, const std::vector<std::string>& lines) const;
+    // The settings file's text in UTF-8, empty when there is none.
+    std::string ReadSettings() const;
 
     template <class T>
     T* Widget(int id) const {
@@ -44,6 +48,7 @@ class WindowTest : public ::testing::Test {
     // A control's text in the surface, in UTF-8.
     std::string SurfaceText(int id) const;
 
+    QTemporaryDir folder;
     std::unique_ptr<CCollectDlg> dlg;
     gui::QtModalHost host;
     std::unique_ptr<gui::CollectWindow> window;

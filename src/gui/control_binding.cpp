@@ -144,7 +144,10 @@ void ControlBinding::Apply(int id) {
             if (id == m_pushing) break;
             if (auto* line = qobject_cast<QLineEdit*>(widget)) {
                 const QString text = ToQt(surface.GetText(id));
-                if (line->text() != text) line->setText(text);
+                if (line->text() != text) {
+                    line->setText(text);
+                    line->setCursorPosition(0);  // a long path shows its beginning
+                }
             } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
                 const QString text = EditTextToQt(surface.GetText(id));
                 if (multi->toPlainText() != text) multi->setPlainText(text);

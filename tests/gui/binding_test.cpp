@@ -19,6 +19,7 @@
 namespace {
 
 class BindingTest : public WindowTest {};
+class SurfaceBridgeThreadTest : public WindowTest {};
 
 void CommitInput(QWidget* widget, const QString& text) {
     QInputMethodEvent event;
@@ -139,7 +140,7 @@ TEST_F(BindingTest, SaveToFileEnablesAndDisablesTheOutputControls) {
     for (int id : outputs) EXPECT_TRUE(window->Control(id)->isEnabled()) << id;
 }
 
-TEST_F(BindingTest, ChangesFromWorkerThreadsReachTheWidgets) {
+TEST_F(SurfaceBridgeThreadTest, ChangesFromWorkerThreadsReachTheWidgets) {
     Open();
     std::vector<std::thread> workers;
     for (int w = 0; w < 4; ++w) {

@@ -65,7 +65,7 @@ TEST(MessageBoxTest, HookAnswersAndKeepsTheText) {
     EXPECT_EQ(gui::MessageBox::TakeAnsweredTexts(), QStringList{QStringLiteral("请先导入关键字!")});
 }
 
-TEST(MessageBoxTest, ABoxAskedForOnAnotherThreadIsShownLaterWithoutWaiting) {
+TEST(ModalHostThreadTest, ABoxAskedForOnAnotherThreadIsShownLaterWithoutWaiting) {
     gui::QtModalHost host;
     gui::MessageBox::TakeAnsweredTexts();
     std::thread worker([&] { host.ShowMessage(Gbk("稍后")); });
@@ -105,6 +105,7 @@ TEST(CollectAppTest, RunsTheDialogModallyAndReturnsFalse) {
 }
 
 class WindowModalTest : public WindowTest {};
+class ElapsedTimerThreadTest : public WindowTest {};
 
 // The window's close request runs the dialog's close handling once and ends the modal run.
 TEST_F(WindowModalTest, ClosingEndsTheModalRun) {
@@ -115,7 +116,7 @@ TEST_F(WindowModalTest, ClosingEndsTheModalRun) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(WindowModalTest, TimerOneRunsWhileTheSurfaceSaysSo) {
+TEST_F(ElapsedTimerThreadTest, TimerOneRunsWhileTheSurfaceSaysSo) {
     Open();
     EXPECT_FALSE(window->ElapsedTimer().isActive());
     dlg->m_startTime = CTime(1000);

@@ -13,7 +13,7 @@
 
 namespace {
 
-class ResultsListTest : public WindowTest {
+class ResultsListThreadTest : public WindowTest {
   protected:
     void AddRowsOnWorker(int count, const char* url = "http://example.test/p") {
         std::thread worker([this, count, url] {
@@ -29,7 +29,7 @@ class ResultsListTest : public WindowTest {
     }
 };
 
-TEST_F(ResultsListTest, RowsFromWorkersArriveInBatchesAndTheNewestIsVisible) {
+TEST_F(ResultsListThreadTest, RowsFromWorkersArriveInBatchesAndTheNewestIsVisible) {
     OpenShown();
     QSignalSpy inserts(window->Results(), &QAbstractItemModel::rowsInserted);
     AddRowsOnWorker(900);
@@ -45,7 +45,7 @@ TEST_F(ResultsListTest, RowsFromWorkersArriveInBatchesAndTheNewestIsVisible) {
     EXPECT_EQ(view->model()->data(view->model()->index(899, 2)).toString(), QStringLiteral("标题"));
 }
 
-TEST_F(ResultsListTest, TheThousandRowResetReachesTheList) {
+TEST_F(ResultsListThreadTest, TheThousandRowResetReachesTheList) {
     Open();
     AddRowsOnWorker(1001);
     ASSERT_TRUE(WaitFor([&] { return ShownRows() == 1; }));
@@ -55,7 +55,7 @@ TEST_F(ResultsListTest, TheThousandRowResetReachesTheList) {
     ASSERT_TRUE(WaitFor([&] { return ShownRows() == 6; }));
 }
 
-TEST_F(ResultsListTest, DoubleClickOpensTheSelectedRowsPage) {
+TEST_F(ResultsListThreadTest, DoubleClickOpensTheSelectedRowsPage) {
     OpenShown();
     AddRowsOnWorker(2, "http://example.test/page?q=1");
     AddRowsOnWorker(1, "ftp://example.test/file");
@@ -80,7 +80,7 @@ TEST_F(ResultsListTest, DoubleClickOpensTheSelectedRowsPage) {
     EXPECT_TRUE(TakeOpenedUrls().isEmpty());
 }
 
-TEST_F(ResultsListTest, ASelectionMadeOnRowsThatWereDroppedOpensNothing) {
+TEST_F(ResultsListThreadTest, ASelectionMadeOnRowsThatWereDroppedOpensNothing) {
     OpenShown();
     AddRowsOnWorker(1000, "http://old.test/");
     ASSERT_TRUE(WaitFor([&] { return ShownRows() == 1000; }));
@@ -95,7 +95,7 @@ TEST_F(ResultsListTest, ASelectionMadeOnRowsThatWereDroppedOpensNothing) {
     EXPECT_EQ(ShownRows(), 1);
 }
 
-TEST_F(ResultsListTest, CellsArePlainOneLineTexts) {
+TEST_F(ResultsListThreadTest, CellsArePlainOneLineTexts) {
     Open();
     std::thread worker(
         [this] { dlg->AddResultRow("a@b.test", Gbk("<i>标题</i>\r\n第二行"), "http://x.test/"); });

@@ -8,21 +8,30 @@
 
 #include "text/cstring.h"
 
-// Bounds and cancellation of one fetch. The defaults are what every fetch of a run uses.
+// Bounds and cancellation of one fetch. The defaults are what every fetch of a run uses; they
+// keep a server that stalls, trickles or never stops sending from holding a worker for long or
+// filling its memory.
 struct FetchOptions {
     // When set (and true), transfers in flight end at once and give what arrived so far.
     const std::atomic<bool>* abort = nullptr;
-    // An extra file of trusted certificates for HTTPS; empty for the system's own store only.
+    // A file of certificates to trust for HTTPS in place of libcurl's usual bundle; empty for the
+    // usual one. Only tests set it, for servers with certificates of their own making.
     std::string caFile;
     long connectTimeoutSeconds = 15;
-    long lowSpeedLimitBytes = 10;     // a transfer slower than this many bytes per second ...
-    long lowSpeedTimeSeconds = 30;    // ... for this long is abandoned
+    long lowSpeedLimitBytes = 10;   // a transfer slower than this many bytes per second ...
+    long lowSpeedTimeSeconds = 30;  // ... for this long is abandoned
     long totalTimeoutSeconds = 120;
     long maxRedirects = 10;
     size_t maxBodyBytes = 16u << 20;  // the rest of a longer body is dropped
 };
 
-// The body of the page at `url` in code page 936, or the empty text when nothing usable arrived.
+// The body of the page at `url` in code page 936, or the empty text when nothing usable arrived:
+// no connection, a status other than 2xx, an empty body, a scheme other than http and https, or
+// a refused option. A transfer cut short after part of a 2xx body arrived gives that part.
+//
+// `verb`, `optionalData`, `optionalLength` and `extraHeaders` (lines separated by CR LF) make the
+// request; `port` serves links without a port of their own, except "https://" ones (443).
+// Safe to call from many threads at once: every call has its own handle and state.
 CString FetchPage(CString url, CString verb, const void* optionalData, uint32_t optionalLength,
                   const char* extraHeaders, uint16_t port,
                   const FetchOptions& options = FetchOptions());

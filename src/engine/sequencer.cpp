@@ -1,4 +1,64 @@
 // The job sequence of a run: keyword, additional keyword, engine and page, as search URLs.
+#include "engine/search_url.h"
 #include "shell/collect_dlg.h"
 
-CString CCollectDlg::NextSearchUrl() { return CString(); }
+namespace {
+
+constexpr int kBaiduResultsPerPage = 100;
+constexpr int kGoogleResultsPerPage = 50;
+
+CString EntryOrEmpty(const CStringArray& list, int index) {
+    return (index >= 0 && index < list.GetSize()) ? list[index] : CString();
+}
+
+}  // namespace
+
+// The caller holds m_csCursor for the whole call and while it reads the engine and page after it.
+CString CCollectDlg::NextSearchUrl() {
+    CString addition =
+        m_additionIndex == -1 ? CString() : EntryOrEmpty(m_additionWords, m_additionIndex);
+    CString keyword = EntryOrEmpty(m_keywords, m_keywordIndex);
+    int engine = m_engines[m_engineIndex];
+
+    // The page is the innermost counter, then the engine, then the additional keyword, then the
+    // keyword. An empty engine list has no current engine, so no next one either.
+    if (m_pageIndex + 1 < m_maxPages) {
+        ++m_pageIndex;
+    } else if (engine != kEngineNone && m_engines[m_engineIndex + 1] != kEngineNone) {
+        m_pageIndex = 0;
+        engine = m_engines[++m_engineIndex];
+    } else if (m_additionIndex + 1 < m_additionWords.GetSize()) {
+        m_pageIndex = 0;
+        m_engineIndex = 0;
+        engine = m_engines[0];
+        addition = m_additionWords[++m_additionIndex];
+    } else if (m_keywordIndex + 1 < m_keywords.GetSize()) {
+        m_pageIndex = 0;
+        m_engineIndex = 0;
+        m_additionIndex = -1;
+        engine = m_engines[0];
+        addition.Empty();
+        keyword = m_keywords[++m_keywordIndex];
+    } else {
+        return CString();  // exhausted: the cursor, counters and panes stay as they are
+    }
+
+    const CString query = addition.IsEmpty() ? keyword : keyword + " " + addition;
+    CString url;
+    if (engine == kEngineBaidu) {
+        url = "http://" + m_baiduHost +
+              FormatText("/s?wd=%s&pn=%d&rn=%d", PercentEncode(query, false).GetString(),
+                         m_pageIndex * kBaiduResultsPerPage, kBaiduResultsPerPage);
+    } else if (engine == kEngineGoogleHk) {
+        url = "http://" + m_googleHost +
+              FormatText("/search?q=%s&num=%d&hl=zh-CN&start=%d",
+                         PercentEncode(query, true).GetString(), kGoogleResultsPerPage,
+                         m_pageIndex * kGoogleResultsPerPage);
+    }
+
+    SetDlgItemInt(IDC_STATIC_SEARCHED, m_keywordIndex + 1);
+    SetDlgItemInt(IDC_STATIC_REMAINING, m_keywords.GetSize() - m_keywordIndex - 1);
+    SetStatusText(2, EngineName(engine) + "-" + query + FormatText("-%d", m_pageIndex + 1));
+    SetStatusText(3, url);
+    return url;
+}

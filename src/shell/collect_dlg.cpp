@@ -18,7 +18,10 @@ constexpr std::chrono::seconds kCloseBound{5};
 
 }  // namespace
 
-CCollectDlg::CCollectDlg() : m_list(m_surface), m_statusBar(m_surface) { RegisterControls(); }
+CCollectDlg::CCollectDlg() : m_list(m_surface), m_statusBar(m_surface) {
+    RegisterControls();
+    m_fetchOptions.abort = &m_abortTransfers;  // closing ends every transfer in flight
+}
 
 CCollectDlg::~CCollectDlg() = default;
 

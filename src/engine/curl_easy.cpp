@@ -1,0 +1,21 @@
+#include "engine/curl_easy.h"
+
+CurlEasy::CurlEasy() : m_handle(curl_easy_init()) {
+    if (!m_handle) return;
+    if (!Set(CURLOPT_NOSIGNAL, 1L) || !Set(CURLOPT_ERRORBUFFER, m_error)) {
+        curl_easy_cleanup(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+CurlEasy::~CurlEasy() {
+    if (m_handle) curl_easy_cleanup(m_handle);
+    curl_slist_free_all(m_headers);
+}
+
+bool CurlEasy::AddHeader(const std::string& line) {
+    curl_slist* grown = curl_slist_append(m_headers, line.c_str());
+    if (!grown) return false;
+    m_headers = grown;
+    return Set(CURLOPT_HTTPHEADER, m_headers);
+}

@@ -1,0 +1,78 @@
+// One whole run of the dialog against a search engine reached through a proxy, for timing
+// against other HTTP clients over the same pages:
+//   run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]
+// Keywords are kw0 .. kwN-1 on both engines. Prints "pages=P seconds=S": the rows harvested (the
+// fake engine puts one address on every page) and the time from Start until the last worker
+// ended.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "support/proxy_env.h"
+
+namespace {
+
+[[noreturn]] void Usage() {
+    std::fputs("usage: run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]\n",
+               stderr);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string proxy;
+    std::string threads = "64";
+    int keywords = 40;
+    bool nextLevel = true;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const char* value = argv[i + 1];
+        if (arg == "--proxy")
+            proxy = value;
+        else if (arg == "--threads")
+            threads = value;
+        else if (arg == "--keywords")
+            keywords = std::atoi(value);
+        else if (arg == "--mode")
+            nextLevel = std::strcmp(value, "list") != 0;
+        else
+            Usage();
+    }
+    if (argc % 2 == 0 || proxy.empty() || keywords < 1) Usage();
+
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    ScopedProxyEnv env(proxy, proxy);
+
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+    dlg.m_useSettingsFile = false;
+    dlg.Surface().SetModalHost(&host);
+    dlg.OnInitDialog();
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+    dlg.CheckDlgButton(IDC_CHK_BAIDU, 1);
+    dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
+    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, nextLevel ? 0 : 1);
+    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, nextLevel ? 1 : 0);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, threads.c_str());
+    for (int k = 0; k < keywords; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+
+    const auto start = std::chrono::steady_clock::now();
+    dlg.OnStart();
+    while (dlg.m_launchedWorkers.load() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+    std::printf("pages=%d seconds=%.4f\n", dlg.m_mailCount, elapsed.count());
+    curl_global_cleanup();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "support/expected_search.h"
+
+#include "text/code_page.h"
+
+namespace {
+
+std::string Escaped(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpectedSearchUrls(const std::vector<std::string>& keywords,
+                                            const std::vector<std::string>& additions, bool baidu,
+                                            bool google, size_t from) {
+    std::vector<std::string> urls;
+    for (size_t k = from; k < keywords.size(); ++k) {
+        std::vector<std::string> queries = {keywords[k]};
+        for (const std::string& a : additions) queries.push_back(keywords[k] + " " + a);
+        for (const std::string& query : queries) {
+            for (int page = 0; baidu && page < 8; ++page)
+                urls.push_back("http://www.baidu.com/s?wd=" + Escaped(query) +
+                               "&pn=" + std::to_string(page * 100) + "&rn=100");
+            for (int page = 0; google && page < 8; ++page)
+                urls.push_back(
+                    "http://www.google.com.hk/search?q=" + Escaped(Utf8(CString(query))) +
+                    "&num=50&hl=zh-CN&start=" + std::to_string(page * 50));
+        }
+    }
+    return urls;
+}

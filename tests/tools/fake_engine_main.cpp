@@ -1,0 +1,96 @@
+// The fake search engine as a program of its own, for scripts and manual runs:
+//   fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]
+//               [--linked-padding BYTES] [--threads N] [--record FILE]
+// It listens on 127.0.0.1 (a free port unless --port is given), prints the port on the first line
+// of standard output, and serves until SIGINT or SIGTERM. Point http_proxy at it.
+// --record appends every requested URL to FILE, one a line, as it arrives.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/fake_engine.h"
+
+namespace {
+
+[[noreturn]] void Usage() {
+    std::fputs(
+        "usage: fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]\n"
+        "                   [--linked-padding BYTES] [--threads N] [--record FILE]\n",
+        stderr);
+    std::exit(2);
+}
+
+long Number(const char* text) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0) Usage();
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    FakeEngineOptions options;
+    long port = 0;
+    long delayMs = 0;
+    const char* record = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) Usage();
+        const char* value = argv[++i];
+        if (arg == "--port")
+            port = Number(value);
+        else if (arg == "--results")
+            options.baiduResultsPerPage = options.googleResultsPerPage =
+                static_cast<int>(Number(value));
+        else if (arg == "--delay-ms")
+            delayMs = Number(value);
+        else if (arg == "--results-padding")
+            options.resultsPagePadding = static_cast<size_t>(Number(value));
+        else if (arg == "--linked-padding")
+            options.linkedPagePadding = static_cast<size_t>(Number(value));
+        else if (arg == "--threads")
+            options.serverThreads = static_cast<int>(Number(value));
+        else if (arg == "--record")
+            record = value;
+        else
+            Usage();
+    }
+    if (port > 65535 || options.serverThreads < 1) Usage();
+
+    // The signals are taken by sigwait below, so every thread the server starts must block them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    FILE* log = nullptr;
+    if (record && !(log = std::fopen(record, "a"))) {
+        std::fprintf(stderr, "fake_engine: cannot open %s: %s\n", record, std::strerror(errno));
+        return 1;
+    }
+    FakeEngine engine(options);
+    engine.SetDelay(std::chrono::milliseconds(delayMs));
+    if (log) {
+        engine.SetRequestListener([log](const std::string& url) {
+            std::fprintf(log, "%s\n", url.c_str());
+            std::fflush(log);
+        });
+    }
+    if (!engine.Start(static_cast<uint16_t>(port))) {
+        std::fprintf(stderr, "fake_engine: cannot listen on 127.0.0.1:%ld\n", port);
+        return 1;
+    }
+    std::printf("%u\n", engine.Port());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    engine.Stop();
+    if (log) std::fclose(log);
+    return 0;
+}

@@ -1,0 +1,462 @@
+// Start, Stop, the workers and closing during a run, driven through the control surface against
+// the fake search engine on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "support/expected_search.h"
+#include "support/fake_engine.h"
+#include "support/gbk_literals.h"
+#include "support/proxy_env.h"
+#include "support/surface_recorder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Gb(const char* utf8) {
+    return Gbk(utf8).str();
+}
+
+std::string Threads(int n) {
+    return std::to_string(n) + Gb("线程");
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The dialog as the window opens it, without a settings file and without an output file.
+class DialogFixture {
+  protected:
+    DialogFixture() : recorder(dlg.Surface()) {
+        dlg.m_useSettingsFile = false;
+        dlg.Surface().SetModalHost(&host);
+        dlg.Surface().SetObserver(&recorder);
+        dlg.OnInitDialog();
+        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+    }
+
+    void SetKeywords(const std::vector<std::string>& keywords) {
+        std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
+        dlg.m_keywords.RemoveAll();
+        for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+    }
+    void SetEngines(bool baidu, bool google) {
+        dlg.CheckDlgButton(IDC_CHK_BAIDU, baidu ? 1 : 0);
+        dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, google ? 1 : 0);
+    }
+    void SetNextLevel(bool on) {
+        dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, on ? 0 : 1);
+        dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, on ? 1 : 0);
+    }
+
+    template <typename Condition>
+    static bool WaitFor(Condition done, std::chrono::milliseconds bound = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    // Waits until no launched worker is left: only then is a run over for certain.
+    bool WaitForWorkers(std::chrono::milliseconds bound = 20s) {
+        return WaitFor([this] { return dlg.m_launchedWorkers.load() == 0; }, bound);
+    }
+
+    std::string Pane(int pane) const { return dlg.m_statusBar.GetPaneText(pane).str(); }
+
+    std::vector<std::string> RowSources() const {
+        std::vector<std::string> sources;
+        for (int r = 0; r < dlg.Surface().RowCount(); ++r)
+            sources.push_back(dlg.Surface().RowText(r, 3).str());
+        return sources;
+    }
+
+    // The idle state a run leaves behind.
+    void ExpectClosed() {
+        EXPECT_EQ(Pane(0), Gb("已停止!"));
+        for (int pane = 1; pane <= 3; ++pane) EXPECT_EQ(Pane(pane), "") << "pane " << pane;
+        EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
+        EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
+        EXPECT_FALSE(dlg.Surface().TimerRunning());
+        EXPECT_EQ(dlg.m_activeThreads, 0);
+    }
+
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+    SurfaceRecorder recorder;
+};
+
+class RunControlTest : public DialogFixture, public ::testing::Test {};
+
+TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
+    dlg.m_pageIndex = 5;
+    dlg.OnStart();
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].str(), Gb("请先导入关键字!"));
+    EXPECT_EQ(Pane(0), Gb("未开始"));
+    EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
+    EXPECT_FALSE(dlg.Surface().TimerRunning());
+    EXPECT_EQ(dlg.m_pageIndex, 5);
+    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+}
+
+TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
+    SetKeywords({"K"});
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, "/nonexistent-folder/#firstkeyword#_out.txt");
+    dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A");
+    dlg.m_keywordIndex = 3;
+    dlg.m_pageIndex = 5;
+    dlg.m_stopRequested = true;
+    dlg.OnStart();
+    ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
+    EXPECT_EQ(Pane(0), Gb("未开始"));
+    EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    EXPECT_FALSE(dlg.Surface().TimerRunning());
+    EXPECT_EQ(dlg.m_keywordIndex, 3);
+    EXPECT_EQ(dlg.m_pageIndex, 5);
+    EXPECT_TRUE(dlg.m_additionWords.IsEmpty());
+    EXPECT_TRUE(dlg.m_stopRequested);
+    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+}
+
+// A worker that the system has not scheduled yet: launched like one of Start's, but it begins
+// only when the test says so.
+class LateWorker {
+  public:
+    explicit LateWorker(CCollectDlg& dlg) : m_dlg(dlg) {
+        dlg.m_launchedWorkers.fetch_add(1);
+        m_thread = std::thread([this, go = m_go.get_future()] {
+            go.wait();
+            CCollectDlg::WorkerMain(&m_dlg);
+        });
+    }
+    ~LateWorker() {
+        if (!m_begun) Begin();
+        m_thread.join();
+    }
+    void Begin() {
+        m_begun = true;
+        m_go.set_value();
+    }
+
+  private:
+    CCollectDlg& m_dlg;
+    std::promise<void> m_go;
+    std::thread m_thread;
+    bool m_begun = false;
+};
+
+class RunControlThreadTest : public DialogFixture, public ::testing::Test {
+  protected:
+    static FakeEngineOptions Options() {
+        FakeEngineOptions options;
+        options.baiduResultsPerPage = 3;
+        options.googleResultsPerPage = 3;
+        return options;
+    }
+
+    RunControlThreadTest() : engine(Options()) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(engine.Start());
+        // The engine's threads never read the environment.
+        env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
+    }
+    void TearDown() override {
+        EXPECT_TRUE(dlg.ShutdownWorkers(10s));
+        engine.Stop();
+        env.reset();
+        SetClockForTesting({});
+    }
+
+    // Every request the run is expected to make: the search URLs and, in the next-level mode, the
+    // links of each results page.
+    std::vector<std::string> WithLinks(const std::vector<std::string>& searchUrls) const {
+        std::vector<std::string> all = searchUrls;
+        for (const std::string& url : searchUrls)
+            for (const std::string& link : engine.LinksOf(url)) all.push_back(link);
+        return all;
+    }
+
+    // Each fetched page gives exactly one row, with the address the engine put on it.
+    void ExpectOneRowPerPage() {
+        const std::vector<std::string> requests = engine.Requests();
+        EXPECT_EQ(Sorted(RowSources()), Sorted(requests));
+        for (int r = 0; r < dlg.Surface().RowCount(); ++r) {
+            const std::string source = dlg.Surface().RowText(r, 3).str();
+            EXPECT_EQ(dlg.Surface().RowText(r, 1).str(), FakeEngine::ExpectedAddress(source))
+                << source;
+        }
+    }
+
+    FakeEngine engine;
+    std::optional<ScopedProxyEnv> env;
+};
+
+TEST_F(RunControlThreadTest, ResultsOnlyRunFetchesEachResultsPageOnceAndClosesTheRun) {
+    std::time_t now = 1700000000;
+    SetClockForTesting([&now] { return now; });
+    SetKeywords({"K1", Gb("邮箱")});
+    dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A\r\n\r\nB");
+    SetEngines(true, true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "3");
+
+    // Every request waits until all three workers have begun, so the count goes 1, 2, 3 and back.
+    engine.Hold([](const std::string&) { return true; });
+    dlg.OnStart();
+    EXPECT_EQ(Pane(0), Gb("运行中..."));
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
+    EXPECT_TRUE(dlg.Surface().TimerRunning());
+    ASSERT_TRUE(engine.WaitForRequests(3, 10s));
+    now += 5;
+    dlg.OnTimer(kElapsedTimerId);
+    engine.Release();
+    ASSERT_TRUE(WaitForWorkers());
+
+    const std::vector<std::string> expected =
+        ExpectedSearchUrls({"K1", Gb("邮箱")}, {"A", "B"}, true, true);
+    ASSERT_EQ(expected.size(), 96u);
+    EXPECT_EQ(Sorted(engine.Requests()), Sorted(expected));
+    ExpectOneRowPerPage();
+    EXPECT_EQ(dlg.m_mailCount, 96);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_MAILCOUNT).str(), "96");
+
+    const std::vector<std::string> workers = {Threads(1), Threads(2), Threads(3), Threads(2),
+                                              Threads(1), Threads(0), ""};
+    EXPECT_EQ(recorder.PaneLog(1), workers);
+    // Only search URLs are shown as the current URL in this mode.
+    for (const std::string& url : recorder.PaneLog(3))
+        EXPECT_TRUE(url.empty() || std::count(expected.begin(), expected.end(), url) == 1) << url;
+    ExpectClosed();
+    EXPECT_EQ(recorder.TimerLog(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_ELAPSED).str(), "00:00:05");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT).str(), "3");
+}
+
+TEST_F(RunControlThreadTest, NextLevelRunHarvestsResultsPagesAndEveryLinkedPage) {
+    SetKeywords({Gb("邮箱")});
+    SetEngines(true, true);
+    SetNextLevel(true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+
+    const std::vector<std::string> search = ExpectedSearchUrls({Gb("邮箱")}, {}, true, true);
+    // Links of Baidu's third page are the results 201 to 203: found only when the worker asks
+    // the extractor for the right numbers.
+    const std::vector<std::string> all = WithLinks(search);
+    ASSERT_EQ(all.size(), 16u + 16u * 3u);
+    EXPECT_EQ(Sorted(engine.Requests()), Sorted(all));
+    // Results pages lose their <em> tags, so the wrapped address is found whole there; linked
+    // pages keep them, so the same wrapping hides an address.
+    ExpectOneRowPerPage();
+    for (const std::string& link : engine.LinksOf(search[0])) {
+        const auto& log = recorder.PaneLog(3);
+        EXPECT_NE(std::find(log.begin(), log.end(), link), log.end()) << link;
+    }
+    // Titles of linked pages in both encodings, and of a results page, arrive in code page 936.
+    for (int r = 0; r < dlg.Surface().RowCount(); ++r) {
+        const std::string source = dlg.Surface().RowText(r, 3).str();
+        const std::string title = dlg.Surface().RowText(r, 2).str();
+        if (source.find("//site1-b.") != std::string::npos) {
+            EXPECT_EQ(title, Gb("第1号公司 - 联系我们"));
+        } else if (source.find("//site2-g.") != std::string::npos) {
+            EXPECT_EQ(title, Gb("第2号公司 - 联系我们"));
+        } else if (source == search[0]) {
+            EXPECT_EQ(title, Gb("邮箱_百度搜索"));
+        }
+    }
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, StopBetweenLinksFinishesTheCurrentLinkAndAsksForNothingMore) {
+    SetKeywords({"K"});
+    SetEngines(true, false);
+    SetNextLevel(true);
+    const std::string searchUrl = ExpectedSearchUrls({"K"}, {}, true, false)[0];
+    const std::string firstLink = engine.LinksOf(searchUrl)[0];
+    engine.Hold([firstLink](const std::string& url) { return url == firstLink; });
+    dlg.OnStart();
+    ASSERT_TRUE(engine.WaitForRequests(2, 10s));
+    EXPECT_EQ(Pane(3), firstLink);
+
+    dlg.OnStop();
+    EXPECT_EQ(Pane(0), Gb("等待停止..."));
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    engine.Release();
+    ASSERT_TRUE(WaitForWorkers());
+
+    EXPECT_EQ(engine.Requests(), (std::vector<std::string>{searchUrl, firstLink}));
+    ExpectOneRowPerPage();
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, WithNoEngineTheRunOpensAndClosesAtOnce) {
+    SetKeywords({"K"});
+    SetEngines(false, false);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "3");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_EQ(engine.RequestCount(), 0u);
+    EXPECT_EQ(dlg.Surface().RowCount(), 0);
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, RestoredIndexIsKeptAndTheNextRunSearchesTheLastKeyword) {
+    SetKeywords({"K1", "K2", "K3"});
+    dlg.m_restored = true;
+    dlg.m_keywordIndex = 1;
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "2");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_EQ(Sorted(engine.Requests()),
+              Sorted(ExpectedSearchUrls({"K1", "K2", "K3"}, {}, true, false, 1)));
+    EXPECT_EQ(dlg.m_keywordIndex, 2);
+
+    // The rows of the first run stay; the second run numbers its own from 1.
+    engine.ClearRequests();
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_EQ(Sorted(engine.Requests()),
+              Sorted(ExpectedSearchUrls({"K1", "K2", "K3"}, {}, true, false, 2)));
+    ASSERT_EQ(dlg.Surface().RowCount(), 24);
+    EXPECT_EQ(dlg.Surface().RowText(16, 0).str(), "1");
+    EXPECT_EQ(dlg.m_mailCount, 8);
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, ThreadCountOutsideItsBoundsStartsOneOrAThousandWorkers) {
+    SetKeywords({"K"});
+    SetEngines(false, false);
+    struct Case {
+        const char* text;
+        int workers;
+    } cases[] = {{" 0 ", 1}, {"-7", 1}, {"abc", 1}, {"99999999999", 1000}};
+    for (const Case& c : cases) {
+        recorder.Clear();
+        dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, c.text);
+        dlg.OnStart();
+        ASSERT_TRUE(WaitForWorkers()) << c.text;
+        // Each worker shows the count once as it begins and once as it ends.
+        const std::vector<std::string> log = recorder.PaneLog(1);
+        const auto shown =
+            std::count_if(log.begin(), log.end(), [](const std::string& s) { return !s.empty(); });
+        EXPECT_EQ(shown, 2 * c.workers) << c.text;
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT).str(), c.text);
+        ExpectClosed();
+    }
+}
+
+TEST_F(RunControlThreadTest, ClosingWaitsForAWorkerThatBeginsAfterTheRunLooksClosed) {
+    SetKeywords({"K"});
+    SetEngines(false, false);
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+    ExpectClosed();
+
+    // The run looks over, yet a launched worker has still to begin: closing must wait for it.
+    LateWorker late(dlg);
+    EXPECT_FALSE(dlg.ShutdownWorkers(50ms));
+    late.Begin();
+    EXPECT_TRUE(dlg.ShutdownWorkers(10s));
+    // It saw the stop flag, so it only counted itself in and out, and closed the run again.
+    EXPECT_EQ(engine.RequestCount(), 0u);
+    const std::vector<std::string> log = recorder.PaneLog(1);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{Threads(1), Threads(0), ""}));
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, WorkerBeginningAfterStopEndsWithoutARequest) {
+    SetKeywords({"K"});
+    engine.Hold([](const std::string&) { return true; });
+    dlg.OnStart();
+    ASSERT_TRUE(engine.WaitForRequests(1, 10s));
+    LateWorker late(dlg);
+    dlg.OnStop();
+    late.Begin();
+    // The late worker counts itself in and out while the first one is still fetching.
+    ASSERT_TRUE(WaitFor([&] { return recorder.PaneLog(1).size() >= 3; }));
+    EXPECT_EQ(recorder.PaneLog(1), (std::vector<std::string>{Threads(1), Threads(2), Threads(1)}));
+    EXPECT_EQ(Pane(0), Gb("等待停止..."));
+    engine.Release();
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_EQ(engine.RequestCount(), 1u);
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, LateWorkerOfTheLastRunTakesPartInTheNextOne) {
+    SetKeywords({"K"});
+    SetEngines(false, false);
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+
+    LateWorker late(dlg);
+    SetEngines(true, false);
+    engine.Hold([](const std::string&) { return true; });
+    dlg.OnStart();  // writes the cursor and lists while the late worker may already read them
+    ASSERT_TRUE(engine.WaitForRequests(1, 10s));
+    late.Begin();
+    ASSERT_TRUE(engine.WaitForRequests(2, 10s));
+    engine.Release();
+    ASSERT_TRUE(WaitForWorkers());
+
+    EXPECT_EQ(Sorted(engine.Requests()), Sorted(ExpectedSearchUrls({"K"}, {}, true, false)));
+    const std::vector<std::string> log = recorder.PaneLog(1);
+    EXPECT_NE(std::find(log.begin(), log.end(), Threads(2)), log.end());
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, ClosingDuringFetchesAbortsThemAndWaitsForEveryWorker) {
+    SetKeywords({"K1", "K2"});
+    SetEngines(true, true);
+    SetNextLevel(true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "8");
+    engine.Hold([](const std::string&) { return true; });
+    dlg.OnStart();
+    ASSERT_TRUE(engine.WaitForRequests(8, 10s));
+
+    // The held transfers would never end by themselves.
+    EXPECT_TRUE(dlg.ShutdownWorkers(10s));
+    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+    EXPECT_EQ(engine.RequestCount(), 8u);
+    ExpectClosed();
+}
+
+TEST_F(RunControlThreadTest, HundredWorkersOverSeveralHundredPages) {
+    std::vector<std::string> keywords;
+    for (int k = 0; k < 7; ++k) keywords.push_back("kw" + std::to_string(k));
+    SetKeywords(keywords);
+    SetEngines(true, true);
+    SetNextLevel(true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers(120s));
+
+    const std::vector<std::string> all = WithLinks(ExpectedSearchUrls(keywords, {}, true, true));
+    ASSERT_EQ(all.size(), 7u * 2u * 8u * 4u);
+    EXPECT_EQ(Sorted(engine.Requests()), Sorted(all));
+    ExpectOneRowPerPage();
+    EXPECT_EQ(dlg.m_mailCount, static_cast<int>(all.size()));
+    ExpectClosed();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The job sequence: every keyword, additional keyword, engine and page as a search URL, the
+// counters and the job and URL panes; the query encoding and the engine names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/search_url.h"
+#include "shell/collect_dlg.h"
+#include "support/gbk_literals.h"
+#include "support/surface_recorder.h"
+
+namespace {
+
+std::string Baidu(const std::string& encodedQuery, int pn) {
+    return "http://www.baidu.com/s?wd=" + encodedQuery + "&pn=" + std::to_string(pn) + "&rn=100";
+}
+
+std::string Google(const std::string& encodedQuery, int start) {
+    return "http://www.google.com.hk/search?q=" + encodedQuery +
+           "&num=50&hl=zh-CN&start=" + std::to_string(start);
+}
+
+// The eight pages of one query on one engine.
+void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& encodedQuery) {
+    for (int page = 0; page < 8; ++page)
+        urls.push_back(baidu ? Baidu(encodedQuery, page * 100) : Google(encodedQuery, page * 50));
+}
+
+class SequencerTest : public ::testing::Test {
+  protected:
+    SequencerTest() : recorder(dlg.Surface()) { dlg.Surface().SetObserver(&recorder); }
+
+    // The cursor as Start leaves it.
+    void Begin(const std::vector<std::string>& keywords, const std::vector<std::string>& additions,
+               const std::vector<int>& engines, int keywordIndex = 0) {
+        for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+        for (const std::string& a : additions) dlg.m_additionWords.Add(CString(a));
+        size_t i = 0;
+        for (; i < engines.size(); ++i) dlg.m_engines[i] = engines[i];
+        dlg.m_engines[i] = kEngineNone;
+        dlg.m_maxPages = 8;
+        dlg.m_keywordIndex = keywordIndex;
+        dlg.m_additionIndex = -1;
+        dlg.m_engineIndex = 0;
+        dlg.m_pageIndex = -1;
+    }
+
+    CString Next() {
+        std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
+        return dlg.NextSearchUrl();
+    }
+
+    // Every URL up to the first empty one.
+    std::vector<std::string> Drain() {
+        std::vector<std::string> urls;
+        for (CString url = Next(); !url.IsEmpty() && urls.size() < 10000; url = Next())
+            urls.push_back(url.str());
+        return urls;
+    }
+
+    std::string Text(int id) const { return dlg.GetDlgItemText(id).str(); }
+
+    CCollectDlg dlg;
+    SurfaceRecorder recorder;
+};
+
+TEST_F(SequencerTest, OneKeywordOnBothEnginesGivesSixteenUrlsThenNothing) {
+    Begin({"kw"}, {}, {kEngineBaidu, kEngineGoogleHk});
+    std::vector<std::string> expected;
+    AddPages(expected, true, "%6B%77");
+    AddPages(expected, false, "%6B%77");
+    EXPECT_EQ(Drain(), expected);
+    // Exhausted for the rest of the run, with the cursor where the last URL left it.
+    EXPECT_TRUE(Next().IsEmpty());
+    EXPECT_EQ(dlg.m_pageIndex, 7);
+    EXPECT_EQ(dlg.m_engineIndex, 1);
+    EXPECT_EQ(dlg.m_keywordIndex, 0);
+}
+
+TEST_F(SequencerTest, TwoKeywordsWithOneAdditionalKeywordOnBaiduGiveThirtyTwoUrls) {
+    Begin({"K1", "K2"}, {"A"}, {kEngineBaidu});
+    std::vector<std::string> expected;
+    AddPages(expected, true, "%4B%31");
+    AddPages(expected, true, "%4B%31%20%41");
+    AddPages(expected, true, "%4B%32");
+    AddPages(expected, true, "%4B%32%20%41");
+    EXPECT_EQ(Drain(), expected);
+    EXPECT_EQ(dlg.m_keywordIndex, 1);  // the last keyword, as a saved progress file would show
+}
+
+TEST_F(SequencerTest, AdditionalKeywordsComeBeforeTheNextKeywordAndEnginesBeforeThem) {
+    Begin({"a", "b"}, {"x", "y"}, {kEngineBaidu, kEngineGoogleHk});
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), 2u * 3u * 2u * 8u);
+    // The first page of every (keyword, additional keyword, engine) in order.
+    const std::vector<std::string> firsts = {
+        Baidu("%61", 0),        Google("%61", 0),      Baidu("%61%20%78", 0),
+        Google("%61%20%78", 0), Baidu("%61%20%79", 0), Google("%61%20%79", 0),
+        Baidu("%62", 0),        Google("%62", 0),      Baidu("%62%20%78", 0),
+        Google("%62%20%78", 0), Baidu("%62%20%79", 0), Google("%62%20%79", 0)};
+    for (size_t i = 0; i < firsts.size(); ++i) EXPECT_EQ(urls[i * 8], firsts[i]) << i;
+}
+
+TEST_F(SequencerTest, ChineseKeywordGoesToBaiduInGbkAndToGoogleInUtf8) {
+    Begin({Gbk("邮箱").str()}, {}, {kEngineBaidu, kEngineGoogleHk});
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), 16u);
+    EXPECT_EQ(urls[0], Baidu("%D3%CA%CF%E4", 0));
+    EXPECT_EQ(urls[8], Google("%E9%82%AE%E7%AE%B1", 0));
+}
+
+TEST_F(SequencerTest, HostNamesComeFromTheSettings) {
+    dlg.m_baiduHost = "baidu.internal";
+    dlg.m_googleHost = "google.internal:8080";
+    Begin({"q"}, {}, {kEngineBaidu, kEngineGoogleHk});
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), 16u);
+    EXPECT_EQ(urls[0], "http://baidu.internal/s?wd=%71&pn=0&rn=100");
+    EXPECT_EQ(urls[8], "http://google.internal:8080/search?q=%71&num=50&hl=zh-CN&start=0");
+}
+
+TEST_F(SequencerTest, CountersAndPanesFollowTheCursor) {
+    Begin({"K1", "K2", "K3"}, {}, {kEngineBaidu});
+    ASSERT_FALSE(Next().IsEmpty());
+    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "1");
+    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "2");
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K1-1").str());
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(3).str(), Baidu("%4B%31", 0));
+
+    for (int i = 0; i < 8; ++i) Next();  // the ninth URL: K2, page 1
+    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "2");
+    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "1");
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K2-1").str());
+
+    while (!Next().IsEmpty()) {
+    }
+    const size_t panesBefore = recorder.PaneLog(2).size();
+    EXPECT_TRUE(Next().IsEmpty());
+    // The exhausted calls leave counters and panes alone.
+    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "3");
+    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "0");
+    EXPECT_EQ(recorder.PaneLog(2).size(), panesBefore);
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K3-8").str());
+}
+
+TEST_F(SequencerTest, WithNoEngineEveryCallIsEmptyButTheJobPaneStillMoves) {
+    Begin({"K"}, {}, {});
+    for (int page = 1; page <= 8; ++page) {
+        EXPECT_TRUE(Next().IsEmpty());
+        EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(),
+                  Gbk("未知搜索-K-").str() + std::to_string(page));
+        EXPECT_EQ(dlg.m_statusBar.GetPaneText(3).str(), "");
+        EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "1");
+    }
+    // With no engine there is no next one: the end comes right after the last page.
+    const size_t panesBefore = recorder.PaneLog(2).size();
+    EXPECT_TRUE(Next().IsEmpty());
+    EXPECT_EQ(recorder.PaneLog(2).size(), panesBefore);
+    EXPECT_EQ(dlg.m_engineIndex, 0);
+}
+
+TEST_F(SequencerTest, RestoredIndexBeyondTheListSearchesAnEmptyQueryThenEnds) {
+    Begin({"K1"}, {}, {kEngineBaidu, kEngineGoogleHk}, /*keywordIndex=*/4);
+    std::vector<std::string> expected;
+    AddPages(expected, true, "");
+    AddPages(expected, false, "");
+    EXPECT_EQ(Drain(), expected);
+    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "5");
+    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "-4");
+}
+
+TEST_F(SequencerTest, RestoredIndexInsideTheListStartsThere) {
+    Begin({"K1", "K2", "K3"}, {}, {kEngineGoogleHk}, /*keywordIndex=*/1);
+    std::vector<std::string> expected;
+    AddPages(expected, false, "%4B%32");
+    AddPages(expected, false, "%4B%33");
+    EXPECT_EQ(Drain(), expected);
+}
+
+struct EncodeCase {
+    const char* name;
+    std::string text;  // code page 936
+    bool toUtf8;
+    std::string expected;
+};
+
+class PercentEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(PercentEncodeTest, EncodesEveryByte) {
+    EXPECT_EQ(PercentEncode(CString(GetParam().text), GetParam().toUtf8).str(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentEncodeTest,
+    ::testing::Values(EncodeCase{"letters", "abc", false, "%61%62%63"},
+                      EncodeCase{"space", "a b", false, "%61%20%62"},
+                      EncodeCase{"tab_keeps_zero", "\t", false, "%09"},
+                      EncodeCase{"high_byte_upper_hex", "\xff", false, "%FF"},
+                      EncodeCase{"gbk_as_is", Gbk("邮箱").str(), false, "%D3%CA%CF%E4"},
+                      EncodeCase{"gbk_to_utf8", Gbk("邮箱").str(), true, "%E9%82%AE%E7%AE%B1"},
+                      EncodeCase{"ascii_same_in_utf8", "a+b", true, "%61%2B%62"},
+                      EncodeCase{"empty", "", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineNameTest, NamesEachKindAndAnyOtherValue) {
+    CCollectDlg dlg;
+    EXPECT_EQ(dlg.EngineName(kEngineBaidu).str(), Gbk("百度").str());
+    EXPECT_EQ(dlg.EngineName(kEngineGoogleHk).str(), Gbk("谷歌").str());
+    for (int other : {0, 3, -1}) EXPECT_EQ(dlg.EngineName(other).str(), Gbk("未知搜索").str());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "engine/url_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct UrlCase {
+    const char* name;
+    std::string url;
+    uint16_t port;
+    std::string expected;  // empty: refused
+};
+
+class SplitFetchUrlTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(SplitFetchUrlTest, GivesTheAddressFetched) {
+    const UrlCase& c = GetParam();
+    std::optional<FetchTarget> target = SplitFetchUrl(c.url, c.port);
+    EXPECT_EQ(target ? target->Url() : std::string(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SplitFetchUrlTest,
+    ::testing::Values(
+        UrlCase{"plain", "http://www.example.com/a?b=1&c=2", 80,
+                "http://www.example.com:80/a?b=1&c=2"},
+        UrlCase{"prefix_in_capitals_host_case_kept", "HTTP://Example.COM/X", 80,
+                "http://Example.COM:80/X"},
+        UrlCase{"no_path", "http://example.com", 80, "http://example.com:80/"},
+        UrlCase{"no_scheme", "example.com/p", 80, "http://example.com:80/p"},
+        UrlCase{"relative_link_names_its_first_segment", "foo/bar.html", 80,
+                "http://foo:80/bar.html"},
+        UrlCase{"port_argument", "http://example.com/p", 8081, "http://example.com:8081/p"},
+        UrlCase{"port_zero_is_http_default", "example.com", 0, "http://example.com:80/"},
+        UrlCase{"port_after_host_wins", "example.com:8080/p", 81, "http://example.com:8080/p"},
+        UrlCase{"secure_any_case", "HtTpS://example.com/p", 8081, "https://example.com:443/p"},
+        UrlCase{"secure_with_port", "https://example.com:8443", 80, "https://example.com:8443/"},
+        UrlCase{"ipv6_literal", "http://[::1]:8080/x", 80, "http://[::1]:8080/x"},
+        UrlCase{"fragment_dropped", "http://example.com/a?q=1#part", 80,
+                "http://example.com:80/a?q=1"},
+        UrlCase{"fragment_right_after_host", "http://example.com#top", 80,
+                "http://example.com:80/"},
+        UrlCase{"unsafe_bytes_encoded", "http://example.com/a b\t\x7F\xB0\xA1%20~", 80,
+                "http://example.com:80/a%20b%09%7F%B0%A1%20~"},
+        UrlCase{"other_scheme", "ftp://example.com/x", 80, ""},
+        UrlCase{"mail_link", "mailto:someone@example.com", 80, ""},
+        UrlCase{"script_link", "javascript:void(0)", 80, ""},
+        UrlCase{"path_only", "/url?q=http://example.com/", 80, ""},
+        UrlCase{"scheme_relative", "//example.com/x", 80, ""}, UrlCase{"empty", "", 80, ""},
+        UrlCase{"user_in_host", "http://user@example.com/", 80, ""},
+        UrlCase{"query_in_host", "http://example.com?x=1", 80, ""},
+        UrlCase{"blank_in_host", "http://exa mple.com/", 80, ""},
+        UrlCase{"national_host", "http://\xD6\xD0.com/", 80, ""},
+        UrlCase{"port_zero", "example.com:0/", 80, ""},
+        UrlCase{"port_too_big", "example.com:65536/", 80, ""},
+        UrlCase{"port_empty", "example.com:/", 80, ""},
+        UrlCase{"port_not_digits", "example.com:80a/", 80, ""},
+        UrlCase{"unclosed_ipv6", "http://[::1/x", 80, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitFetchUrlTest, RefusesLinksLongerThan64KiB) {
+    const std::string prefix = "http://example.com/";
+    const std::string longest = prefix + std::string(kMaxFetchUrlBytes - prefix.size(), 'a');
+    ASSERT_TRUE(SplitFetchUrl(longest, 80));
+    EXPECT_EQ(SplitFetchUrl(longest, 80)->path.size(), kMaxFetchUrlBytes - prefix.size() + 1);
+    EXPECT_FALSE(SplitFetchUrl(longest + "a", 80));
+}
+
+}  // namespace

@@ -64,7 +64,8 @@ bool CCollectDlg::PrepareRunOutput() {
             return false;
         }
     }
-    m_saveAsText = asText;
+    // Without an output file the format of the last run that had one is kept.
+    if (writer) m_saveAsText = asText;
     m_outputPath = path;
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();

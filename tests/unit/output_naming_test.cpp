@@ -137,7 +137,7 @@ TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
     dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
     ASSERT_TRUE(dlg.PrepareRunOutput());
     EXPECT_TRUE(dlg.m_outputPath.IsEmpty());
-    EXPECT_FALSE(dlg.m_saveAsText);
+    EXPECT_TRUE(dlg.m_saveAsText);  // the format of the last run with a file is kept
     EXPECT_FALSE(dlg.m_output);
 }
 

@@ -15,6 +15,9 @@ constexpr int kCodePageUtf8 = 65001;
 // text, and so does a text that holds nothing before its first NUL.
 CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodePage);
 
+// Appends one Unicode character in code page 936, or "?" when code page 936 lacks it.
+void AppendAsGbk(char32_t cp, std::string& out);
+
 // Whether the bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -99,11 +99,16 @@ std::string SetGoogleHost(CliOptions& o, const std::string& v) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--keywords", false, SetKeywords},     {"--addition", true, SetAddition},
-    {"--engine", true, SetEngine},          {"--mode", false, SetMode},
-    {"--threads", false, SetThreads},       {"--output", false, SetOutput},
-    {"--format", false, SetFormat},         {"--resume", false, SetResume},
-    {"--save-progress", false, SetSaveProgress}, {"--baidu-host", false, SetBaiduHost},
+    {"--keywords", false, SetKeywords},
+    {"--addition", true, SetAddition},
+    {"--engine", true, SetEngine},
+    {"--mode", false, SetMode},
+    {"--threads", false, SetThreads},
+    {"--output", false, SetOutput},
+    {"--format", false, SetFormat},
+    {"--resume", false, SetResume},
+    {"--save-progress", false, SetSaveProgress},
+    {"--baidu-host", false, SetBaiduHost},
     {"--google-host", false, SetGoogleHost},
 };
 

@@ -8,17 +8,17 @@
 // has been checked to have a form there.
 struct CliOptions {
     bool help = false;
-    std::string keywordFile;              // empty: the progress file names it (--resume)
-    std::vector<std::string> additions;   // additional keywords, in order
-    bool baidu = true;                    // --engine replaces this default set
+    std::string keywordFile;             // empty: the progress file names it (--resume)
+    std::vector<std::string> additions;  // additional keywords, in order
+    bool baidu = true;                   // --engine replaces this default set
     bool google = false;
-    bool nextLevel = false;               // --mode next
+    bool nextLevel = false;  // --mode next
     int threads = 100;
-    std::string outputPath;               // empty: no output file
-    bool csv = false;                     // --format csv
+    std::string outputPath;  // empty: no output file
+    bool csv = false;        // --format csv
     std::string resumeFile;
     std::string saveProgressFile;
-    std::string baiduHost;                // empty: the default host
+    std::string baiduHost;  // empty: the default host
     std::string googleHost;
 };
 

@@ -50,7 +50,7 @@ void PrintError(const std::string& line) {
 }
 
 class ConsoleRun {
-public:
+  public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
           m_observer(m_dlg.Surface()),
@@ -61,7 +61,7 @@ public:
 
     int Run();
 
-private:
+  private:
     void OpenDialog();
     void FillControls();
     std::optional<std::string> ImportKeywords();
@@ -178,8 +178,7 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
         return JoinFields(messages);
     // A restore shows no text of its own; every failure leaves its text in pane 0.
     const CString pane = m_dlg.m_statusBar.GetPaneText(0);
-    if (!pane.IsEmpty())
-        return JoinFields({pane}) + " (" + m_options.resumeFile + ")";
+    if (!pane.IsEmpty()) return JoinFields({pane}) + " (" + m_options.resumeFile + ")";
     KeepNotes(m_observer.Take(0ms));
     m_notes.push_back("从第 " + m_dlg.GetDlgItemText(IDC_STATIC_SEARCHED).str() +
                       " 个关键字继续，共 " + m_dlg.GetDlgItemText(IDC_STATIC_TOTAL).str() +

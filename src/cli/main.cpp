@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
         return WriteAll(STDOUT_FILENO, UsageText()) ? kExitRunEnded : kExitAfterRunFailure;
     }
     if (!parsed.error.empty()) {
-        (void)WriteAll(STDERR_FILENO,
-                       "velmora-cli: " + parsed.error + "（用 --help 查看用法）\n");
+        (void)WriteAll(STDERR_FILENO, "velmora-cli: " + parsed.error + "（用 --help 查看用法）\n");
         return kExitRefused;
     }
     // Before any thread starts.

@@ -13,7 +13,7 @@ struct ProgressState {
 };
 
 class ProgressDisplay {
-public:
+  public:
     ProgressDisplay(int fd, bool live) : m_fd(fd), m_live(live) {}
 
     bool Live() const { return m_live; }
@@ -29,15 +29,15 @@ public:
     // Leaves the terminal on a fresh line.
     void Finish();
 
-private:
+  private:
     void Draw();
     void Write(const std::string& bytes) const;
 
     const int m_fd;
     const bool m_live;
     bool m_shown = false;
-    std::string m_line;       // the status line as last formatted
-    std::string m_lastJob;    // plain mode: the job of the last line printed
+    std::string m_line;     // the status line as last formatted
+    std::string m_lastJob;  // plain mode: the job of the last line printed
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

@@ -42,7 +42,8 @@ Rows MakeRows(int n) {
     for (int i = 0; i < n; ++i) {
         rows.addresses.push_back(FormatText("contact%d@site%d.example.com", i, i % 977));
         rows.titles.push_back(title);
-        rows.sources.push_back(FormatText("http://site%d.example.com/page/%d/index.html", i % 977, i));
+        rows.sources.push_back(
+            FormatText("http://site%d.example.com/page/%d/index.html", i % 977, i));
     }
     return rows;
 }
@@ -156,9 +157,10 @@ int main(int argc, char** argv) {
     const double before = Headless(rows, producers);
     const WindowFigures window = InWindow(rows, producers);
     const double headless = std::min(before, Headless(rows, producers));
-    std::printf("rows=%d producers=%d headless_seconds=%.4f window_seconds=%.4f "
-                "max_stall_ms=%.1f p99_stall_ms=%.1f\n",
-                n, producers, headless, window.seconds, window.maxStallMs, window.p99StallMs);
+    std::printf(
+        "rows=%d producers=%d headless_seconds=%.4f window_seconds=%.4f "
+        "max_stall_ms=%.1f p99_stall_ms=%.1f\n",
+        n, producers, headless, window.seconds, window.maxStallMs, window.p99StallMs);
     curl_global_cleanup();
     return 0;
 }

@@ -15,7 +15,9 @@ struct ArgsCase {
 };
 
 const ArgsCase kArgsCases[] = {
-    {"DefaultsWithKeywordsOnly", {"--keywords", "k.txt"}, nullptr,
+    {"DefaultsWithKeywordsOnly",
+     {"--keywords", "k.txt"},
+     nullptr,
      [](const CliOptions& o) {
          EXPECT_EQ(o.keywordFile, "k.txt");
          EXPECT_TRUE(o.baidu);
@@ -26,15 +28,23 @@ const ArgsCase kArgsCases[] = {
          EXPECT_FALSE(o.csv);
          EXPECT_EQ(o.baiduHost, "");
      }},
-    {"EngineReplacesTheDefaultSet", {"--keywords", "k", "--engine", "google"}, nullptr,
+    {"EngineReplacesTheDefaultSet",
+     {"--keywords", "k", "--engine", "google"},
+     nullptr,
      [](const CliOptions& o) {
          EXPECT_FALSE(o.baidu);
          EXPECT_TRUE(o.google);
      }},
-    {"EngineTwiceGivesBoth", {"--keywords", "k", "--engine=google", "--engine", "baidu"}, nullptr,
+    {"EngineTwiceGivesBoth",
+     {"--keywords", "k", "--engine=google", "--engine", "baidu"},
+     nullptr,
      [](const CliOptions& o) { EXPECT_TRUE(o.baidu && o.google); }},
-    {"AdditionsKeepTheirOrder", {"--keywords", "k", "--addition", "B", "--addition=附加"}, nullptr,
-     [](const CliOptions& o) { EXPECT_EQ(o.additions, (std::vector<std::string>{"B", "附加"})); }},
+    {"AdditionsKeepTheirOrder",
+     {"--keywords", "k", "--addition", "B", "--addition=附加"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.additions, (std::vector<std::string>{"B", "附加"}));
+     }},
     {"EveryValueTaken",
      {"--keywords", "k", "--mode", "next", "--threads", "1000", "--output", "o.txt", "--format",
       "csv", "--save-progress", "s.progress", "--baidu-host", "127.0.0.1:8080", "--google-host",
@@ -49,7 +59,9 @@ const ArgsCase kArgsCases[] = {
          EXPECT_EQ(o.baiduHost, "127.0.0.1:8080");
          EXPECT_EQ(o.googleHost, "g.example.com");
      }},
-    {"ResumeWithoutKeywords", {"--resume", "p.progress"}, nullptr,
+    {"ResumeWithoutKeywords",
+     {"--resume", "p.progress"},
+     nullptr,
      [](const CliOptions& o) { EXPECT_EQ(o.resumeFile, "p.progress"); }},
     {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, "未知选项", nullptr},
     {"HelpAlone", {"-h"}, nullptr, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
@@ -64,14 +76,20 @@ const ArgsCase kArgsCases[] = {
     {"ThreadsAboveBound", {"--keywords", "k", "--threads", "1001"}, "--threads", nullptr},
     {"ThreadsSigned", {"--keywords", "k", "--threads", "+4"}, "--threads", nullptr},
     {"ThreadsHuge", {"--keywords", "k", "--threads", "99999999999"}, "--threads", nullptr},
-    {"BadFormat", {"--keywords", "k", "--output", "o", "--format", "xls"}, "--format 只能是",
+    {"BadFormat",
+     {"--keywords", "k", "--output", "o", "--format", "xls"},
+     "--format 只能是",
      nullptr},
     {"FormatWithoutOutput", {"--keywords", "k", "--format", "csv"}, "--output", nullptr},
     {"EmptyAddition", {"--keywords", "k", "--addition="}, "--addition 不能为空", nullptr},
     {"AdditionWithLineBreak", {"--keywords", "k", "--addition", "a\nb"}, "不能含换行", nullptr},
-    {"AdditionWithoutGbkForm", {"--keywords", "k", "--addition", "\xF0\x9F\x98\x80"}, "GBK",
+    {"AdditionWithoutGbkForm",
+     {"--keywords", "k", "--addition", "\xF0\x9F\x98\x80"},
+     "GBK",
      nullptr},
-    {"OutputWithoutGbkForm", {"--keywords", "k", "--output", "\xF0\x9F\x98\x80.txt"}, "GBK",
+    {"OutputWithoutGbkForm",
+     {"--keywords", "k", "--output", "\xF0\x9F\x98\x80.txt"},
+     "GBK",
      nullptr},
     {"BadHost", {"--keywords", "k", "--baidu-host", "www.baidu.com/s"}, "--baidu-host", nullptr},
     {"BadPort", {"--keywords", "k", "--google-host", "h:70000"}, "--google-host", nullptr},

@@ -29,7 +29,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // Finds, runs and refusals of the program; every run also makes threads of its own.
 class CliRunThreadTest : public CliFixture {
-protected:
+  protected:
     // What the harvest of each URL gives: its one address, its title and the URL itself.
     std::vector<PrintedFind> ExpectedFinds(const std::vector<std::string>& urls) const {
         std::vector<PrintedFind> finds;
@@ -63,9 +63,9 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
         std::filesystem::path(VELMORA_CLI_PATH).parent_path() / "Setting.ini";
     const bool settingsExisted = std::filesystem::exists(settingsBesideProgram);
 
-    const ChildResult run = Cli({"--keywords", KeywordFile(keywords), "--addition", "A",
-                                 "--addition=附加", "--engine", "google", "--engine", "baidu",
-                                 "--threads", "1"});
+    const ChildResult run =
+        Cli({"--keywords", KeywordFile(keywords), "--addition", "A", "--addition=附加", "--engine",
+             "google", "--engine", "baidu", "--threads", "1"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> expected =
@@ -91,15 +91,15 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
 TEST_F(CliRunThreadTest, NextLevelPrintsEveryFindWithItsTitleAndNoPageCanBreakALine) {
     const std::string hostile = "http://site1-b.example.com/4b/index.html";
     const std::string broken = "http://site2-g.example.com/4b/index.html";
-    engine.SetOverride([&](const std::string& url) -> std::optional<FakeResponse> {
+    engine.SetOverride([hostile, broken](const std::string& url) -> std::optional<FakeResponse> {
         if (url == broken) return FakeResponse{500, "text/html", "x@broken.example.com"};
         if (url != hostile) return std::nullopt;
         return FakeResponse{200, "text/html; charset=utf-8",
                             "<title>Evil\tTitle\r\nNext\x1b[31mRed\x07\x7f"
                             "2J</title>contact1@site1-b.example.com"};
     });
-    const ChildResult run = Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu",
-                                 "--engine", "google", "--mode", "next", "--threads", "4"});
+    const ChildResult run = Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--engine",
+                                 "google", "--mode", "next", "--threads", "4"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> search = ExpectedSearchUrls({"K"}, {}, true, true);
@@ -131,8 +131,9 @@ class CliOutputFileThreadTest : public CliFixture, public ::testing::WithParamIn
 TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
     const bool csv = GetParam();
     const std::string keyword = Gb("邮箱");
-    std::vector<std::string> args = {"--keywords", KeywordFile({keyword}), "--threads", "3",
-                                     "--output", folder.File("#firstkeyword#_out.txt")};
+    std::vector<std::string> args = {"--keywords", KeywordFile({keyword}),
+                                     "--threads",  "3",
+                                     "--output",   folder.File("#firstkeyword#_out.txt")};
     if (csv) args.insert(args.end(), {"--format", "csv"});
     const ChildResult run = Cli(args);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -144,8 +145,9 @@ TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
     ASSERT_EQ(finds.size(), 8u);
     std::string expected = csv ? Gb("ID,邮箱地址,页面标题,来源页面") + "\r\n" : "";
     for (const PrintedFind& f : finds)
-        expected += csv ? f.id + "," + f.address + "," + Gb("邮箱_百度搜索") + "," + f.source + "\r\n"
-                        : f.address + "\r\n";
+        expected +=
+            csv ? f.id + "," + f.address + "," + Gb("邮箱_百度搜索") + "," + f.source + "\r\n"
+                : f.address + "\r\n";
     EXPECT_EQ(written, expected);
 }
 
@@ -156,7 +158,7 @@ TEST_F(CliRunThreadTest, FirstInterruptStopsAfterTheCurrentPageAndSavesTheProgre
     const std::string keywords = KeywordFile({"K"});
     const std::string search = ExpectedSearchUrls({"K"}, {}, true, false)[0];
     const std::string firstLink = engine.LinksOf(search)[0];
-    engine.Hold([&](const std::string& url) { return url == firstLink; });
+    engine.Hold([firstLink](const std::string& url) { return url == firstLink; });
 
     ChildProcess child(VELMORA_CLI_PATH,
                        {"--keywords", keywords, "--mode", "next", "--threads", "1",
@@ -180,10 +182,10 @@ TEST_F(CliRunThreadTest, SecondInterruptAbortsTransfersInFlight) {
     // No request is ever answered while the program runs.
     engine.Hold([](const std::string&) { return true; });
     const std::string keywords = KeywordFile({"K1", "K2"});
-    ChildProcess child(VELMORA_CLI_PATH,
-                       {"--keywords", keywords, "--threads", "3", "--save-progress",
-                        folder.File("run.progress")},
-                       Env());
+    ChildProcess child(
+        VELMORA_CLI_PATH,
+        {"--keywords", keywords, "--threads", "3", "--save-progress", folder.File("run.progress")},
+        Env());
     ASSERT_TRUE(engine.WaitForRequests(3, 20s));
     child.Signal(SIGINT);
     ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -202,12 +204,11 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
     const std::string progress = folder.File("进度.progress");
     // Stopped while the first page of K2 is being fetched.
     const std::string k2 = ExpectedSearchUrls({"K2"}, {}, true, false)[0];
-    engine.Hold([&](const std::string& url) { return url == k2; });
+    engine.Hold([k2](const std::string& url) { return url == k2; });
     {
-        ChildProcess child(VELMORA_CLI_PATH,
-                           {"--keywords", keywordFile, "--threads", "1", "--save-progress",
-                            progress},
-                           Env());
+        ChildProcess child(
+            VELMORA_CLI_PATH,
+            {"--keywords", keywordFile, "--threads", "1", "--save-progress", progress}, Env());
         ASSERT_TRUE(engine.WaitForRequests(17, 20s));
         child.Signal(SIGINT);
         ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -261,7 +262,9 @@ const Refusal kRefusals[] = {
      },
      "--threads 须为 1 到 1000 之间的整数：1001"},
     {"NeitherKeywordsNorResume",
-     [](TempFolder&) { return std::vector<std::string>{"--threads", "4"}; },
+     [](TempFolder&) {
+         return std::vector<std::string>{"--threads", "4"};
+     },
      "请用 --keywords 给出关键字文件"},
     {"EmptyKeywordFile",
      [](TempFolder& d) {
@@ -287,8 +290,8 @@ const Refusal kRefusals[] = {
     {"DiscardedProgressFile",
      [](TempFolder& d) {
          const std::string keywords = d.Write("k.txt", "K1\r\nK2\r\n");
-         return std::vector<std::string>{
-             "--resume", d.Write("p.progress", ProgressText(keywords, 2))};
+         return std::vector<std::string>{"--resume",
+                                         d.Write("p.progress", ProgressText(keywords, 2))};
      },
      "该进度文件被丢弃!"},
     {"UnreadableProgressFile",

@@ -34,7 +34,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class WindowRunThreadTest : public WindowTest {
-protected:
+  protected:
     static FakeEngineOptions Options() {
         FakeEngineOptions options;
         options.baiduResultsPerPage = 2;
@@ -114,8 +114,8 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
         EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
         EXPECT_EQ(Cell(row, 1), FakeEngine::ExpectedAddress(url));
         EXPECT_EQ(Cell(row, 3), url);
-        csv += Cell(row, 0) + "," + Cell(row, 1) + "," + Gb(Cell(row, 2).c_str()) + "," + url +
-               "\r\n";
+        csv +=
+            Cell(row, 0) + "," + Cell(row, 1) + "," + Gb(Cell(row, 2).c_str()) + "," + url + "\r\n";
     }
     EXPECT_EQ(Cell(0, 2), "k_百度搜索");
     EXPECT_EQ(Cell(1, 2), "第1号公司 - 联系我们");  // UTF-8 page
@@ -137,7 +137,7 @@ TEST_F(WindowRunThreadTest, StoppedRunIsSavedRestoredInANewWindowAndContinued) {
     WriteLines(keywordFile, keywords);
     const std::string progress = TempPath("run.progress");
     const std::string k2 = ExpectedSearchUrls({"K2"}, {}, true, false)[0];
-    engine.Hold([&](const std::string& url) { return url == k2; });
+    engine.Hold([k2](const std::string& url) { return url == k2; });
 
     // Stopped while the first page of K2 is being fetched: that page is finished, no other asked.
     OpenShown();

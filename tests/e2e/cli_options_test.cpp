@@ -95,6 +95,10 @@ const ArgsCase kArgsCases[] = {
     {"BadPort", {"--keywords", "k", "--google-host", "h:70000"}, "--google-host", nullptr},
 };
 
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliOptionsTest : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(CliOptionsTest, Parses) {

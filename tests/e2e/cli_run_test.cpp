@@ -247,6 +247,10 @@ struct Refusal {
     const char* text;  // UTF-8
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << refusal.name;
+}
+
 class CliRefusalThreadTest : public CliFixture, public ::testing::WithParamInterface<Refusal> {};
 
 const Refusal kRefusals[] = {

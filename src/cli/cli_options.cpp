@@ -176,7 +176,7 @@ std::string UsageText() {
 不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
 
 选项:
-  --keywords 文件        关键字文件，每行一个关键字（GBK、带BOM的UTF-16LE）
+  --keywords 文件        关键字文件，每行一个关键字（GBK、UTF-8 或带BOM的UTF-16LE）
   --addition 词          附加关键字，可多次给出；每个关键字单独搜索一遍，再与每个附加关键字
                          组合搜索一遍
   --engine baidu|google  搜索引擎，默认只用百度；给出后替换默认值，两个都要就给两次

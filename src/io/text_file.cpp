@@ -4,24 +4,11 @@
 
 #include "platform/file_system.h"
 #include "text/code_page.h"
-#include "text/gbk.h"
 
 namespace {
 
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-void AppendGbk(char32_t cp, std::string& out) {
-    int32_t code = gbk::Encode(cp);
-    if (code < 0) {
-        out += '?';
-    } else if (code < 0x100) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-    }
-}
 
 CString DecodeUtf16Le(std::string_view units) {
     std::string out;
@@ -43,7 +30,7 @@ CString DecodeUtf16Le(std::string_view units) {
             }
         }
         if (u >= 0xD800 && u <= 0xDFFF) out += '?';  // a surrogate without its partner
-        else AppendGbk(u, out);
+        else AppendAsGbk(u, out);
     }
     return CString(std::move(out));
 }

@@ -64,15 +64,8 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
 }
 
 void EncodeGbk(char32_t cp, std::string& out) {
-    int32_t code = cp == kBad ? -1 : gbk::Encode(cp);
-    if (code < 0) {
-        out += '?';
-    } else if (code < 0x100) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-    }
+    if (cp == kBad) out += '?';
+    else AppendAsGbk(cp, out);
 }
 
 void EncodeUtf8(char32_t cp, std::string& out) {
@@ -145,6 +138,18 @@ void ConvertUtf8ToGbkInPlace(CString& text) {
         written += piece.size();
     }
     s.resize(written);
+}
+
+void AppendAsGbk(char32_t cp, std::string& out) {
+    int32_t code = gbk::Encode(cp);
+    if (code < 0) {
+        out += '?';
+    } else if (code < 0x100) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -15,6 +15,9 @@ constexpr int kCodePageUtf8 = 65001;
 // text, and so does a text that holds nothing before its first NUL.
 CString ConvertCodePage(const CString& text, int sourceCodePage, int targetCodePage);
 
+// Appends one Unicode character in code page 936, or "?" when code page 936 lacks it.
+void AppendAsGbk(char32_t cp, std::string& out);
+
 // What ConvertCodePage(text, kCodePageUtf8, kCodePageGbk) gives, made in the text's own storage:
 // code page 936 never takes more bytes than UTF-8 for the same characters, so a page as large as
 // the fetcher takes is converted without a second copy of it.

@@ -1,0 +1,208 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/thread_count.h"
+#include "shell/settings.h"
+#include "text/code_page.h"
+
+namespace {
+
+using Setter = std::string (*)(CliOptions&, const std::string&);
+
+// Each setter returns an error text, or the empty text when the value was taken.
+struct OptionSpec {
+    std::string_view name;
+    bool repeatable;
+    Setter set;
+};
+
+bool HasGbkForm(const std::string& utf8) {
+    CString unused;
+    return GbkExact(utf8, &unused);
+}
+
+std::string SetKeywords(CliOptions& o, const std::string& v) {
+    o.keywordFile = v;
+    return v.empty() ? "--keywords 需要一个文件路径" : "";
+}
+
+std::string SetAddition(CliOptions& o, const std::string& v) {
+    // The additional keywords reach the dialog as the lines of its edit field: an empty word or a
+    // line break would silently drop or split a word.
+    if (v.empty() || v.find_first_of("\r\n") != std::string::npos)
+        return "--addition 不能为空，也不能含换行";
+    if (!HasGbkForm(v)) return "--addition 含有GBK编码无法表示的字符：" + v;
+    o.additions.push_back(v);
+    return "";
+}
+
+std::string SetEngine(CliOptions& o, const std::string& v) {
+    if (v != "baidu" && v != "google") return "--engine 只能是 baidu 或 google：" + v;
+    (v == "baidu" ? o.baidu : o.google) = true;
+    return "";
+}
+
+std::string SetMode(CliOptions& o, const std::string& v) {
+    if (v != "list" && v != "next") return "--mode 只能是 list 或 next：" + v;
+    o.nextLevel = v == "next";
+    return "";
+}
+
+std::string SetThreads(CliOptions& o, const std::string& v) {
+    int value = 0;
+    bool digits = !v.empty() && v.size() <= 4;
+    for (char c : v) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) value = value * 10 + (c - '0');
+    }
+    if (!digits || value < kMinWorkers || value > kMaxWorkers)
+        return "--threads 须为 1 到 1000 之间的整数：" + v;
+    o.threads = value;
+    return "";
+}
+
+std::string SetOutput(CliOptions& o, const std::string& v) {
+    if (v.empty()) return "--output 需要一个文件路径";
+    if (!HasGbkForm(v)) return "--output 的路径含有GBK编码无法表示的字符：" + v;
+    o.outputPath = v;
+    return "";
+}
+
+std::string SetFormat(CliOptions& o, const std::string& v) {
+    if (v != "txt" && v != "csv") return "--format 只能是 txt 或 csv：" + v;
+    o.csv = v == "csv";
+    return "";
+}
+
+std::string SetResume(CliOptions& o, const std::string& v) {
+    o.resumeFile = v;
+    return v.empty() ? "--resume 需要一个进度文件路径" : "";
+}
+
+std::string SetSaveProgress(CliOptions& o, const std::string& v) {
+    o.saveProgressFile = v;
+    return v.empty() ? "--save-progress 需要一个进度文件路径" : "";
+}
+
+std::string SetBaiduHost(CliOptions& o, const std::string& v) {
+    if (!IsHostSetting(CString(v))) return "--baidu-host 不是有效的主机名：" + v;
+    o.baiduHost = v;
+    return "";
+}
+
+std::string SetGoogleHost(CliOptions& o, const std::string& v) {
+    if (!IsHostSetting(CString(v))) return "--google-host 不是有效的主机名：" + v;
+    o.googleHost = v;
+    return "";
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--keywords", false, SetKeywords},
+    {"--addition", true, SetAddition},
+    {"--engine", true, SetEngine},
+    {"--mode", false, SetMode},
+    {"--threads", false, SetThreads},
+    {"--output", false, SetOutput},
+    {"--format", false, SetFormat},
+    {"--resume", false, SetResume},
+    {"--save-progress", false, SetSaveProgress},
+    {"--baidu-host", false, SetBaiduHost},
+    {"--google-host", false, SetGoogleHost},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// Checks that need the whole command line.
+std::string CheckCombination(const CliOptions& o, bool formatGiven) {
+    if (o.keywordFile.empty() && o.resumeFile.empty())
+        return "请用 --keywords 给出关键字文件，或用 --resume 给出进度文件";
+    if (formatGiven && o.outputPath.empty()) return "--format 只在给出 --output 时有用";
+    return "";
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+    ParsedArguments result;
+    CliOptions& o = result.options;
+    std::vector<std::string_view> seen;
+    bool engineGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return result;
+        }
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const OptionSpec* spec = arg.starts_with("--") ? FindOption(name) : nullptr;
+        if (!spec) {
+            result.error = (arg.starts_with("-") ? "未知选项：" : "多余的参数：") + arg;
+            return result;
+        }
+        if (!spec->repeatable && std::find(seen.begin(), seen.end(), spec->name) != seen.end()) {
+            result.error = name + " 只能给出一次";
+            return result;
+        }
+        seen.push_back(spec->name);
+        if (eq == std::string::npos && i + 1 >= args.size()) {
+            result.error = name + " 后面缺少值";
+            return result;
+        }
+        const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
+        if (spec->name == "--engine" && !engineGiven) {
+            engineGiven = true;  // the first --engine replaces the default set
+            o.baidu = o.google = false;
+        }
+        result.error = spec->set(o, value);
+        if (!result.error.empty()) return result;
+    }
+    const bool formatGiven = std::find(seen.begin(), seen.end(), "--format") != seen.end();
+    result.error = CheckCombination(o, formatGiven);
+    return result;
+}
+
+std::string UsageText() {
+    return R"(用法: velmora-cli --keywords 文件 [选项]...
+       velmora-cli --resume 进度文件 [选项]...
+
+从百度、谷歌香港的搜索结果中采集电子邮件地址，和窗口程序用同一套逻辑、同样的文件。
+不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
+
+选项:
+  --keywords 文件        关键字文件，每行一个关键字（GBK、UTF-8 或带BOM的UTF-16LE）
+  --addition 词          附加关键字，可多次给出；每个关键字单独搜索一遍，再与每个附加关键字
+                         组合搜索一遍
+  --engine baidu|google  搜索引擎，默认只用百度；给出后替换默认值，两个都要就给两次
+  --mode list|next       list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面
+  --threads N            线程数，1 到 1000，默认 100
+  --output 路径          把结果保存到这个文件（追加）；路径中的 #firstkeyword# 换成第一个关键字；
+                         默认不保存到文件
+  --format txt|csv       结果文件的格式：txt 每行一个地址（默认），csv 含ID、地址、标题和来源页面；
+                         不改变 --output 的扩展名
+  --resume 进度文件      恢复进度：读取进度文件所指的关键字文件，从保存的关键字接着搜索；
+                         此时可以不给 --keywords
+  --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件
+  --baidu-host 主机      百度搜索的主机名，默认 www.baidu.com
+  --google-host 主机     谷歌香港搜索的主机名，默认 www.google.com.hk
+  -h, --help             显示本说明
+
+每个找到的地址在标准输出上占一行：ID、地址、页面标题、来源页面，以TAB分隔，UTF-8编码；
+字段中的TAB、回车、换行变成空格，其他控制字符被去掉。
+进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录。
+按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
+代理按 http_proxy、https_proxy、no_proxy 环境变量。
+
+退出状态:
+  0  运行结束（搜索完毕或被停止）
+  1  运行结束，但进度文件保存失败、标准输出无法写入，或有线程未能在时限内结束
+  2  参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件格式错误或被丢弃、
+     结果文件无法打开），并给出窗口程序显示的文字
+)";
+}

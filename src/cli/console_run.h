@@ -1,0 +1,15 @@
+// One run of the dialog from a console: the controls are filled as a user fills the window, the
+// handlers run through the same code paths with the file choosers answered by the given paths,
+// finds go to standard output and progress to standard error.
+#pragma once
+
+#include "cli/cli_options.h"
+
+// Exit statuses of velmora-cli.
+inline constexpr int kExitRunEnded = 0;
+inline constexpr int kExitAfterRunFailure = 1;  // progress not saved, output lost, workers stuck
+inline constexpr int kExitRefused = 2;          // bad arguments, or the window would not run
+
+// Runs the whole program for good arguments and returns its exit status. Call it on the main
+// thread, after curl_global_init and with SIGPIPE ignored.
+int RunConsole(const CliOptions& options);

@@ -1,0 +1,22 @@
+// Texts of the core made fit for a console: UTF-8, one line, nothing a terminal would obey.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/control_surface.h"
+#include "text/cstring.h"
+
+// A code-page-936 text as one field of a line in UTF-8: TAB, CR and LF become a space, and every
+// other control character (ESC among them) is dropped, so a page can neither break
+// the line format nor send escape sequences to a terminal.
+std::string ConsoleField(const CString& text);
+
+// One find as printed: ID, address, title and source page, TAB-separated, ended by LF.
+std::string FindLine(const ResultRow& row);
+
+// Columns a UTF-8 text takes on a terminal (East Asian wide characters take two).
+int DisplayWidth(std::string_view utf8);
+
+// The longest start of a UTF-8 text that fits in `columns`, cut between characters.
+std::string FitToColumns(std::string_view utf8, int columns);

@@ -1,0 +1,81 @@
+#include "cli/progress_display.h"
+
+#include <sys/ioctl.h>
+
+#include <cstdio>
+
+#include "cli/console_text.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kDefaultColumns = 80;
+constexpr const char* kClearLine = "\r\033[K";
+
+int TerminalColumns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return kDefaultColumns;
+}
+
+std::string StatusText(const ProgressState& s) {
+    return "关键字 " + s.keyword + " | " + (s.job.empty() ? "-" : s.job) + " | 地址 " +
+           std::to_string(s.addresses) + " | " + FormatElapsed(s.elapsed);
+}
+
+}  // namespace
+
+std::string FormatElapsed(std::chrono::seconds elapsed) {
+    const long long total = elapsed.count() < 0 ? 0 : elapsed.count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+    return text;
+}
+
+void ProgressDisplay::Message(const std::string& utf8) {
+    if (m_live && m_shown) Write(kClearLine);
+    Write(utf8 + "\n");
+    if (m_live && m_shown) Draw();
+}
+
+void ProgressDisplay::Update(const ProgressState& state) {
+    if (!m_live) {
+        if (state.job.empty() || state.job == m_lastJob) return;
+        m_lastJob = state.job;
+        Write("[" + FormatElapsed(state.elapsed) + "] 关键字 " + state.keyword + "  " + state.job +
+              "  地址 " + std::to_string(state.addresses) + "\n");
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::string line = StatusText(state);
+    if (m_shown && (line == m_line || now - m_lastDraw < kRedrawInterval)) return;
+    m_line = std::move(line);
+    m_lastDraw = now;
+    m_shown = true;
+    Draw();
+}
+
+void ProgressDisplay::Hide() {
+    if (m_live && m_shown) Write(kClearLine);
+}
+
+void ProgressDisplay::Show() {
+    if (m_live && m_shown) Draw();
+}
+
+void ProgressDisplay::Finish() {
+    if (m_live && m_shown) Write(kClearLine);
+    m_shown = false;
+}
+
+void ProgressDisplay::Draw() {
+    // One column is kept free: a line that fills the terminal would wrap and leave the status
+    // behind on every redraw.
+    Write(kClearLine + FitToColumns(m_line, TerminalColumns(m_fd) - 1));
+}
+
+void ProgressDisplay::Write(const std::string& bytes) const {
+    (void)WriteAll(m_fd, bytes);  // nothing sensible is left to do when standard error fails
+}

@@ -1,0 +1,10 @@
+// The application icon, drawn at 128, 64, 48 and 32 pixels.
+#pragma once
+
+#include <QIcon>
+
+namespace gui {
+
+QIcon AppIcon();
+
+}  // namespace gui

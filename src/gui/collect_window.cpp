@@ -1,0 +1,128 @@
+#include "gui/collect_window.h"
+
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+
+#include "gui/app_icon.h"
+#include "gui/control_binding.h"
+#include "gui/dialog_units.h"
+#include "gui/qt_modal_host.h"
+#include "gui/results_model.h"
+#include "gui/results_view.h"
+#include "gui/shown_text.h"
+#include "gui/status_panes.h"
+#include "gui/surface_bridge.h"
+#include "shell/collect_dlg.h"
+#include "shell/dialog_template.h"
+
+namespace gui {
+namespace {
+
+constexpr int kElapsedTimerMs = 1000;
+
+}  // namespace
+
+CollectWindow::CollectWindow(CCollectDlg& dlg, QtModalHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_dlg(dlg) {
+    const DialogTemplate& dialogTemplate = CollectDialogTemplate();
+    setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    setFont(DialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));
+    setWindowIcon(AppIcon());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_built = BuildDialog(*this, dialogTemplate);
+    m_status = new StatusPanes(this);
+    m_status->setGeometry(0, m_built.clientSize.height(), m_built.clientSize.width(),
+                          StatusPanes::kHeight);
+    // The status bar's 20 pixels are added below the controls; the window never changes size.
+    setFixedSize(m_built.clientSize.width(), m_built.clientSize.height() + StatusPanes::kHeight);
+
+    BuildResultsList();
+    host.SetParentWindow(this);
+    dlg.Surface().SetModalHost(&host);
+    m_binding = new ControlBinding(dlg, m_built, this);
+    BindSurface();
+
+    m_dlg.OnInitDialog();
+    m_binding->ApplyAll();
+    for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane) ApplyPane(pane);
+    SyncRows();
+    ApplyTimer();
+}
+
+CollectWindow::~CollectWindow() {
+    // The dialog outlives the window; nothing may reach the window after this.
+    m_dlg.Surface().SetObserver(nullptr);
+}
+
+QWidget* CollectWindow::Control(int id) const {
+    auto it = m_built.byId.find(id);
+    return it == m_built.byId.end() ? nullptr : it->second;
+}
+
+void CollectWindow::BuildResultsList() {
+    m_view = static_cast<ResultsView*>(Control(IDC_LIST_RESULT));
+    m_model = new ResultsModel(this);
+    m_view->setModel(m_model);
+    m_view->SetColumnWidths();
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CollectWindow::OnResultsSelectionChanged);
+    connect(m_view, &ResultsView::DoubleClicked, this, &CollectWindow::OnResultsDoubleClicked);
+}
+
+void CollectWindow::BindSurface() {
+    m_bridge = new SurfaceBridge(this);
+    connect(m_bridge, &SurfaceBridge::ControlNeedsUpdate, m_binding, &ControlBinding::Apply);
+    connect(m_bridge, &SurfaceBridge::PaneNeedsUpdate, this, &CollectWindow::ApplyPane);
+    connect(m_bridge, &SurfaceBridge::RowsNeedUpdate, this, &CollectWindow::SyncRows);
+    connect(m_bridge, &SurfaceBridge::TimerNeedsUpdate, this, &CollectWindow::ApplyTimer);
+    m_elapsedTimer.setInterval(kElapsedTimerMs);
+    connect(&m_elapsedTimer, &QTimer::timeout, this, [this] { m_dlg.OnTimer(kElapsedTimerId); });
+    m_dlg.Surface().SetObserver(m_bridge);
+}
+
+void CollectWindow::ApplyPane(int pane) {
+    m_status->SetPaneText(pane, ShownText(m_dlg.Surface().GetPane(pane)));
+}
+
+void CollectWindow::ApplyTimer() {
+    const bool running = m_dlg.Surface().TimerRunning();
+    if (running && !m_elapsedTimer.isActive()) m_elapsedTimer.start();
+    if (!running) m_elapsedTimer.stop();
+}
+
+void CollectWindow::SyncRows() {
+    bool reset = false;
+    if (!m_model->Sync(m_dlg.Surface(), &reset)) return;
+    // The list was emptied: the selection the user may have made refers to rows that are gone.
+    if (reset) m_dlg.Surface().SetSelectedRow(-1);
+    m_view->scrollToBottom();
+}
+
+void CollectWindow::OnResultsSelectionChanged() {
+    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    m_dlg.Surface().SetSelectedRow(rows.isEmpty() ? -1 : rows.front().row());
+}
+
+void CollectWindow::OnResultsDoubleClicked() {
+    // Rows shown must be the rows the surface holds, or the selected index could name a row
+    // that replaced the one the user clicked.
+    SyncRows();
+    int result = 0;
+    m_dlg.OnResultDblClk(&result);
+}
+
+void CollectWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closed) {
+        m_closed = true;
+        m_elapsedTimer.stop();
+        m_dlg.OnClose();  // saves the settings and ends a running run
+    }
+    event->accept();
+    Q_EMIT Finished();
+}
+
+}  // namespace gui

@@ -1,0 +1,166 @@
+#include "gui/control_binding.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "gui/message_map.h"
+#include "gui/radio_button.h"
+#include "gui/shown_text.h"
+#include "shell/collect_dlg.h"
+
+namespace gui {
+namespace {
+
+// Radio groups as the template defines them: a group starts at a control that starts a group
+// and takes every radio button up to the next such control.
+std::map<int, std::vector<int>> RadioGroups(const BuiltDialog& built) {
+    std::vector<std::vector<int>> groups;
+    for (const BuiltControl& b : built.controls) {
+        if ((b.control->flags & kFlagGroup) || groups.empty()) groups.emplace_back();
+        if (b.control->kind == ControlKind::RadioButton) groups.back().push_back(b.control->id);
+    }
+    std::map<int, std::vector<int>> byButton;
+    for (const std::vector<int>& group : groups)
+        for (int id : group) byButton[id] = group;
+    return byButton;
+}
+
+class ScopedFlag {
+  public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = m_old; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+  private:
+    bool& m_flag;
+    bool m_old;
+};
+
+}  // namespace
+
+ControlBinding::ControlBinding(CCollectDlg& dlg, const BuiltDialog& built, QObject* parent)
+    : QObject(parent), m_dlg(dlg), m_radioGroup(RadioGroups(built)) {
+    for (const BuiltControl& b : built.controls) {
+        const int id = b.control->id;
+        if (id == IDC_STATIC || !dlg.Surface().HasControl(id)) continue;
+        m_widgets[id] = b.widget;
+        m_kinds[id] = b.control->kind;
+        Bind(id, b.control->kind, b.widget);
+    }
+}
+
+void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
+    switch (kind) {
+        case ControlKind::PushButton:
+            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                    [this, id] { RunClickHandler(id); });
+            break;
+        case ControlKind::CheckBox:
+            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                    [this, id](bool checked) {
+                        PushCheck(id, checked);
+                        RunClickHandler(id);
+                    });
+            break;
+        case ControlKind::RadioButton:
+            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                    [this, id] { OnRadioClicked(id); });
+            break;
+        case ControlKind::Edit:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                connect(line, &QLineEdit::textEdited, this,
+                        [this, id](const QString& text) { PushText(id, FromQt(text)); });
+            } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+                connect(multi, &QPlainTextEdit::textChanged, this, [this, id, multi] {
+                    if (!m_applying) PushText(id, EditTextFromQt(multi->toPlainText()));
+                });
+            }
+            break;
+        case ControlKind::GroupBox:
+        case ControlKind::StaticText:
+        case ControlKind::ListView:
+            break;
+    }
+}
+
+void ControlBinding::OnRadioClicked(int id) {
+    // An automatic radio button: the clicked one is set and the others of its group cleared,
+    // before the handler runs.
+    for (int other : m_radioGroup[id]) {
+        if (other == id) continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(m_widgets[other])) {
+            ScopedFlag applying(m_applying);
+            button->setChecked(false);
+        }
+        PushCheck(other, false);
+    }
+    PushCheck(id, true);
+    RunClickHandler(id);
+}
+
+void ControlBinding::PushCheck(int id, bool checked) {
+    m_dlg.Surface().SetCheck(id, checked ? 1 : 0);
+}
+
+void ControlBinding::PushText(int id, const CString& text) {
+    const int outer = m_pushing;
+    m_pushing = id;
+    m_dlg.Surface().SetText(id, text);
+    m_pushing = outer;
+}
+
+void ControlBinding::RunClickHandler(int id) {
+    if (ClickHandler handler = ClickHandlerOf(id)) (m_dlg.*handler)();
+}
+
+void ControlBinding::Apply(int id) {
+    auto it = m_widgets.find(id);
+    if (it == m_widgets.end()) return;
+    QWidget* widget = it->second;
+    const ControlSurface& surface = m_dlg.Surface();
+    ScopedFlag applying(m_applying);
+    widget->setEnabled(surface.IsEnabled(id));
+    switch (m_kinds[id]) {
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            const QString text = ToQt(surface.GetText(id));
+            if (button->text() != text) button->setText(text);
+            if (m_kinds[id] != ControlKind::PushButton)
+                button->setChecked(surface.GetCheck(id) != 0);
+            break;
+        }
+        case ControlKind::StaticText:
+            static_cast<QLabel*>(widget)->setText(ToQt(surface.GetText(id)));
+            break;
+        case ControlKind::Edit:
+            // The widget that is writing into the surface already shows what the user typed.
+            if (id == m_pushing) break;
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                const QString text = ToQt(surface.GetText(id));
+                if (line->text() != text) {
+                    line->setText(text);
+                    line->setCursorPosition(0);  // a long path shows its beginning
+                }
+            } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+                const QString text = EditTextToQt(surface.GetText(id));
+                if (multi->toPlainText() != text) multi->setPlainText(text);
+            }
+            break;
+        case ControlKind::GroupBox:
+        case ControlKind::ListView:
+            break;
+    }
+}
+
+void ControlBinding::ApplyAll() {
+    for (const auto& [id, widget] : m_widgets) Apply(id);
+}
+
+}  // namespace gui

@@ -1,0 +1,42 @@
+// Binds the dialog's widgets to the control surface, both ways: what the user does in a widget is
+// written into the surface before the control's handler runs, and a change the dialog logic makes
+// in the surface is shown in the widget. No rule of the dialog lives here.
+#pragma once
+
+#include <QObject>
+#include <map>
+#include <vector>
+
+#include "gui/dialog_builder.h"
+#include "text/cstring.h"
+
+class CCollectDlg;
+
+namespace gui {
+
+class ControlBinding : public QObject {
+    Q_OBJECT
+
+public:
+    ControlBinding(CCollectDlg& dlg, const BuiltDialog& built, QObject* parent = nullptr);
+
+    // Shows the surface's state of one control (text, check state, enabled) in its widget.
+    void Apply(int id);
+    void ApplyAll();
+
+private:
+    void Bind(int id, ControlKind kind, QWidget* widget);
+    void OnRadioClicked(int id);
+    void PushCheck(int id, bool checked);
+    void PushText(int id, const CString& text);
+    void RunClickHandler(int id);
+
+    CCollectDlg& m_dlg;
+    std::map<int, QWidget*> m_widgets;
+    std::map<int, ControlKind> m_kinds;
+    std::map<int, std::vector<int>> m_radioGroup;  // each radio button's group, itself included
+    int m_pushing = 0;       // the control whose widget is writing into the surface just now
+    bool m_applying = false;  // a widget is being changed from the surface
+};
+
+}  // namespace gui

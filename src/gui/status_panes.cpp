@@ -1,0 +1,54 @@
+#include "gui/status_panes.h"
+
+namespace gui {
+namespace {
+
+constexpr int kTopGap = 2;   // between the controls above and the panes
+constexpr int kPaneGap = 2;  // between two panes
+constexpr int kTextIndent = 2;
+
+}  // namespace
+
+StatusPanes::StatusPanes(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kHeight);
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);  // pane texts come from pages and files
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setIndent(kTextIndent);
+        // A long text is cut at the pane's edge; it never widens the pane.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        m_panes[i] = label;
+    }
+    LayOutPanes();
+}
+
+void StatusPanes::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutPanes();
+}
+
+void StatusPanes::LayOutPanes() {
+    int x = 0;
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        QLabel* label = m_panes[i];
+        const int border = 2 * label->frameWidth() + 2 * kTextIndent;
+        int width = kTextWidths[i] + border;
+        if (i + 1 == m_panes.size()) width = std::max(width, this->width() - x);
+        label->setGeometry(x, kTopGap, width, kHeight - kTopGap);
+        x += width + kPaneGap;
+    }
+}
+
+void StatusPanes::SetPaneText(int pane, const QString& text) {
+    if (pane < 0 || pane >= kPaneCount) return;
+    m_panes[static_cast<size_t>(pane)]->setText(text);
+}
+
+QString StatusPanes::PaneText(int pane) const {
+    if (pane < 0 || pane >= kPaneCount) return QString();
+    return m_panes[static_cast<size_t>(pane)]->text();
+}
+
+}  // namespace gui

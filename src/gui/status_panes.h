@@ -1,0 +1,35 @@
+// The status bar: four sunken panes of 100, 60 and 120 pixels and one that takes the rest, in a
+// bar 20 pixels high below the dialog's controls.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+
+namespace gui {
+
+class StatusPanes : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPaneCount = 4;
+    static constexpr int kHeight = 20;
+    // Widths of the panes' text areas; the last pane stretches and is never narrower than this.
+    static constexpr std::array<int, kPaneCount> kTextWidths = {100, 60, 120, 80};
+
+    explicit StatusPanes(QWidget* parent = nullptr);
+
+    void SetPaneText(int pane, const QString& text);
+    QString PaneText(int pane) const;
+    QLabel* Pane(int pane) const { return m_panes[static_cast<size_t>(pane)]; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayOutPanes();
+
+    std::array<QLabel*, kPaneCount> m_panes{};
+};
+
+}  // namespace gui

@@ -1,0 +1,166 @@
+// How many result rows per second the window absorbs, offscreen, and how responsive it stays:
+//   window_absorb [--rows N] [--producers P]
+// P threads report N finds through AddResultRow as fast as they can, as workers do, first into a
+// dialog without a window (the peer: what reporting costs without anything shown), then into a
+// dialog with its window shown. The window has absorbed the flood when its list shows the row
+// numbered N. Meanwhile a 5 ms timer on the user-interface thread measures how long the event
+// loop is ever kept from running. Prints one line per measurement.
+#include <curl/curl.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/collect_window.h"
+#include "gui/qt_modal_host.h"
+#include "gui/results_model.h"
+#include "platform/scripted_modal_host.h"
+#include "shell/collect_dlg.h"
+#include "text/code_page.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Rows {
+    std::vector<CString> addresses, titles, sources;
+};
+
+// Distinct finds like those of real pages: an address, a Chinese title, the page they came from.
+Rows MakeRows(int n) {
+    Rows rows;
+    const CString title = Gbk("第一号公司 - 联系我们 - 采购与销售");
+    for (int i = 0; i < n; ++i) {
+        rows.addresses.push_back(FormatText("contact%d@site%d.example.com", i, i % 977));
+        rows.titles.push_back(title);
+        rows.sources.push_back(
+            FormatText("http://site%d.example.com/page/%d/index.html", i % 977, i));
+    }
+    return rows;
+}
+
+// Starts `producers` threads that report rows [0, n) between them.
+std::vector<std::thread> Produce(CCollectDlg& dlg, const Rows& rows, int producers) {
+    std::vector<std::thread> threads;
+    const int n = static_cast<int>(rows.addresses.size());
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&dlg, &rows, p, producers, n] {
+            for (int i = p; i < n; i += producers)
+                dlg.AddResultRow(rows.addresses[i], rows.titles[i], rows.sources[i]);
+        });
+    }
+    return threads;
+}
+
+void Prepare(CCollectDlg& dlg) {
+    dlg.m_useSettingsFile = false;
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+}
+
+double Headless(const Rows& rows, int producers) {
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+    dlg.m_useSettingsFile = false;
+    dlg.Surface().SetModalHost(&host);
+    dlg.OnInitDialog();
+    Prepare(dlg);
+    const auto start = Clock::now();
+    for (std::thread& t : Produce(dlg, rows, producers)) t.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct WindowFigures {
+    double seconds = 0;
+    double maxStallMs = 0;
+    double p99StallMs = 0;
+};
+
+bool ShowsLastRow(const gui::ResultsModel& model, int n) {
+    const int count = model.rowCount();
+    return count > 0 && model.data(model.index(count - 1, 0)).toString().toInt() == n;
+}
+
+WindowFigures InWindow(const Rows& rows, int producers) {
+    gui::QtModalHost host;
+    CCollectDlg dlg;
+    dlg.m_useSettingsFile = false;
+    gui::CollectWindow window(dlg, host);
+    Prepare(dlg);
+    window.show();
+    QApplication::processEvents();
+
+    std::vector<double> gaps;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        gaps.push_back(static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    const int n = static_cast<int>(rows.addresses.size());
+    sinceTick.start();
+    ticker.start();
+    const auto start = Clock::now();
+    std::vector<std::thread> threads = Produce(dlg, rows, producers);
+    while (!ShowsLastRow(*window.Results(), n))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WindowFigures figures;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ticker.stop();
+    for (std::thread& t : threads) t.join();
+    std::sort(gaps.begin(), gaps.end());
+    if (!gaps.empty()) {
+        figures.maxStallMs = gaps.back();
+        figures.p99StallMs = gaps[gaps.size() * 99 / 100];
+    }
+    return figures;
+}
+
+[[noreturn]] void Usage() {
+    std::fputs("usage: window_absorb [--rows N] [--producers P]\n", stderr);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = 200000;
+    int producers = 8;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) Usage();
+        if (std::strcmp(argv[i], "--rows") == 0)
+            n = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--producers") == 0)
+            producers = std::atoi(argv[i + 1]);
+        else
+            Usage();
+    }
+    if (n < 1 || producers < 1) Usage();
+
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no other thread runs yet
+    QApplication app(argc, argv);
+
+    const Rows rows = MakeRows(n);
+    // The peer runs before and after the window, so that neither side alone pays for warming up
+    // the allocator and the caches; the faster of its two runs counts.
+    const double before = Headless(rows, producers);
+    const WindowFigures window = InWindow(rows, producers);
+    const double headless = std::min(before, Headless(rows, producers));
+    std::printf(
+        "rows=%d producers=%d headless_seconds=%.4f window_seconds=%.4f "
+        "max_stall_ms=%.1f p99_stall_ms=%.1f\n",
+        n, producers, headless, window.seconds, window.maxStallMs, window.p99StallMs);
+    curl_global_cleanup();
+    return 0;
+}

@@ -1,0 +1,145 @@
+// The console program's pieces that need no process: its command line and its line format.
+#include <gtest/gtest.h>
+
+#include "cli/cli_options.h"
+#include "cli/console_text.h"
+#include "text/code_page.h"
+
+namespace {
+
+struct ArgsCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;  // a part of the error line; nullptr when the arguments are good
+    void (*check)(const CliOptions&);
+};
+
+const ArgsCase kArgsCases[] = {
+    {"DefaultsWithKeywordsOnly",
+     {"--keywords", "k.txt"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.keywordFile, "k.txt");
+         EXPECT_TRUE(o.baidu);
+         EXPECT_FALSE(o.google);
+         EXPECT_FALSE(o.nextLevel);
+         EXPECT_EQ(o.threads, 100);
+         EXPECT_EQ(o.outputPath, "");
+         EXPECT_FALSE(o.csv);
+         EXPECT_EQ(o.baiduHost, "");
+     }},
+    {"EngineReplacesTheDefaultSet",
+     {"--keywords", "k", "--engine", "google"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_FALSE(o.baidu);
+         EXPECT_TRUE(o.google);
+     }},
+    {"EngineTwiceGivesBoth",
+     {"--keywords", "k", "--engine=google", "--engine", "baidu"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_TRUE(o.baidu && o.google); }},
+    {"AdditionsKeepTheirOrder",
+     {"--keywords", "k", "--addition", "B", "--addition=附加"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.additions, (std::vector<std::string>{"B", "附加"}));
+     }},
+    {"EveryValueTaken",
+     {"--keywords", "k", "--mode", "next", "--threads", "1000", "--output", "o.txt", "--format",
+      "csv", "--save-progress", "s.progress", "--baidu-host", "127.0.0.1:8080", "--google-host",
+      "g.example.com"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_TRUE(o.nextLevel);
+         EXPECT_EQ(o.threads, 1000);
+         EXPECT_EQ(o.outputPath, "o.txt");
+         EXPECT_TRUE(o.csv);
+         EXPECT_EQ(o.saveProgressFile, "s.progress");
+         EXPECT_EQ(o.baiduHost, "127.0.0.1:8080");
+         EXPECT_EQ(o.googleHost, "g.example.com");
+     }},
+    {"ResumeWithoutKeywords",
+     {"--resume", "p.progress"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_EQ(o.resumeFile, "p.progress"); }},
+    {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, "未知选项", nullptr},
+    {"HelpAlone", {"-h"}, nullptr, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+    {"NoKeywordsNoResume", {}, "请用 --keywords", nullptr},
+    {"UnknownOption", {"--keywords", "k", "--thread", "4"}, "未知选项：--thread", nullptr},
+    {"StrayArgument", {"--keywords", "k", "extra"}, "多余的参数：extra", nullptr},
+    {"MissingValue", {"--keywords"}, "--keywords 后面缺少值", nullptr},
+    {"RepeatedSingleOption", {"--keywords", "a", "--keywords", "b"}, "只能给出一次", nullptr},
+    {"BadEngine", {"--keywords", "k", "--engine", "bing"}, "--engine 只能是", nullptr},
+    {"BadMode", {"--keywords", "k", "--mode", "deep"}, "--mode 只能是", nullptr},
+    {"ThreadsZero", {"--keywords", "k", "--threads", "0"}, "--threads", nullptr},
+    {"ThreadsAboveBound", {"--keywords", "k", "--threads", "1001"}, "--threads", nullptr},
+    {"ThreadsSigned", {"--keywords", "k", "--threads", "+4"}, "--threads", nullptr},
+    {"ThreadsHuge", {"--keywords", "k", "--threads", "99999999999"}, "--threads", nullptr},
+    {"BadFormat",
+     {"--keywords", "k", "--output", "o", "--format", "xls"},
+     "--format 只能是",
+     nullptr},
+    {"FormatWithoutOutput", {"--keywords", "k", "--format", "csv"}, "--output", nullptr},
+    {"EmptyAddition", {"--keywords", "k", "--addition="}, "--addition 不能为空", nullptr},
+    {"AdditionWithLineBreak", {"--keywords", "k", "--addition", "a\nb"}, "不能含换行", nullptr},
+    {"AdditionWithoutGbkForm",
+     {"--keywords", "k", "--addition", "\xF0\x9F\x98\x80"},
+     "GBK",
+     nullptr},
+    {"OutputWithoutGbkForm",
+     {"--keywords", "k", "--output", "\xF0\x9F\x98\x80.txt"},
+     "GBK",
+     nullptr},
+    {"BadHost", {"--keywords", "k", "--baidu-host", "www.baidu.com/s"}, "--baidu-host", nullptr},
+    {"BadPort", {"--keywords", "k", "--google-host", "h:70000"}, "--google-host", nullptr},
+};
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliOptionsTest : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CliOptionsTest, Parses) {
+    const ArgsCase& c = GetParam();
+    const ParsedArguments parsed = ParseArguments(c.args);
+    if (c.error) {
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    } else {
+        EXPECT_EQ(parsed.error, "");
+    }
+    if (c.check) c.check(parsed.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOptionsTest, ::testing::ValuesIn(kArgsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleTextTest, FieldsStayOnOneLineAndCarryNoControlCharacters) {
+    const struct {
+        std::string gbk;
+        std::string utf8;
+    } cases[] = {
+        {"a\tb\rc\nd", "a b c d"},
+        {"\x1b[2J\x1b]0;title\x07x\x7f", "[2J]0;titlex"},
+        {std::string("nul\0byte", 8), "nulbyte"},
+        {Gbk("第1号公司 - 联系我们").str(), "第1号公司 - 联系我们"},
+        {"\x80", "€"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConsoleField(CString(c.gbk)), c.utf8) << c.utf8;
+
+    ResultRow row;
+    row.cells = {"7", "a@b.cn", Gbk("标题\t二"), "http://x/\r\n"};
+    EXPECT_EQ(FindLine(row), "7\ta@b.cn\t标题 二\thttp://x/  \n");
+}
+
+TEST(ConsoleTextTest, WideCharactersTakeTwoColumnsAndAreNeverCut) {
+    EXPECT_EQ(DisplayWidth("ab邮箱"), 6);
+    EXPECT_EQ(FitToColumns("ab邮箱", 5), "ab邮");
+    EXPECT_EQ(FitToColumns("ab邮箱", 4), "ab邮");
+    EXPECT_EQ(FitToColumns("ab邮箱", 3), "ab");
+    EXPECT_EQ(FitToColumns("abc", 0), "");
+}
+
+}  // namespace

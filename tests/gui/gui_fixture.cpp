@@ -1,0 +1,98 @@
+#include "gui_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "gui/file_dialog.h"
+#include "gui/message_box.h"
+#include "gui/status_panes.h"
+#include "gui/url_opener.h"
+#include "text/code_page.h"
+
+namespace {
+
+QStringList& OpenedUrls() {
+    static QStringList urls;
+    return urls;
+}
+
+}  // namespace
+
+void InstallUrlRecorder() {
+    gui::UrlOpener::SetForTesting([](const QUrl& url) {
+        OpenedUrls().append(url.toString());
+        return true;
+    });
+}
+
+QStringList TakeOpenedUrls() {
+    QStringList urls;
+    urls.swap(OpenedUrls());
+    return urls;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    gui::MessageBox::TakeAnsweredTexts();
+    gui::FileDialog::TakeAnsweredRequests();
+    TakeOpenedUrls();
+}
+
+void WindowTest::TearDown() {
+    if (dlg) dlg->ShutdownWorkers(std::chrono::seconds(10));
+    window.reset();
+    dlg.reset();
+    SetClockForTesting({});
+}
+
+void WindowTest::Open() {
+    dlg = std::make_unique<CCollectDlg>();
+    dlg->m_settingsFile = SettingsPath();
+    window = std::make_unique<gui::CollectWindow>(*dlg, host);
+}
+
+void WindowTest::OpenShown() {
+    Open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+std::string WindowTest::TempPath(const char* name) const {
+    return folder.filePath(QString::fromUtf8(name)).toStdString();
+}
+
+void WindowTest::WriteLines(const std::string& path, const std::vector<std::string>& lines) const {
+    std::string text;
+    for (const std::string& line : lines) text += Gbk(line).str() + "\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string WindowTest::ReadSettings() const {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Utf8(CString(text.str()));
+}
+
+QString WindowTest::Pane(int pane) const {
+    return window->StatusBar()->PaneText(pane);
+}
+
+std::string WindowTest::SurfaceText(int id) const {
+    return Utf8(dlg->GetDlgItemText(id));
+}

@@ -24,9 +24,9 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 cmake --preset asan >/dev/null
-cmake --build build-asan -j "$jobs" --target unit_tests
+cmake --build build-asan -j "$jobs" --target unit_tests cli_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit --timeout 600
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|cli' --timeout 600
 
 stage "threaded tests under ThreadSanitizer (clang)"
 cmake --preset tsan >/dev/null

@@ -11,7 +11,7 @@
 #include "platform/control_surface.h"
 
 class ConsoleObserver : public SurfaceObserver {
-  public:
+public:
     explicit ConsoleObserver(const ControlSurface& surface) : m_surface(surface) {}
 
     void ControlChanged(int /*id*/) override {}
@@ -29,7 +29,7 @@ class ConsoleObserver : public SurfaceObserver {
     // Waits until something is queued or the timeout passes, then takes everything queued.
     Batch Take(std::chrono::milliseconds timeout);
 
-  private:
+private:
     const ControlSurface& m_surface;
     RowCursor m_cursor;  // read and advanced under the dialog's list lock only
     std::mutex m_mutex;

@@ -50,7 +50,7 @@ void PrintError(const std::string& line) {
 }
 
 class ConsoleRun {
-  public:
+public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
           m_observer(m_dlg.Surface()),
@@ -61,7 +61,7 @@ class ConsoleRun {
 
     int Run();
 
-  private:
+private:
     void OpenDialog();
     void FillControls();
     std::optional<std::string> ImportKeywords();

@@ -13,12 +13,12 @@ int InterruptCount();
 // Keeps the three signals blocked on the calling thread while it lives, so that threads started
 // meanwhile (the workers) inherit the block and the signals always reach the main thread.
 class InterruptBlock {
-  public:
+public:
     InterruptBlock();
     ~InterruptBlock();
     InterruptBlock(const InterruptBlock&) = delete;
     InterruptBlock& operator=(const InterruptBlock&) = delete;
 
-  private:
+private:
     sigset_t m_previous;
 };

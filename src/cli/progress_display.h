@@ -13,7 +13,7 @@ struct ProgressState {
 };
 
 class ProgressDisplay {
-  public:
+public:
     ProgressDisplay(int fd, bool live) : m_fd(fd), m_live(live) {}
 
     bool Live() const { return m_live; }
@@ -29,7 +29,7 @@ class ProgressDisplay {
     // Leaves the terminal on a fresh line.
     void Finish();
 
-  private:
+private:
     void Draw();
     void Write(const std::string& bytes) const;
 

@@ -9,13 +9,16 @@ namespace {
 // The 65 characters an address is made of besides its "@".
 constexpr std::array<bool, 256> MakeAlphabet() {
     std::array<bool, 256> a{};
-    for (char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ_-abcdefghijklmnopqrstuvwxyz.0123456789"))
+    for (char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ_-abcdefghijklmnopqrstuvwxyz.0123456789"))
         a[static_cast<unsigned char>(c)] = true;
     return a;
 }
 constexpr std::array<bool, 256> kAlphabet = MakeAlphabet();
 
-inline bool InAlphabet(char c) { return kAlphabet[static_cast<unsigned char>(c)]; }
+inline bool InAlphabet(char c) {
+    return kAlphabet[static_cast<unsigned char>(c)];
+}
 
 }  // namespace
 
@@ -28,7 +31,8 @@ CString ExpandAddress(const CString& text, int at) {
     while (l >= 0 && InAlphabet(s[l])) --l;
     int localStart = l + 1;
     // A letter right after a lead byte is that character's second byte, not part of the address.
-    if (localStart < at && !gbk::IsCharBoundary(s, 0, static_cast<size_t>(localStart))) ++localStart;
+    if (localStart < at && !gbk::IsCharBoundary(s, 0, static_cast<size_t>(localStart)))
+        ++localStart;
 
     int r = at + 1;
     while (r < n && InAlphabet(s[r])) ++r;

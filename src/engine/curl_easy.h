@@ -6,7 +6,7 @@
 #include <string>
 
 class CurlEasy {
-  public:
+public:
     // Every handle gets CURLOPT_NOSIGNAL, since workers run on many threads, and an error buffer.
     CurlEasy();
     ~CurlEasy();
@@ -28,7 +28,7 @@ class CurlEasy {
     // libcurl's message about the last failure, or "".
     const char* error() const { return m_error; }
 
-  private:
+private:
     CURL* m_handle;
     curl_slist* m_headers = nullptr;
     char m_error[CURL_ERROR_SIZE] = {};

@@ -19,8 +19,7 @@ bool EndsInFileExtension(std::string_view address) {
     for (std::string_view ext : kExtensions) {
         if (label.size() != ext.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < ext.size() && same; ++i)
-            same = (label[i] | 0x20) == ext[i];
+        for (size_t i = 0; i < ext.size() && same; ++i) same = (label[i] | 0x20) == ext[i];
         if (same) return true;
     }
     return false;

@@ -83,7 +83,7 @@ std::vector<Marker> FindMarkers(const CString& page, int64_t first, int64_t last
 // of the page at most once: an answer at or after p is also the answer for every later p up to
 // it, and a search that failed fails for every later p too.
 class ForwardFinder {
-  public:
+public:
     ForwardFinder(const CString& page, std::string_view what) : m_page(page), m_what(what) {}
 
     int From(int p) {
@@ -94,7 +94,7 @@ class ForwardFinder {
         return m_exhausted ? -1 : m_last;
     }
 
-  private:
+private:
     const CString& m_page;
     std::string_view m_what;
     int m_last = -1;

@@ -13,7 +13,7 @@
 constexpr size_t kBodyBlockBytes = 1024;
 
 class ReceivedBody {
-  public:
+public:
     explicit ReceivedBody(size_t maxBytes) : m_maxBytes(maxBytes) {}
 
     // Takes the bytes up to the size cap and returns how many it took: fewer than `size` once
@@ -25,7 +25,7 @@ class ReceivedBody {
     // The text kept so far; the collector is empty afterwards.
     CString TakeText() { return CString(std::move(m_text)); }
 
-  private:
+private:
     size_t m_maxBytes;
     size_t m_received = 0;
     bool m_blockCut = false;  // the current block has met its NUL

@@ -5,7 +5,7 @@
 #include <string_view>
 
 class ResponseHead {
-  public:
+public:
     // One header line as libcurl passes it, line end included. A status line starts a new
     // response (a redirection, an interim answer or a proxy's answer comes before the final one),
     // so only the final response's headers count.
@@ -19,7 +19,7 @@ class ResponseHead {
     int status() const { return m_status; }
     bool succeeded() const { return m_status >= 200 && m_status <= 299; }
 
-  private:
+private:
     int m_status = 0;
     std::string m_contentType;
     bool m_haveContentType = false;

@@ -19,8 +19,11 @@ CString PercentEncode(const CString& text, bool toUtf8) {
 
 CString CCollectDlg::EngineName(int kind) const {
     switch (kind) {
-        case kEngineBaidu: return Gbk("百度");
-        case kEngineGoogleHk: return Gbk("谷歌");
-        default: return Gbk("未知搜索");
+        case kEngineBaidu:
+            return Gbk("百度");
+        case kEngineGoogleHk:
+            return Gbk("谷歌");
+        default:
+            return Gbk("未知搜索");
     }
 }

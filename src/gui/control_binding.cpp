@@ -30,13 +30,13 @@ std::map<int, std::vector<int>> RadioGroups(const BuiltDialog& built) {
 }
 
 class ScopedFlag {
-  public:
+public:
     explicit ScopedFlag(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
     ~ScopedFlag() { m_flag = m_old; }
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 
-  private:
+private:
     bool& m_flag;
     bool m_old;
 };

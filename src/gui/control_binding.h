@@ -35,7 +35,7 @@ private:
     std::map<int, QWidget*> m_widgets;
     std::map<int, ControlKind> m_kinds;
     std::map<int, std::vector<int>> m_radioGroup;  // each radio button's group, itself included
-    int m_pushing = 0;       // the control whose widget is writing into the surface just now
+    int m_pushing = 0;        // the control whose widget is writing into the surface just now
     bool m_applying = false;  // a widget is being changed from the surface
 };
 

@@ -11,7 +11,7 @@
 namespace gui {
 
 class FileDialog {
-  public:
+public:
     // Shows the dialog the request describes and returns the chosen path, or nothing on Cancel.
     static std::optional<QString> Choose(QWidget* parent, const FileChooserRequest& request);
 

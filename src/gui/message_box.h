@@ -7,7 +7,7 @@
 namespace gui {
 
 class MessageBox {
-  public:
+public:
     // A modal box captioned with the application title, with the warning icon, an OK button and
     // the text shown as plain text (it may hold a file name or a keyword).
     static void Warning(QWidget* parent, const QString& text);

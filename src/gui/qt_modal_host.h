@@ -9,7 +9,7 @@
 namespace gui {
 
 class QtModalHost : public ModalHost {
-  public:
+public:
     // The window that owns the boxes and dialogs; none before the window exists.
     void SetParentWindow(QWidget* window) { m_parent = window; }
 
@@ -20,7 +20,7 @@ class QtModalHost : public ModalHost {
     std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
     bool OpenUrl(const CString& url) override;
 
-  private:
+private:
     QPointer<QWidget> m_parent;
 };
 

@@ -7,7 +7,7 @@
 namespace gui {
 
 class UrlOpener {
-  public:
+public:
     // Through QDesktopServices, or through the test hook when one is set. False when it failed.
     static bool Open(const QUrl& url);
     // Replaces the browser (an empty function restores it).

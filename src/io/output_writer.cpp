@@ -23,8 +23,8 @@ std::string AsciiLower(std::string s) {
 // byte of a code-page-936 character, so they are handled byte by byte.
 std::string CsvCell(std::string_view text, bool fromWebPage) {
     std::string cell;
-    if (fromWebPage && !text.empty() && std::string_view("=+-@\t\r").find(text.front()) !=
-                                            std::string_view::npos)
+    if (fromWebPage && !text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
         cell += '\'';
     cell.append(text);
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
@@ -44,7 +44,9 @@ std::string CsvRow(int id, const CString& address, const CString& title, const C
 
 }  // namespace
 
-OutputWriter::~OutputWriter() { Close(); }
+OutputWriter::~OutputWriter() {
+    Close();
+}
 
 bool OutputWriter::Open(const CString& path, bool asText) {
     Close();
@@ -75,7 +77,9 @@ bool OutputWriter::StartOnFreshLine() {
     return last == '\n' || WriteAll(m_fd, kLineEnd);
 }
 
-bool OutputWriter::IsOpen() const { return m_fd >= 0; }
+bool OutputWriter::IsOpen() const {
+    return m_fd >= 0;
+}
 
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {

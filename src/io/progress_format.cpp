@@ -20,8 +20,8 @@ std::optional<CString> ValueOf(const CString& text, std::string_view key) {
 }  // namespace
 
 CString ComposeProgressText(const CString& keywordFilePath, int keyIndex) {
-    return CString(kHeader) + "KeywordFilePath=" + keywordFilePath + "\r\nKeyIndex=" +
-           FormatText("%d", keyIndex) + "\r\n";
+    return CString(kHeader) + "KeywordFilePath=" + keywordFilePath +
+           "\r\nKeyIndex=" + FormatText("%d", keyIndex) + "\r\n";
 }
 
 int ParseKeyIndex(std::string_view value) {

@@ -29,8 +29,10 @@ CString DecodeUtf16Le(std::string_view units) {
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF) out += '?';  // a surrogate without its partner
-        else AppendAsGbk(u, out);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            out += '?';  // a surrogate without its partner
+        else
+            AppendAsGbk(u, out);
     }
     return CString(std::move(out));
 }

@@ -31,11 +31,22 @@ CString CTimeSpan::Format(const char* fmt) const {
             continue;
         }
         switch (*++p) {
-            case 'H': out += FormatText("%02lld", (s / 3600) % 24); break;
-            case 'M': out += FormatText("%02lld", (s / 60) % 60); break;
-            case 'S': out += FormatText("%02lld", s % 60); break;
-            case 'D': out += FormatText("%lld", s / 86400); break;
-            default: out += '%'; out += *p; break;
+            case 'H':
+                out += FormatText("%02lld", (s / 3600) % 24);
+                break;
+            case 'M':
+                out += FormatText("%02lld", (s / 60) % 60);
+                break;
+            case 'S':
+                out += FormatText("%02lld", s % 60);
+                break;
+            case 'D':
+                out += FormatText("%lld", s / 86400);
+                break;
+            default:
+                out += '%';
+                out += *p;
+                break;
         }
     }
     return out;

@@ -4,8 +4,8 @@
 
 ControlSurface::ControlSurface() = default;
 
-void ControlSurface::AddControl(int id, const char* className, uint32_t style,
-                                const CString& text, bool enabled) {
+void ControlSurface::AddControl(int id, const char* className, uint32_t style, const CString& text,
+                                bool enabled) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Control& c = m_controls[id];
     c.className = className;
@@ -47,7 +47,9 @@ void ControlSurface::SetText(int id, const CString& text) {
     if (m_observer) m_observer->ControlChanged(id);
 }
 
-void ControlSurface::SetInt(int id, int value) { SetText(id, FormatText("%d", value)); }
+void ControlSurface::SetInt(int id, int value) {
+    SetText(id, FormatText("%d", value));
+}
 
 int ControlSurface::GetCheck(int id) const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -175,4 +177,6 @@ std::optional<std::string> ControlSurface::ChooseFile(const FileChooserRequest& 
     return m_host ? m_host->ChooseFile(request) : std::nullopt;
 }
 
-bool ControlSurface::OpenUrl(const CString& url) const { return m_host && m_host->OpenUrl(url); }
+bool ControlSurface::OpenUrl(const CString& url) const {
+    return m_host && m_host->OpenUrl(url);
+}

@@ -58,7 +58,9 @@ bool RunBeforeRenameHook(const std::string& tempPath) {
 
 }  // namespace
 
-std::string FsPath(const CString& path936) { return Utf8(path936); }
+std::string FsPath(const CString& path936) {
+    return Utf8(path936);
+}
 
 bool ReadWholeFile(const std::string& fsPath, std::string* content) {
     int fd = open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);

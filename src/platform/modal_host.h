@@ -8,10 +8,10 @@
 #include "text/cstring.h"
 
 struct FileChooserRequest {
-    bool save = false;         // save dialog (asks before overwriting) rather than open dialog
-    CString filterDescription; // "文本文件(*.txt)"
-    CString pattern;           // "*.txt"
-    CString defaultExtension;  // "txt", added to a name typed without one
+    bool save = false;          // save dialog (asks before overwriting) rather than open dialog
+    CString filterDescription;  // "文本文件(*.txt)"
+    CString pattern;            // "*.txt"
+    CString defaultExtension;   // "txt", added to a name typed without one
 };
 
 class ModalHost {

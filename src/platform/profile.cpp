@@ -22,7 +22,9 @@ struct IniLine {
     bool blank = false;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -113,7 +115,8 @@ std::string EncodeValue(std::string_view value) {
 int FindKeyLine(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
     bool inSection = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == LineKind::Section) inSection = EqualNoCase(lines[i].name, section);
+        if (lines[i].kind == LineKind::Section)
+            inSection = EqualNoCase(lines[i].name, section);
         else if (inSection && lines[i].kind == LineKind::Key && EqualNoCase(lines[i].name, key))
             return static_cast<int>(i);
     }
@@ -135,7 +138,9 @@ size_t InsertionPoint(const std::vector<IniLine>& lines, std::string_view sectio
     return point;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -14,7 +14,7 @@ class CCollectDlg;
 bool StartNetworking();
 
 class CCollectApp {
-  public:
+public:
     // Shows the dialog and returns when it has been closed.
     using ModalRun = std::function<void(CCollectDlg&)>;
     // Reports whether networking could be started.
@@ -29,7 +29,7 @@ class CCollectApp {
     // The dialog while it runs, null otherwise.
     CCollectDlg* m_pMainWnd = nullptr;
 
-  private:
+private:
     ModalHost& m_host;
     ModalRun m_runModal;
     NetworkStartup m_startNetworking;

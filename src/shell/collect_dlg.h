@@ -95,43 +95,43 @@ public:
     ControlSurface m_surface;
 
     // ---- fields, in the order of the dialog's declaration --------------------------------------
-    CListCtrl m_list;                     // the results list, IDC_LIST_RESULT
-    int m_hIcon = 128;                    // the application icon resource
-    CStatusBar m_statusBar;               // the four-pane status bar
-    CCriticalSection m_csStatus;          // taken by SetStatusText
-    bool m_restored = false;              // a progress file was restored
-    CString m_keywordFilePath;            // path of the imported keyword file
-    bool m_saveAsText = true;             // the text-file format was chosen at Start
-    CString m_appDir;                     // the executable's folder, ending with a separator
-    CString m_outputPath;                 // output file path prepared at Start
-    CStringArray m_keywords;              // the keywords
-    CStringArray m_additionWords;         // the additional keywords
-    CStringArray m_markers;               // the address markers ("@")
-    int m_engines[5] = {0, 0, 0, 0, 0};   // the engines of the run, ended by 0
-    int m_pageIndex = -1;                 // SearchCursor: results page
-    int m_engineIndex = 0;                // SearchCursor: index into m_engines
-    int m_keywordIndex = 0;               // SearchCursor: index into m_keywords
-    int m_additionIndex = -1;             // SearchCursor: index into m_additionWords, -1 none
-    int m_maxPages = 8;                   // SearchCursor: pages per keyword and engine
-    CTime m_startTime;                    // start of the current or last run
+    CListCtrl m_list;                          // the results list, IDC_LIST_RESULT
+    int m_hIcon = 128;                         // the application icon resource
+    CStatusBar m_statusBar;                    // the four-pane status bar
+    CCriticalSection m_csStatus;               // taken by SetStatusText
+    bool m_restored = false;                   // a progress file was restored
+    CString m_keywordFilePath;                 // path of the imported keyword file
+    bool m_saveAsText = true;                  // the text-file format was chosen at Start
+    CString m_appDir;                          // the executable's folder, ending with a separator
+    CString m_outputPath;                      // output file path prepared at Start
+    CStringArray m_keywords;                   // the keywords
+    CStringArray m_additionWords;              // the additional keywords
+    CStringArray m_markers;                    // the address markers ("@")
+    int m_engines[5] = {0, 0, 0, 0, 0};        // the engines of the run, ended by 0
+    int m_pageIndex = -1;                      // SearchCursor: results page
+    int m_engineIndex = 0;                     // SearchCursor: index into m_engines
+    int m_keywordIndex = 0;                    // SearchCursor: index into m_keywords
+    int m_additionIndex = -1;                  // SearchCursor: index into m_additionWords, -1 none
+    int m_maxPages = 8;                        // SearchCursor: pages per keyword and engine
+    CTime m_startTime;                         // start of the current or last run
     std::atomic<bool> m_stopRequested{false};  // the stop flag
-    int m_activeThreads = 0;              // running workers
-    int m_mailCount = 0;                  // addresses shown since the last Start
-    CCriticalSection m_csThreads;         // the worker count, pane 1 and the end-of-run steps
-    CCriticalSection m_csCursor;          // the SearchCursor and the lists the workers read
-    CCriticalSection m_csList;            // the results list, the address counter, the output
+    int m_activeThreads = 0;                   // running workers
+    int m_mailCount = 0;                       // addresses shown since the last Start
+    CCriticalSection m_csThreads;              // the worker count, pane 1 and the end-of-run steps
+    CCriticalSection m_csCursor;               // the SearchCursor and the lists the workers read
+    CCriticalSection m_csList;                 // the results list, the address counter, the output
 
     // ---- fields of the Linux port --------------------------------------------------------------
     CString m_baiduHost = kDefaultBaiduHost;    // Baidu web-search host (a setting)
     CString m_googleHost = kDefaultGoogleHost;  // Google Hong Kong web-search host (a setting)
-    bool m_useSettingsFile = true;        // the console program neither reads nor writes it
+    bool m_useSettingsFile = true;              // the console program neither reads nor writes it
     // Workers started and not yet finished, raised by Start before it creates any thread and
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
-    FetchOptions m_fetchOptions;          // bounds and cancellation of every fetch
-    std::unique_ptr<OutputWriter> m_output;  // the output file of the run, if any; m_csList
-    bool m_outputWriteFailed = false;     // a write to the output file failed; m_csList
+    FetchOptions m_fetchOptions;                // bounds and cancellation of every fetch
+    std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
+    bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
 
     // ---- settings file location (keyword, output, settings and progress files) ----------------
     // The settings file in the file system's encoding; empty: worked out on every use, beside the

@@ -32,7 +32,8 @@ constexpr DialogControl kControls[] = {
     {IDC_EDIT_ADDITIONWORD, K::Edit, nullptr, 208, 11, 76, 128, kFlagMultiLine | kFlagAutoHScroll},
     {IDC_STATIC, K::GroupBox, nullptr, 290, 83, 65, 59, kFlagNone},
     {IDC_STATIC, K::GroupBox, "采集选项", 97, 56, 105, 34, kFlagNone},
-    {IDC_RADIO_ONLYLIST, K::RadioButton, "只从搜索引擎页面采集", 101, 65, 96, 10, kFlagGroup | kFlagNoTabStop},
+    {IDC_RADIO_ONLYLIST, K::RadioButton, "只从搜索引擎页面采集", 101, 65, 96, 10,
+     kFlagGroup | kFlagNoTabStop},
     {IDC_RADIO_NEXTLEVEL, K::RadioButton, "采集搜索结果及其下层", 101, 77, 96, 10, kFlagNoTabStop},
     {IDC_STATIC, K::GroupBox, nullptr, 3, 50, 91, 37, kFlagNone},
     {IDC_STATIC, K::StaticText, "已运行时间:", 7, 60, 45, 8, kFlagNone},
@@ -54,22 +55,32 @@ constexpr DialogTemplate kTemplate = {357, 315, kAppTitle, "宋体", 9, kControl
 
 }  // namespace
 
-const DialogTemplate& CollectDialogTemplate() { return kTemplate; }
+const DialogTemplate& CollectDialogTemplate() {
+    return kTemplate;
+}
 
 const char* ClassNameOf(ControlKind kind) {
     switch (kind) {
-        case K::Edit: return kClassEdit;
-        case K::StaticText: return kClassStatic;
-        case K::ListView: return kClassListView;
-        default: return kClassButton;
+        case K::Edit:
+            return kClassEdit;
+        case K::StaticText:
+            return kClassStatic;
+        case K::ListView:
+            return kClassListView;
+        default:
+            return kClassButton;
     }
 }
 
 uint32_t StyleOf(ControlKind kind) {
     switch (kind) {
-        case K::CheckBox: return BS_AUTOCHECKBOX;
-        case K::RadioButton: return BS_AUTORADIOBUTTON;
-        case K::GroupBox: return BS_GROUPBOX;
-        default: return BS_PUSHBUTTON;
+        case K::CheckBox:
+            return BS_AUTOCHECKBOX;
+        case K::RadioButton:
+            return BS_AUTORADIOBUTTON;
+        case K::GroupBox:
+            return BS_GROUPBOX;
+        default:
+            return BS_PUSHBUTTON;
     }
 }

@@ -19,17 +19,17 @@ enum ControlFlags : uint32_t {
 };
 
 struct DialogControl {
-    int id;               // IDC_..., or IDC_STATIC
+    int id;  // IDC_..., or IDC_STATIC
     ControlKind kind;
-    const char* caption;  // UTF-8 as written in the source; nullptr for none
+    const char* caption;      // UTF-8 as written in the source; nullptr for none
     int x, y, width, height;  // dialog units
     uint32_t flags;
 };
 
 struct DialogTemplate {
-    int width, height;         // dialog units
-    const char* caption;       // the application title
-    const char* fontFace;      // UTF-8
+    int width, height;     // dialog units
+    const char* caption;   // the application title
+    const char* fontFace;  // UTF-8
     int fontPointSize;
     std::span<const DialogControl> controls;
 };

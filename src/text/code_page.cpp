@@ -64,8 +64,10 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
 }
 
 void EncodeGbk(char32_t cp, std::string& out) {
-    if (cp == kBad) out += '?';
-    else AppendAsGbk(cp, out);
+    if (cp == kBad)
+        out += '?';
+    else
+        AppendAsGbk(cp, out);
 }
 
 void EncodeUtf8(char32_t cp, std::string& out) {
@@ -100,8 +102,10 @@ std::string Convert(std::string_view in, Encoding from, Encoding to, bool* exact
         if ((i = j) >= in.size()) break;
         char32_t cp = from == Encoding::Gbk ? DecodeGbk(in, i) : DecodeUtf8(in, i);
         size_t before = out.size();
-        if (to == Encoding::Gbk) EncodeGbk(cp, out);
-        else EncodeUtf8(cp, out);
+        if (to == Encoding::Gbk)
+            EncodeGbk(cp, out);
+        else
+            EncodeUtf8(cp, out);
         if (exact && (cp == kBad || (out.size() == before + 1 && out.back() == '?')))
             *exact = false;
     }
@@ -158,7 +162,9 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-CString Gbk(std::string_view utf8) { return CString(Convert(utf8, Encoding::Utf8, Encoding::Gbk, nullptr)); }
+CString Gbk(std::string_view utf8) {
+    return CString(Convert(utf8, Encoding::Utf8, Encoding::Gbk, nullptr));
+}
 
 std::string Utf8(const CString& text) {
     return Convert(text.view(), Encoding::Gbk, Encoding::Utf8, nullptr);

@@ -6,7 +6,7 @@
 
 #include "text/cstring.h"
 
-constexpr int kCodePageAnsi = 0;   // the program's ANSI code page: 936
+constexpr int kCodePageAnsi = 0;  // the program's ANSI code page: 936
 constexpr int kCodePageGbk = 936;
 constexpr int kCodePageUtf8 = 65001;
 

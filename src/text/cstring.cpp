@@ -22,9 +22,8 @@ int CString::Find(std::string_view sub, int start) const {
     size_t boundary = static_cast<size_t>(start);
     size_t pos = boundary;
     while (pos + sub.size() <= n) {
-        const void* hit = sub.size() == 1
-                              ? std::memchr(s + pos, sub[0], n - pos)
-                              : memmem(s + pos, n - pos, sub.data(), sub.size());
+        const void* hit = sub.size() == 1 ? std::memchr(s + pos, sub[0], n - pos)
+                                          : memmem(s + pos, n - pos, sub.data(), sub.size());
         if (!hit) return -1;
         size_t p = static_cast<size_t>(static_cast<const char*>(hit) - s);
         if (gbk::IsCharBoundary(s, boundary, p)) return static_cast<int>(p);
@@ -34,7 +33,9 @@ int CString::Find(std::string_view sub, int start) const {
     return -1;
 }
 
-int CString::Find(char ch, int start) const { return Find(std::string_view(&ch, 1), start); }
+int CString::Find(char ch, int start) const {
+    return Find(std::string_view(&ch, 1), start);
+}
 
 int CString::FindAsciiNoCase(std::string_view sub, int start) const {
     const size_t n = m_s.size();
@@ -88,7 +89,9 @@ int CString::ReverseFind(char ch) const {
     return -1;
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     const int n = GetLength();
@@ -98,7 +101,9 @@ CString CString::Mid(int first, int count) const {
     return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const {
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const {
     const int n = GetLength();

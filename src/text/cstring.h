@@ -21,14 +21,18 @@ public:
     const std::string& str() const { return m_s; }
     std::string& str() { return m_s; }
     std::string_view view() const { return m_s; }
-    unsigned char GetAt(int i) const { return static_cast<unsigned char>(m_s[static_cast<size_t>(i)]); }
+    unsigned char GetAt(int i) const {
+        return static_cast<unsigned char>(m_s[static_cast<size_t>(i)]);
+    }
 
     // Position of the first occurrence at or after `start` that begins on a character boundary
     // (`start` must be one), or -1; -1 also when start is beyond the end or `sub` is empty.
     int Find(std::string_view sub, int start = 0) const;
     int Find(const CString& sub, int start = 0) const { return Find(sub.view(), start); }
     int Find(const char* sub, int start = 0) const { return Find(std::string_view(sub), start); }
-    int Find(const std::string& sub, int start = 0) const { return Find(std::string_view(sub), start); }
+    int Find(const std::string& sub, int start = 0) const {
+        return Find(std::string_view(sub), start);
+    }
     // First occurrence of one single-byte character.
     int Find(char ch, int start = 0) const;
     // Like Find, comparing ASCII letters without regard to case; `sub` must be ASCII.
@@ -54,9 +58,18 @@ public:
     void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* fmt, va_list args);
 
-    CString& operator+=(const CString& o) { m_s += o.m_s; return *this; }
-    CString& operator+=(const char* o) { m_s += o; return *this; }
-    CString& operator+=(char c) { m_s += c; return *this; }
+    CString& operator+=(const CString& o) {
+        m_s += o.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* o) {
+        m_s += o;
+        return *this;
+    }
+    CString& operator+=(char c) {
+        m_s += c;
+        return *this;
+    }
     void Append(const char* s, size_t n) { m_s.append(s, n); }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
@@ -73,4 +86,6 @@ private:
 CString FormatText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Whether a single byte is one of the six whitespace characters of the trim operations.
-inline bool IsTrimSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsTrimSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}

@@ -91,7 +91,9 @@ char32_t SimpleLower(char32_t cp, locale_t loc) {
     if (loc != static_cast<locale_t>(0))
         return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), loc));
     // Without that locale: the cased scripts that code page 936 holds.
-    struct Range { char32_t first, last, delta; };
+    struct Range {
+        char32_t first, last, delta;
+    };
     static constexpr Range kRanges[] = {
         {0x0391, 0x03A9, 0x20}, {0x0410, 0x042F, 0x20}, {0x0401, 0x0401, 0x50},
         {0x2160, 0x216F, 0x10}, {0xFF21, 0xFF3A, 0x20},
@@ -132,10 +134,16 @@ size_t CutAtBoundary(const char* s, size_t n, size_t limit) {
     return IsCharBoundary(s, 0, limit) ? limit : limit - 1;
 }
 
-int32_t Decode(uint16_t code) { return GetTables().decode[code]; }
+int32_t Decode(uint16_t code) {
+    return GetTables().decode[code];
+}
 
-int32_t Encode(char32_t cp) { return cp < 0x10000 ? GetTables().encode[cp] : -1; }
+int32_t Encode(char32_t cp) {
+    return cp < 0x10000 ? GetTables().encode[cp] : -1;
+}
 
-uint16_t LowerDoubleByte(uint16_t code) { return GetTables().lower[code]; }
+uint16_t LowerDoubleByte(uint16_t code) {
+    return GetTables().lower[code];
+}
 
 }  // namespace gbk

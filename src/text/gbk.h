@@ -9,7 +9,9 @@
 
 namespace gbk {
 
-inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+inline bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Length in bytes (1 or 2) of the character that starts at position i of a text of n bytes.
 inline size_t CharLength(const char* s, size_t i, size_t n) {

@@ -8,6 +8,7 @@
 int SplitText(CStringArray& list, const CString& text, const CString& delimiter);
 
 // The lower-cased text between the first `start` marker, the `middle` marker after it (when not
-// empty) and the next `end` marker; the empty text when a marker is missing. Markers are lower case.
+// empty) and the next `end` marker; the empty text when a marker is missing. Markers are lower
+// case.
 CString ExtractBetween(const CString& text, const CString& start, const CString& middle,
                        const CString& end);

@@ -21,7 +21,7 @@ struct ChildResult {
 };
 
 class ChildProcess {
-  public:
+public:
     // The environment is this process's, without any proxy variable, plus `env` (an empty value
     // removes a variable). With `stderrTerminal`, standard error is a pseudo-terminal.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -37,7 +37,7 @@ class ChildProcess {
     // Waits for the end; past the timeout the program is killed and `timedOut` is set.
     ChildResult Wait(std::chrono::milliseconds timeout);
 
-  private:
+private:
     void Collect();
 
     pid_t m_pid = -1;

@@ -29,7 +29,7 @@ std::string Gb(const char* utf8);
 std::string U8(const std::string& gbk);
 
 class CliFixture : public ::testing::Test {
-  protected:
+protected:
     static FakeEngineOptions Options();
     CliFixture();
     void SetUp() override;

@@ -29,7 +29,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // Finds, runs and refusals of the program; every run also makes threads of its own.
 class CliRunThreadTest : public CliFixture {
-  protected:
+protected:
     // What the harvest of each URL gives: its one address, its title and the URL itself.
     std::vector<PrintedFind> ExpectedFinds(const std::vector<std::string>& urls) const {
         std::vector<PrintedFind> finds;

@@ -34,7 +34,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class WindowRunThreadTest : public WindowTest {
-  protected:
+protected:
     static FakeEngineOptions Options() {
         FakeEngineOptions options;
         options.baiduResultsPerPage = 2;

@@ -21,7 +21,7 @@ QStringList TakeOpenedUrls();
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

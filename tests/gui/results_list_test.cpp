@@ -14,7 +14,7 @@
 namespace {
 
 class ResultsListThreadTest : public WindowTest {
-  protected:
+protected:
     void AddRowsOnWorker(int count, const char* url = "http://example.test/p") {
         std::thread worker([this, count, url] {
             for (int i = 0; i < count; ++i)

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class RunWindowThreadTest : public WindowTest {
-  protected:
+protected:
     static FakeEngineOptions Options() {
         FakeEngineOptions options;
         options.baiduResultsPerPage = 2;

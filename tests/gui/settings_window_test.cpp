@@ -15,7 +15,7 @@
 namespace {
 
 class SettingsWindowTest : public WindowTest {
-  protected:
+protected:
     bool Checked(int id) const { return Widget<QAbstractButton>(id)->isChecked(); }
     QString LineText(int id) const { return Widget<QLineEdit>(id)->text(); }
 };

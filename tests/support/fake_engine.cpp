@@ -97,7 +97,7 @@ void SetTimeouts(int fd) {
 // Accepts on one thread and answers on a fixed set of threads, so that held and slow requests
 // keep their connections open as long as the test wants.
 class FakeEngine::Server {
-  public:
+public:
     Server(FakeEngine& owner, int threads) : m_owner(owner), m_threadCount(threads) {}
     ~Server() { Stop(); }
 
@@ -139,7 +139,7 @@ class FakeEngine::Server {
             if (fd >= 0) close(fd);
     }
 
-  private:
+private:
     void AcceptLoop() {
         pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         for (;;) {

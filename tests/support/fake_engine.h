@@ -42,7 +42,7 @@ struct FakeResponse {
 };
 
 class FakeEngine {
-  public:
+public:
     explicit FakeEngine(FakeEngineOptions options = FakeEngineOptions());
     ~FakeEngine();
     FakeEngine(const FakeEngine&) = delete;
@@ -79,7 +79,7 @@ class FakeEngine {
     // The one address a harvest finds on the page at `url` ("<em>" removed from results pages).
     static std::string ExpectedAddress(const std::string& url);
 
-  private:
+private:
     class Server;
     void Serve(int fd);
     bool WaitForTurn(const std::string& url);

@@ -5,8 +5,9 @@
 std::string GenerateGbkPage(size_t bytes, int addresses, unsigned seed) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::string page = "<html><head><meta charset=\"gbk\"><title>\xC1\xAA\xCF\xB5\xCE\xD2\xC3\xC7 "
-                       "Contact</title></head><body>\r\n";
+    std::string page =
+        "<html><head><meta charset=\"gbk\"><title>\xC1\xAA\xCF\xB5\xCE\xD2\xC3\xC7 "
+        "Contact</title></head><body>\r\n";
     const size_t step = bytes / static_cast<size_t>(addresses + 1);
     size_t nextAddress = step;
     int written = 0;
@@ -23,8 +24,12 @@ std::string GenerateGbkPage(size_t bytes, int addresses, unsigned seed) {
                 page += std::to_string(pick(1, 99999));
                 page += ".html\">";
                 break;
-            case 2: page += "</a></div>\r\n"; break;
-            default: page += " Product news, price list and service information. "; break;
+            case 2:
+                page += "</a></div>\r\n";
+                break;
+            default:
+                page += " Product news, price list and service information. ";
+                break;
         }
         if (written < addresses && page.size() >= nextAddress) {
             page += " \xD3\xCA\xCF\xE4: sales" + std::to_string(written) + "@company" +

@@ -34,7 +34,7 @@ class LoopbackServer;
 
 // The connection a script answers on.
 class LoopbackConnection {
-  public:
+public:
     // False once the peer is gone, the connection was reset, or the server is stopping.
     bool Send(std::string_view bytes);
     // Sends the bytes in pieces with a pause after each piece.
@@ -44,7 +44,7 @@ class LoopbackConnection {
     // Ends the connection with a TCP reset instead of an orderly close.
     void Reset();
 
-  private:
+private:
     friend class LoopbackServer;
     LoopbackConnection(LoopbackServer& server, int fd) : m_server(server), m_fd(fd) {}
     LoopbackServer& m_server;
@@ -54,7 +54,7 @@ class LoopbackConnection {
 using LoopbackScript = std::function<void(const LoopbackRequest&, LoopbackConnection&)>;
 
 class LoopbackServer {
-  public:
+public:
     // Listens on 127.0.0.1 at a port the system picks; connections wait until Start.
     explicit LoopbackServer(LoopbackScript script);
     ~LoopbackServer();
@@ -71,7 +71,7 @@ class LoopbackServer {
     int requestCount() const;
     std::vector<LoopbackRequest> requests() const;
 
-  private:
+private:
     friend class LoopbackConnection;
     struct Worker {
         std::thread thread;

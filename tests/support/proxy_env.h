@@ -9,7 +9,7 @@
 #include <vector>
 
 class ScopedProxyEnv {
-  public:
+public:
     // Empty strings leave a variable unset. By default every fetch goes direct.
     explicit ScopedProxyEnv(const std::string& httpProxy = "", const std::string& httpsProxy = "",
                             const std::string& noProxy = "");
@@ -17,6 +17,6 @@ class ScopedProxyEnv {
     ScopedProxyEnv(const ScopedProxyEnv&) = delete;
     ScopedProxyEnv& operator=(const ScopedProxyEnv&) = delete;
 
-  private:
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };

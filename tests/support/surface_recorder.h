@@ -9,7 +9,7 @@
 #include "platform/control_surface.h"
 
 class SurfaceRecorder : public SurfaceObserver {
-  public:
+public:
     explicit SurfaceRecorder(const ControlSurface& surface) : m_surface(surface) {}
 
     void ControlChanged(int /*id*/) override {}
@@ -23,7 +23,7 @@ class SurfaceRecorder : public SurfaceObserver {
     std::vector<bool> TimerLog() const;
     void Clear();
 
-  private:
+private:
     const ControlSurface& m_surface;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_panes[ControlSurface::kPaneCount];

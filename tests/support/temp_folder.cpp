@@ -41,4 +41,6 @@ std::string TempFolder::Read(std::string_view name) const {
     return content.str();
 }
 
-bool TempFolder::Exists(std::string_view name) const { return fs::exists(File(name)); }
+bool TempFolder::Exists(std::string_view name) const {
+    return fs::exists(File(name));
+}

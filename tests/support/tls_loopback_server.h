@@ -8,7 +8,7 @@
 #include <string_view>
 
 class TlsLoopbackServer {
-  public:
+public:
     TlsLoopbackServer(std::string contentType, std::string body);
     ~TlsLoopbackServer();
     TlsLoopbackServer(const TlsLoopbackServer&) = delete;
@@ -20,7 +20,7 @@ class TlsLoopbackServer {
     // A PEM file with the server's certificate, issued for 127.0.0.1 and localhost.
     const std::string& caFile() const { return m_caFile; }
 
-  private:
+private:
     struct State;
     std::unique_ptr<State> m_state;
     uint16_t m_port = 0;

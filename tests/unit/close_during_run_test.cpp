@@ -36,7 +36,7 @@ struct CloseCase {
 };
 
 class CloseDuringRunThreadTest : public ::testing::TestWithParam<CloseCase> {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(engine.Start());
         env.emplace(engine.ProxyUrl(), engine.ProxyUrl());  // before the first worker starts

@@ -13,7 +13,9 @@ struct ConvertCase {
     std::string expected;
 };
 
-void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConvertCodePageTest : public ::testing::TestWithParam<ConvertCase> {};
 
@@ -50,17 +52,16 @@ TEST(CodePageTest, InPlaceConversionGivesWhatTheCopyGives) {
     std::string everyCharacter;
     for (char32_t cp = 1; cp < 0x110000; cp += cp < 0x800 ? 1 : 7) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        everyCharacter += cp < 0x80    ? std::string(1, static_cast<char>(cp))
-                          : cp < 0x800 ? std::string{static_cast<char>(0xC0 | cp >> 6),
+        everyCharacter += cp < 0x80      ? std::string(1, static_cast<char>(cp))
+                          : cp < 0x800   ? std::string{static_cast<char>(0xC0 | cp >> 6),
                                                      static_cast<char>(0x80 | (cp & 0x3F))}
-                          : cp < 0x10000
-                              ? std::string{static_cast<char>(0xE0 | cp >> 12),
-                                            static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-                                            static_cast<char>(0x80 | (cp & 0x3F))}
-                              : std::string{static_cast<char>(0xF0 | cp >> 18),
-                                            static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
-                                            static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-                                            static_cast<char>(0x80 | (cp & 0x3F))};
+                          : cp < 0x10000 ? std::string{static_cast<char>(0xE0 | cp >> 12),
+                                                       static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                                                       static_cast<char>(0x80 | (cp & 0x3F))}
+                                         : std::string{static_cast<char>(0xF0 | cp >> 18),
+                                                       static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+                                                       static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                                                       static_cast<char>(0x80 | (cp & 0x3F))};
     }
     const std::string cases[] = {
         everyCharacter,

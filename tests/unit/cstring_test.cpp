@@ -14,7 +14,9 @@ struct FindCase {
     int expected;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindTest : public ::testing::TestWithParam<FindCase> {};
 
@@ -25,22 +27,21 @@ TEST_P(FindTest, FindsOnlyAtCharacterBoundaries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindTest,
-    ::testing::Values(
-        FindCase{"plain", "hello world", "world", 0, 6},
-        FindCase{"from_position", "abcabc", "abc", 1, 3},
-        FindCase{"start_at_length", "abc", "x", 3, -1},
-        FindCase{"start_beyond_length", "abc", "a", 4, -1},
-        FindCase{"case_matters", "ABC", "abc", 0, -1},
-        FindCase{"empty_sub", "abc", "", 0, -1},
-        // 0x81 0x40: one character whose second byte has the value of "@".
-        FindCase{"trail_at_is_no_hit", Hex("81 40") + "y.z", "@", 0, -1},
-        FindCase{"at_after_trail", Hex("81 40") + "a@b", "@", 0, 3},
-        // A run of three lead-range bytes: the third pairs with the "A" after it.
-        FindCase{"odd_run_hides_letter", Hex("B0 B0 B0") + "A" + "A", "A", 0, 4},
-        FindCase{"even_run_keeps_letter", Hex("B0 B0") + "A", "A", 0, 2},
-        FindCase{"multi_byte_sub", "x" + Hex("D6 D0 CE C4"), Hex("CE C4"), 0, 3},
-        FindCase{"sub_across_characters", Hex("D6 D0 CE C4"), Hex("D0 CE"), 0, -1},
-        FindCase{"lone_lead_at_end", "ab" + Hex("81"), Hex("81"), 0, 2}),
+    ::testing::Values(FindCase{"plain", "hello world", "world", 0, 6},
+                      FindCase{"from_position", "abcabc", "abc", 1, 3},
+                      FindCase{"start_at_length", "abc", "x", 3, -1},
+                      FindCase{"start_beyond_length", "abc", "a", 4, -1},
+                      FindCase{"case_matters", "ABC", "abc", 0, -1},
+                      FindCase{"empty_sub", "abc", "", 0, -1},
+                      // 0x81 0x40: one character whose second byte has the value of "@".
+                      FindCase{"trail_at_is_no_hit", Hex("81 40") + "y.z", "@", 0, -1},
+                      FindCase{"at_after_trail", Hex("81 40") + "a@b", "@", 0, 3},
+                      // A run of three lead-range bytes: the third pairs with the "A" after it.
+                      FindCase{"odd_run_hides_letter", Hex("B0 B0 B0") + "A" + "A", "A", 0, 4},
+                      FindCase{"even_run_keeps_letter", Hex("B0 B0") + "A", "A", 0, 2},
+                      FindCase{"multi_byte_sub", "x" + Hex("D6 D0 CE C4"), Hex("CE C4"), 0, 3},
+                      FindCase{"sub_across_characters", Hex("D6 D0 CE C4"), Hex("D0 CE"), 0, -1},
+                      FindCase{"lone_lead_at_end", "ab" + Hex("81"), Hex("81"), 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CStringTest, FindAsciiNoCaseIgnoresLetterCaseButNotBoundaries) {

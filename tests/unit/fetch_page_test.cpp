@@ -37,7 +37,7 @@ double SecondsSince(Clock::time_point start) {
 
 // Every fetch of these tests goes straight to loopback, whatever the machine's proxy settings.
 class FetchPageTest : public ::testing::Test {
-  protected:
+protected:
     ScopedProxyEnv m_env;
 };
 

@@ -16,7 +16,9 @@ struct HarvestCase {
     std::vector<std::string> addresses;
 };
 
-void PrintTo(const HarvestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HarvestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The finds of one page as the results list receives them.
 std::vector<std::string> Harvest(CCollectDlg& dlg, const std::string& page) {
@@ -46,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"whole_text", "x@y.z", V{"x@y.z"}},
         HarvestCase{"at_text_start", "ab@y.z and more", V{"ab@y.z"}},
         HarvestCase{"after_label", "mail: x@y.z", V{"x@y.z"}},
-        HarvestCase{"no_dot_in_domain", "a@b", V{}},
-        HarvestCase{"leading_dot", " .x@y.z", V{}},
+        HarvestCase{"no_dot_in_domain", "a@b", V{}}, HarvestCase{"leading_dot", " .x@y.z", V{}},
         HarvestCase{"one_trailing_dot_removed", "x@y.z.", V{"x@y.z"}},
         HarvestCase{"two_trailing_dots", "x@y.z..", V{}},
         HarvestCase{"two_addresses", "a@b.c;d@e.f", V{"a@b.c", "d@e.f"}},
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"repeat_on_page", "a@b.c d@e.f a@b.c", V{"a@b.c", "d@e.f"}},
         HarvestCase{"case_differs", "Info@y.z info@y.z", V{"Info@y.z", "info@y.z"}},
         HarvestCase{"plus_not_in_alphabet", "a+b@y.z", V{"b@y.z"}},
-        HarvestCase{"double_at", "x@@y.z", V{}},
-        HarvestCase{"empty_local", "@y.z", V{}},
+        HarvestCase{"double_at", "x@@y.z", V{}}, HarvestCase{"empty_local", "@y.z", V{}},
         HarvestCase{"chinese_domain", "x@" + Hex("D6 D0 CE C4") + ".com", V{}},
         // 81 40 is one character whose second byte has the value of "@".
         HarvestCase{"trail_byte_at", Hex("81 40") + "y.z", V{}},
@@ -120,7 +120,8 @@ TEST_F(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
     std::string page = ReadCorpus("baidu_home_gb2312_nores.html");
     size_t body = page.find("<body");
     ASSERT_NE(body, std::string::npos);
-    page.insert(body, Hex("C1 AA CF B5") + "sales@shop.cn" + Hex("D3 CA CF E4") + ":hr@shop.cn<br>");
+    page.insert(body,
+                Hex("C1 AA CF B5") + "sales@shop.cn" + Hex("D3 CA CF E4") + ":hr@shop.cn<br>");
     EXPECT_EQ(Harvest(dlg, page), (V{"sales@shop.cn", "hr@shop.cn"}));
     EXPECT_FALSE(dlg.Surface().RowText(0, 2).IsEmpty());
 }

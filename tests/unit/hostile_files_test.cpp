@@ -30,7 +30,7 @@ std::string Repeat(const std::string& piece, size_t times) {
 }
 
 class HostileFilesTest : public ::testing::Test {
-  protected:
+protected:
     HostileFilesTest() {
         dlg.m_settingsFile = tmp.File("Setting.ini");
         dlg.Surface().SetModalHost(&host);

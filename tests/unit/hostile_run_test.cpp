@@ -99,7 +99,7 @@ void AnswerHostile(const std::string& path, LoopbackConnection& c) {
 }
 
 class HostilePeersThreadTest : public ::testing::Test {
-  protected:
+protected:
     HostilePeersThreadTest()
         : server([](const LoopbackRequest& request, LoopbackConnection& c) {
               if (request.target.starts_with("/search?"))

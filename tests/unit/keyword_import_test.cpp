@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"code_page_936", kShouJi + "\r\nx", {kShouJi, "x"}},
         ImportCase{"utf16_same_as_936", Hex("FF FE 4B 62 3A 67 0D 00 0A 00 78 00"), {kShouJi, "x"}},
         ImportCase{"utf8_written_on_linux", "手机\nx\n", {kShouJi, "x"}},
-        ImportCase{"only_utf16_mark", Hex("FF FE"), {}},
-        ImportCase{"empty_file", "", {}},
+        ImportCase{"only_utf16_mark", Hex("FF FE"), {}}, ImportCase{"empty_file", "", {}},
         ImportCase{"missing_file", std::nullopt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -39,21 +39,21 @@ TEST_P(UpdateOutputExtensionTest, FollowsTheChosenFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateOutputExtensionTest,
-    ::testing::Values(
-        ExtensionCase{"to_csv", "D:\\tools\\#firstkeyword#_2024-05-01.txt", false,
-                      "D:\\tools\\#firstkeyword#_2024-05-01.csv"},
-        ExtensionCase{"back_to_txt", "D:\\tools\\#firstkeyword#_2024-05-01.csv", true,
-                      "D:\\tools\\#firstkeyword#_2024-05-01.txt"},
-        ExtensionCase{"linux_path", "/home/me/#firstkeyword#_2024-05-01.txt", false,
-                      "/home/me/#firstkeyword#_2024-05-01.csv"},
-        ExtensionCase{"no_dot", "/home/me/result", false, "/home/me/result"},
-        // A dot of a folder name is not the file's extension.
-        ExtensionCase{"dot_in_folder_only", "/home/me/my.dir/result", false,
-                      "/home/me/my.dir/result"},
-        ExtensionCase{"dot_in_folder_backslash", "D:\\my.dir\\result", false, "D:\\my.dir\\result"},
-        ExtensionCase{"last_dot_counts", "/a.b/c.d.txt", false, "/a.b/c.d.csv"},
-        // 0x5C as the second byte of a character is no folder separator.
-        ExtensionCase{"trail_byte_5c", "x.y" + Hex("81 5C") + "z", false, "x.csv"}),
+    ::testing::Values(ExtensionCase{"to_csv", "D:\\tools\\#firstkeyword#_2024-05-01.txt", false,
+                                    "D:\\tools\\#firstkeyword#_2024-05-01.csv"},
+                      ExtensionCase{"back_to_txt", "D:\\tools\\#firstkeyword#_2024-05-01.csv", true,
+                                    "D:\\tools\\#firstkeyword#_2024-05-01.txt"},
+                      ExtensionCase{"linux_path", "/home/me/#firstkeyword#_2024-05-01.txt", false,
+                                    "/home/me/#firstkeyword#_2024-05-01.csv"},
+                      ExtensionCase{"no_dot", "/home/me/result", false, "/home/me/result"},
+                      // A dot of a folder name is not the file's extension.
+                      ExtensionCase{"dot_in_folder_only", "/home/me/my.dir/result", false,
+                                    "/home/me/my.dir/result"},
+                      ExtensionCase{"dot_in_folder_backslash", "D:\\my.dir\\result", false,
+                                    "D:\\my.dir\\result"},
+                      ExtensionCase{"last_dot_counts", "/a.b/c.d.txt", false, "/a.b/c.d.csv"},
+                      // 0x5C as the second byte of a character is no folder separator.
+                      ExtensionCase{"trail_byte_5c", "x.y" + Hex("81 5C") + "z", false, "x.csv"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultOutputFolderTest, UsesTheHomeFolderWhenTheProgramsFolderIsNotWritable) {

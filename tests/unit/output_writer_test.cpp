@@ -21,9 +21,12 @@ Rows ParseCsv(std::string_view text) {
         const char c = text[i];
         std::string& cell = rows.back().back();
         if (quoted) {
-            if (c != '"') cell += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"') cell += text[++i];
-            else quoted = false;
+            if (c != '"')
+                cell += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                cell += text[++i];
+            else
+                quoted = false;
         } else if (c == '"' && cell.empty()) {
             quoted = true;
         } else if (c == ',') {
@@ -78,9 +81,9 @@ TEST(OutputWriterTest, CsvRoundTripKeepsEveryTitleAndDisarmsFormulas) {
     EXPECT_EQ(rows[0], (std::vector<std::string>{"ID", Gbk("邮箱地址").str(), Gbk("页面标题").str(),
                                                  Gbk("来源页面").str()}));
     for (size_t i = 0; i < records.size(); ++i)
-        EXPECT_EQ(rows[i + 1], (std::vector<std::string>{std::to_string(i + 1), "'-me@x.cn",
-                                                         records[i].shown,
-                                                         "http://x.cn/?a=1,b=\"2\""}))
+        EXPECT_EQ(rows[i + 1],
+                  (std::vector<std::string>{std::to_string(i + 1), "'-me@x.cn", records[i].shown,
+                                            "http://x.cn/?a=1,b=\"2\""}))
             << "record " << i;
 }
 
@@ -126,8 +129,8 @@ TEST(OutputWriterTest, RefusesWhatCannotBeOpened) {
     TempFolder tmp;
     tmp.Write("file", "x");
     OutputWriter writer;
-    for (const std::string& path : {tmp.File("file/out.txt"), tmp.File("missing/out.txt"),
-                                    tmp.Path(), std::string()}) {
+    for (const std::string& path :
+         {tmp.File("file/out.txt"), tmp.File("missing/out.txt"), tmp.Path(), std::string()}) {
         EXPECT_FALSE(writer.Open(Gbk(path), true)) << path;
         EXPECT_FALSE(writer.IsOpen());
         EXPECT_FALSE(writer.Write(1, "a@x.cn", "", ""));

@@ -47,8 +47,8 @@ TEST_F(ProgressFileTest, SavesThreeLinesWithTheIndexOfTheMoment) {
     Import(keywords);
     dlg.m_keywordIndex = 12;
     Save(tmp.File("run.progress"));
-    EXPECT_EQ(tmp.Read("run.progress"), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
-                                            "\r\nKeyIndex=12\r\n");
+    EXPECT_EQ(tmp.Read("run.progress"),
+              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=12\r\n");
     EXPECT_EQ(Pane(), Gbk("进度保存完成!"));
     const FileChooserRequest r = host.ChooserRequests().back();
     EXPECT_TRUE(r.save);
@@ -94,8 +94,8 @@ TEST_F(ProgressFileTest, AFailedSaveNeverLeavesAnEmptyOrHalfFile) {
 
 TEST_F(ProgressFileTest, RestoreReplacesListPathAndIndexAndSetsTheCounters) {
     const std::string keywords = tmp.Write("Lists/Shops.txt", NumberedKeywords(20));
-    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
-                                  "\r\nKeyIndex=12\r\n");
+    tmp.Write("run.progress",
+              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=12\r\n");
     Import(tmp.Write("other.txt", "x"));
     dlg.m_statusBar.SetPaneText(0, "before");
     Load(tmp.File("run.progress"));
@@ -190,8 +190,8 @@ class KeywordListThreadTest : public ProgressFileTest {};
 TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
     const std::string big = tmp.Write("big.txt", NumberedKeywords(50));
     const std::string small = tmp.Write("small.txt", NumberedKeywords(2));
-    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + big +
-                                  "\r\nKeyIndex=40\r\n");
+    tmp.Write("run.progress",
+              "[VivoZurevirProgress]\r\nKeywordFilePath=" + big + "\r\nKeyIndex=40\r\n");
     Import(big);
     std::atomic<bool> stop{false};
     std::thread worker([&] {

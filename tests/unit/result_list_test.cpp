@@ -53,9 +53,11 @@ TEST_F(ResultListTest, DoubleClickOpensOnlyWebPages) {
         const char* url;
         bool opens;
     } cases[] = {
-        {"http://a.cn/x", true}, {"HTTP://A.CN/", true}, {"https://a.cn/", true},
-        {"HtTpS://a.cn/", true}, {"http://", false},     {"https://", false},
-        {"ftp://a.cn/", false},  {"javascript:alert(1)", false}, {"/relative", false},
+        {"http://a.cn/x", true}, {"HTTP://A.CN/", true},
+        {"https://a.cn/", true}, {"HtTpS://a.cn/", true},
+        {"http://", false},      {"https://", false},
+        {"ftp://a.cn/", false},  {"javascript:alert(1)", false},
+        {"/relative", false},
     };
     for (const Case& c : cases) {
         dlg.AddResultRow("a@b.c", "", c.url);

@@ -37,7 +37,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 
 // The dialog as the window opens it, without a settings file and without an output file.
 class DialogFixture {
-  protected:
+protected:
     DialogFixture() : recorder(dlg.Surface()) {
         dlg.m_useSettingsFile = false;
         dlg.Surface().SetModalHost(&host);
@@ -137,7 +137,7 @@ TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
 // A worker that the system has not scheduled yet: launched like one of Start's, but it begins
 // only when the test says so.
 class LateWorker {
-  public:
+public:
     explicit LateWorker(CCollectDlg& dlg) : m_dlg(dlg) {
         dlg.m_launchedWorkers.fetch_add(1);
         m_thread = std::thread([this, go = m_go.get_future()] {
@@ -154,7 +154,7 @@ class LateWorker {
         m_go.set_value();
     }
 
-  private:
+private:
     CCollectDlg& m_dlg;
     std::promise<void> m_go;
     std::thread m_thread;
@@ -162,7 +162,7 @@ class LateWorker {
 };
 
 class RunControlThreadTest : public DialogFixture, public ::testing::Test {
-  protected:
+protected:
     static FakeEngineOptions Options() {
         FakeEngineOptions options;
         options.baiduResultsPerPage = 3;

@@ -29,7 +29,7 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
 }
 
 class SequencerTest : public ::testing::Test {
-  protected:
+protected:
     SequencerTest() : recorder(dlg.Surface()) { dlg.Surface().SetObserver(&recorder); }
 
     // The cursor as Start leaves it.

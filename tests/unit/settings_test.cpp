@@ -33,10 +33,10 @@ TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_MAXPAGE), "8");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
-    const std::pair<int, int> checks[] = {
-        {IDC_RADIO_ONLYLIST, 1}, {IDC_RADIO_NEXTLEVEL, 0}, {IDC_RADIO_TXT, 1},
-        {IDC_RADIO_CSV, 0},      {IDC_CHK_BAIDU, 1},       {IDC_CHK_GOOGLEHK, 0},
-        {IDC_CHK_SAVETOFILE, 1}};
+    const std::pair<int, int> checks[] = {{IDC_RADIO_ONLYLIST, 1}, {IDC_RADIO_NEXTLEVEL, 0},
+                                          {IDC_RADIO_TXT, 1},      {IDC_RADIO_CSV, 0},
+                                          {IDC_CHK_BAIDU, 1},      {IDC_CHK_GOOGLEHK, 0},
+                                          {IDC_CHK_SAVETOFILE, 1}};
     for (auto [id, state] : checks) EXPECT_EQ(dlg.IsDlgButtonChecked(id), state) << id;
     EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
     EXPECT_EQ(dlg.m_googleHost, kDefaultGoogleHost);
@@ -83,7 +83,7 @@ struct StoredCase {
     const char* name;
     std::string lines;  // the section's body
     int controlId;
-    std::string text;   // expected edit text, or "1"/"0" for a check state
+    std::string text;  // expected edit text, or "1"/"0" for a check state
 };
 
 class StoredValueTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};

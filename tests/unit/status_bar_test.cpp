@@ -48,7 +48,7 @@ TEST(StatusBarTest, APaneKeepsOneKibibyteCutAtACharacterBoundary) {
 // never waited for, and applied there in order. It also logs the order in which the texts were
 // given, which it can read back exactly because panes are set under the status lock.
 class PostingWindow : public SurfaceObserver {
-  public:
+public:
     explicit PostingWindow(const ControlSurface& surface) : m_surface(surface) {}
 
     void ControlChanged(int) override {}
@@ -78,7 +78,7 @@ class PostingWindow : public SurfaceObserver {
     }
     const std::string& Shown(int pane) { return m_shown[pane]; }
 
-  private:
+private:
     const ControlSurface& m_surface;
     mutable std::mutex m_mutex;
     std::map<int, std::vector<std::string>> m_given;

@@ -52,7 +52,7 @@ TEST(ReadTextFileTest, OpensACodePage936PathAndGivesNothingForWhatCannotBeRead) 
     EXPECT_EQ(ReadTextFile(Gbk(path)).str(), kShouJiGbk);
     EXPECT_TRUE(ReadTextFile(Gbk(tmp.File("missing.txt"))).IsEmpty());
     EXPECT_TRUE(ReadTextFile(Gbk(tmp.Path())).IsEmpty());  // a folder
-    EXPECT_TRUE(ReadTextFile(Gbk(tmp.Write("empty.txt", "")) ).IsEmpty());
+    EXPECT_TRUE(ReadTextFile(Gbk(tmp.Write("empty.txt", ""))).IsEmpty());
 }
 
 struct SplitCase {
@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"last_line_without_end", "a\r\nb", {"a", "b"}},
         SplitCase{"spaces_kept", " x \r\n   \r\n", {" x ", "   "}},
         SplitCase{"lone_cr_is_a_character", "a\rb\r\n", {"a\rb"}},
-        SplitCase{"cr_before_crlf_stays", "a\r\r\n", {"a\r"}},
-        SplitCase{"empty", "", {}},
+        SplitCase{"cr_before_crlf_stays", "a\r\r\n", {"a\r"}}, SplitCase{"empty", "", {}},
         // An LF or CR that is the second byte of a double-byte character ends nothing.
         SplitCase{"lf_inside_character", Hex("81 0A") + "x", {Hex("81 0A") + "x"}},
         SplitCase{"cr_inside_character", Hex("81 0D") + "\nx", {Hex("81 0D"), "x"}}),

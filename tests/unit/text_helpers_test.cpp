@@ -20,7 +20,9 @@ struct SplitCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitTextTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -36,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTextTest,
     ::testing::Values(SplitCase{"trailing", "a\r\nb\r\n", {"a", "b"}},
                       SplitCase{"blank_lines", "\r\n\r\nx\r\n\r\ny", {"x", "y"}},
-                      SplitCase{"empty", "", {}},
-                      SplitCase{"lone_lf_stays", "a\nb", {"a\nb"}},
+                      SplitCase{"empty", "", {}}, SplitCase{"lone_lf_stays", "a\nb", {"a\nb"}},
                       SplitCase{"spaces_kept", " a \r\n", {" a "}},
                       // CR LF hidden in a double-byte character is no delimiter.
-                      SplitCase{"no_split_in_character", Hex("81 0D") + "\nx", {Hex("81 0D") + "\nx"}}),
+                      SplitCase{
+                          "no_split_in_character", Hex("81 0D") + "\nx", {Hex("81 0D") + "\nx"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BetweenCase {
@@ -52,7 +54,9 @@ struct BetweenCase {
     std::string expected;
 };
 
-void PrintTo(const BetweenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BetweenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExtractBetweenTest : public ::testing::TestWithParam<BetweenCase> {};
 
@@ -72,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"no_line_end", "KeyIndex=12", "keyindex=", "", "\r\n", ""},
         BetweenCase{"capital_marker", "<TITLE>x</TITLE>", "<TITLE", ">", "</TITLE", ""},
         BetweenCase{"end_right_after", "<title></title>", "<title", ">", "</title", ""},
-        BetweenCase{"chinese_kept", "<title>" + Hex("D6 D0") + "</title>", "<title", ">",
-                    "</title", Hex("D6 D0")},
+        BetweenCase{"chinese_kept", "<title>" + Hex("D6 D0") + "</title>", "<title", ">", "</title",
+                    Hex("D6 D0")},
         // The trail byte 0x54 ("T") is not lowered, and the full-width A is.
-        BetweenCase{"trail_not_lowered", "<title>" + Hex("81 54 A3 C1") + "</title>", "<title",
-                    ">", "</title", Hex("81 54 A3 E1")},
+        BetweenCase{"trail_not_lowered", "<title>" + Hex("81 54 A3 C1") + "</title>", "<title", ">",
+                    "</title", Hex("81 54 A3 E1")},
         // A marker that starts inside a double-byte character does not count.
-        BetweenCase{"marker_in_character", Hex("81") + "<title>x</title><title>y</title>",
-                    "<title", ">", "</title", "y"},
+        BetweenCase{"marker_in_character", Hex("81") + "<title>x</title><title>y</title>", "<title",
+                    ">", "</title", "y"},
         BetweenCase{"non_ascii_marker", Hex("A3 C1") + "1" + Hex("A3 C2"), Hex("A3 E1"), "",
                     Hex("A3 E2"), "1"},
         // 0x56 is the second byte of the marker's first character, not a capital "V".

@@ -13,20 +13,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_B
 cmake --build build --target fake_engine run_driver >/dev/null
 
 rounds=${ROUNDS:-5}
-work=$(mktemp -d)
-engine_pid=
-cleanup() {
-    [ -n "$engine_pid" ] && kill "$engine_pid" 2>/dev/null && wait "$engine_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-./build/tests/fake_engine --results 10 --results-padding 30000 --linked-padding 8000 \
-    --threads 128 --record "$work/requests.txt" >"$work/port" &
-engine_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-proxy="http://127.0.0.1:$(head -n1 "$work/port")"
-touch "$work/requests.txt"
+source scripts/bench/fake_engine.sh
 
 now() { date +%s.%N; }
 for round in $(seq "$rounds"); do

@@ -12,7 +12,7 @@ namespace {
 using Setter = std::string (*)(CliOptions&, const std::string&);
 
 // Each setter returns an error text, or the empty text when the value was taken.
-struct OptionSpec {
+struct OptionDef {
     std::string_view name;
     bool repeatable;
     Setter set;
@@ -98,7 +98,7 @@ std::string SetGoogleHost(CliOptions& o, const std::string& v) {
     return "";
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionDef kOptions[] = {
     {"--keywords", false, SetKeywords},
     {"--addition", true, SetAddition},
     {"--engine", true, SetEngine},
@@ -112,9 +112,9 @@ constexpr OptionSpec kOptions[] = {
     {"--google-host", false, SetGoogleHost},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+const OptionDef* FindOption(std::string_view name) {
+    for (const OptionDef& option : kOptions)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -141,26 +141,27 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         }
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const OptionSpec* spec = arg.starts_with("--") ? FindOption(name) : nullptr;
-        if (!spec) {
+        const OptionDef* option = arg.starts_with("--") ? FindOption(name) : nullptr;
+        if (!option) {
             result.error = (arg.starts_with("-") ? "未知选项：" : "多余的参数：") + arg;
             return result;
         }
-        if (!spec->repeatable && std::find(seen.begin(), seen.end(), spec->name) != seen.end()) {
+        if (!option->repeatable &&
+            std::find(seen.begin(), seen.end(), option->name) != seen.end()) {
             result.error = name + " 只能给出一次";
             return result;
         }
-        seen.push_back(spec->name);
+        seen.push_back(option->name);
         if (eq == std::string::npos && i + 1 >= args.size()) {
             result.error = name + " 后面缺少值";
             return result;
         }
         const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
-        if (spec->name == "--engine" && !engineGiven) {
+        if (option->name == "--engine" && !engineGiven) {
             engineGiven = true;  // the first --engine replaces the default set
             o.baidu = o.google = false;
         }
-        result.error = spec->set(o, value);
+        result.error = option->set(o, value);
         if (!result.error.empty()) return result;
     }
     const bool formatGiven = std::find(seen.begin(), seen.end(), "--format") != seen.end();

@@ -15,24 +15,13 @@
 #include <deque>
 #include <thread>
 
+#include "support/loopback_server.h"
+
 namespace {
 
 constexpr int kListenBacklog = 1024;
 constexpr size_t kMaxRequestHead = 64 * 1024;
 constexpr int kSocketTimeoutSeconds = 10;
-
-const char* ReasonPhrase(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
-    }
-}
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     const size_t n = std::strlen(prefix);
@@ -286,7 +275,7 @@ void FakeEngine::Serve(int fd) {
     if (!page) page = PageFor(url);
 
     std::string out =
-        "HTTP/1.0 " + std::to_string(page->status) + " " + ReasonPhrase(page->status) + "\r\n";
+        "HTTP/1.0 " + std::to_string(page->status) + " " + HttpReasonPhrase(page->status) + "\r\n";
     if (!page->contentType.empty()) out += "Content-Type: " + page->contentType + "\r\n";
     out += "Content-Length: " + std::to_string(page->body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";

@@ -66,25 +66,6 @@ bool ReadRequest(int fd, LoopbackRequest& request) {
     return true;
 }
 
-const char* Reason(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 204:
-            return "No Content";
-        case 301:
-            return "Moved Permanently";
-        case 302:
-            return "Found";
-        case 404:
-            return "Not Found";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
-    }
-}
-
 }  // namespace
 
 std::string LoopbackRequest::Header(std::string_view name) const {
@@ -241,9 +222,29 @@ void LoopbackServer::CloseConnection(int& fd, bool reset) {
     fd = -1;
 }
 
+const char* HttpReasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
+    }
+}
+
 std::string HttpAnswer(int status, std::string_view headerLines, std::string_view body,
                        bool withLength) {
-    std::string answer = "HTTP/1.0 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    std::string answer =
+        "HTTP/1.0 " + std::to_string(status) + " " + HttpReasonPhrase(status) + "\r\n";
     answer += headerLines;
     if (withLength) answer += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     answer += "\r\n";

@@ -97,6 +97,9 @@ private:
     std::vector<LoopbackRequest> m_requests;
 };
 
+// The reason phrase of a status line ("OK", "Not Found", ...).
+const char* HttpReasonPhrase(int status);
+
 // A complete answer: "HTTP/1.0 <status> <reason>", the header lines (each ending in CR LF), a
 // Content-Length when `withLength`, a blank line and the body.
 std::string HttpAnswer(int status, std::string_view headerLines, std::string_view body,

@@ -4,6 +4,7 @@
 
 #include "engine/address.h"
 #include "shell/collect_dlg.h"
+#include "text/ascii.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -16,12 +17,8 @@ bool EndsInFileExtension(std::string_view address) {
     size_t dot = address.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string_view label = address.substr(dot + 1);
-    for (std::string_view ext : kExtensions) {
-        if (label.size() != ext.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < ext.size() && same; ++i) same = (label[i] | 0x20) == ext[i];
-        if (same) return true;
-    }
+    for (std::string_view ext : kExtensions)
+        if (AsciiEqualsNoCase(label, ext)) return true;
     return false;
 }
 

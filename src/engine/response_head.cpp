@@ -1,6 +1,6 @@
 #include "engine/response_head.h"
 
-#include <cctype>
+#include "text/ascii.h"
 
 namespace {
 
@@ -12,15 +12,6 @@ std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The three digits after the version of "HTTP/1.0 200 OK".
@@ -47,7 +38,7 @@ void ResponseHead::OnHeaderLine(std::string_view line) {
     if (m_haveContentType) return;
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    if (!EqualsNoCase(line.substr(0, colon), "content-type")) return;
+    if (!AsciiEqualsNoCase(line.substr(0, colon), "content-type")) return;
     m_contentType = std::string(TrimBlanks(line.substr(colon + 1)));
     m_haveContentType = true;
 }

@@ -2,14 +2,9 @@
 
 #include <cctype>
 
-namespace {
+#include "text/ascii.h"
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
+namespace {
 
 // Letters, digits, "-", "." and "_": anything else in a host (a user name with "@", a query
 // with "?", a space, a byte of a national character) would make libcurl read the address
@@ -89,9 +84,9 @@ std::optional<FetchTarget> SplitFetchUrl(const CString& url, uint16_t defaultPor
     std::string_view rest = url.view();
     if (rest.size() > kMaxFetchUrlBytes) return std::nullopt;
     FetchTarget target;
-    if (StartsWithNoCase(rest, "http://")) {
+    if (AsciiStartsWithNoCase(rest, "http://")) {
         rest.remove_prefix(7);
-    } else if (StartsWithNoCase(rest, "https://")) {
+    } else if (AsciiStartsWithNoCase(rest, "https://")) {
         rest.remove_prefix(8);
         target.secure = true;
     }

@@ -7,17 +7,12 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "text/ascii.h"
 #include "text/code_page.h"
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string AsciiLower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
 
 // One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
 // byte of a code-page-936 character, so they are handled byte by byte.
@@ -85,7 +80,7 @@ bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
     if (m_fd < 0) return false;
     if (!m_asText) return WriteAll(m_fd, CsvRow(id, address, title, sourceUrl));
-    std::string key = AsciiLower(address.str());
+    std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
     if (!WriteAll(m_fd, address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));

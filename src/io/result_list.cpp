@@ -1,6 +1,7 @@
 // The results list: numbered rows of finds, the address counter and the output file.
 #include "io/output_writer.h"
 #include "shell/collect_dlg.h"
+#include "text/ascii.h"
 #include "text/code_page.h"
 
 namespace {
@@ -8,10 +9,9 @@ namespace {
 constexpr int kRowLimit = 1000;
 
 bool HasWebScheme(const CString& url) {
-    for (const char* scheme : {"http://", "https://"}) {
-        const int n = static_cast<int>(std::char_traits<char>::length(scheme));
-        if (url.GetLength() > n && url.Left(n).CompareNoCase(scheme) == 0) return true;
-    }
+    for (std::string_view scheme : {"http://", "https://"})
+        if (url.view().size() > scheme.size() && AsciiStartsWithNoCase(url.view(), scheme))
+            return true;
     return false;
 }
 

@@ -4,15 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/ascii.h"
 #include "text/gbk.h"
-
-namespace {
-
-inline unsigned char AsciiLower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-}  // namespace
 
 int CString::Find(std::string_view sub, int start) const {
     const size_t n = m_s.size();
@@ -42,7 +35,7 @@ int CString::FindAsciiNoCase(std::string_view sub, int start) const {
     if (start < 0) start = 0;
     if (sub.empty() || static_cast<size_t>(start) > n) return -1;
     const char* s = m_s.data();
-    const unsigned char lower = AsciiLower(static_cast<unsigned char>(sub[0]));
+    const unsigned char lower = static_cast<unsigned char>(AsciiLower(sub[0]));
     const unsigned char upper = (lower >= 'a' && lower <= 'z') ? lower - 32 : lower;
     // The next occurrence of the first byte in each letter case; each is rescanned only once the
     // search has passed it, so a case that never occurs costs one scan, not one per candidate.
@@ -67,8 +60,7 @@ int CString::FindAsciiNoCase(std::string_view sub, int start) const {
         if (p + sub.size() > n) return -1;
         bool same = true;
         for (size_t i = 1; i < sub.size() && same; ++i)
-            same = AsciiLower(static_cast<unsigned char>(s[p + i])) ==
-                   AsciiLower(static_cast<unsigned char>(sub[i]));
+            same = AsciiLower(s[p + i]) == AsciiLower(sub[i]);
         if (same && gbk::IsCharBoundary(s, boundary, p)) return static_cast<int>(p);
         // Whether p held an ASCII character or the second byte of one, p + 1 starts the next.
         boundary = pos = p + 1;
@@ -117,7 +109,7 @@ CString& CString::MakeLower() {
     for (size_t i = 0; i < n;) {
         unsigned char c = static_cast<unsigned char>(m_s[i]);
         if (!gbk::IsLeadByte(c) || i + 1 == n) {
-            m_s[i] = static_cast<char>(AsciiLower(c));
+            m_s[i] = AsciiLower(m_s[i]);
             ++i;
             continue;
         }

@@ -133,7 +133,7 @@ public:
     std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
     bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
 
-    // ---- settings file location (keyword, output, settings and progress files) ----------------
+    // ---- settings file location ---------------------------------------------------------------
     // The settings file in the file system's encoding; empty: worked out on every use, beside the
     // executable or in the user's configuration folder (see SettingsFilePath). Tests set it.
     std::string m_settingsFile;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
 #include "text/code_page.h"
 
 namespace {
@@ -138,8 +140,11 @@ void ConsoleRun::OpenDialog() {
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    m_dlg.CheckDlgButton(IDC_CHK_BAIDU, o.baidu ? 1 : 0);
-    m_dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, o.google ? 1 : 0);
+    for (const EngineControl& engine : EngineControls()) {
+        const bool ticked =
+            std::find(o.engines.begin(), o.engines.end(), engine.kind) != o.engines.end();
+        m_dlg.CheckDlgButton(engine.checkBoxId, ticked ? 1 : 0);
+    }
     m_dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, o.nextLevel ? 0 : 1);
     m_dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, o.nextLevel ? 1 : 0);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
@@ -158,8 +163,8 @@ void ConsoleRun::FillControls() {
     if (!o.outputPath.empty())
         m_dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(AbsolutePath(o.outputPath)));
 
-    if (!o.baiduHost.empty()) m_dlg.m_baiduHost = CString(o.baiduHost);
-    if (!o.googleHost.empty()) m_dlg.m_googleHost = CString(o.googleHost);
+    for (const auto& [kind, host] : o.hosts) m_dlg.m_engineHosts.Set(kind, CString(host));
+    m_dlg.m_requestProfile = o.profile;
 }
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {

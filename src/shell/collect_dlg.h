@@ -5,7 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+#include "engine/engine_table.h"
 #include "engine/fetch_page.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
@@ -17,11 +21,13 @@
 
 class OutputWriter;
 
-// The search engines of a run; 0 ends a list of engines.
-enum EngineKind : int { kEngineNone = 0, kEngineBaidu = 1, kEngineGoogleHk = 2 };
-
-inline constexpr const char* kDefaultBaiduHost = "www.baidu.com";
-inline constexpr const char* kDefaultGoogleHost = "www.google.com.hk";
+// What a worker learned about one results page.
+struct PageVerdictNote {
+    PageVerdict verdict = PageVerdict::kUnrecognised;
+    std::string reason;
+    long status = 0;
+    int links = 0;
+};
 
 class CCollectDlg {
 public:
@@ -53,6 +59,14 @@ public:
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
     CString EngineName(int kind) const;
+    // The engines whose check boxes are ticked, in kind order (engine_controls.cpp).
+    std::vector<int> TickedEngines() const;
+
+    // ---- results-page verdicts -----------------------------------------------------------------
+    // Every results page a worker has read ends here, on that worker's thread (page_verdicts.cpp).
+    void OnResultsPageRead(int engine, const ResultsPage& page, const ResultsPageReading& reading);
+    // The last reading handed in for an engine kind; nothing before the first one.
+    std::optional<PageVerdictNote> LastVerdict(int engine) const;
 
     // ---- harvesting ----------------------------------------------------------------------------
     int ExtractMails(const CString& page, const CString& sourceUrl);
@@ -107,7 +121,7 @@ public:
     CStringArray m_keywords;                   // the keywords
     CStringArray m_additionWords;              // the additional keywords
     CStringArray m_markers;                    // the address markers ("@")
-    int m_engines[5] = {0, 0, 0, 0, 0};        // the engines of the run, ended by 0
+    int m_engines[kEngineCount + 1] = {};      // the engines of the run, ended by 0
     int m_pageIndex = -1;                      // SearchCursor: results page
     int m_engineIndex = 0;                     // SearchCursor: index into m_engines
     int m_keywordIndex = 0;                    // SearchCursor: index into m_keywords
@@ -122,9 +136,9 @@ public:
     CCriticalSection m_csList;                 // the results list, the address counter, the output
 
     // ---- fields of the Linux port --------------------------------------------------------------
-    CString m_baiduHost = kDefaultBaiduHost;    // Baidu web-search host (a setting)
-    CString m_googleHost = kDefaultGoogleHost;  // Google Hong Kong web-search host (a setting)
-    bool m_useSettingsFile = true;              // the console program neither reads nor writes it
+    EngineHosts m_engineHosts;  // the web-search host of each engine (settings)
+    RequestProfile m_requestProfile = kDefaultRequestProfile;  // how search requests are made
+    bool m_useSettingsFile = true;  // the console program neither reads nor writes it
     // Workers started and not yet finished, raised by Start before it creates any thread and
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
@@ -132,6 +146,9 @@ public:
     FetchOptions m_fetchOptions;                // bounds and cancellation of every fetch
     std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
     bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
+    // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
+    mutable std::mutex m_verdictsMutex;
+    std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
 
     // ---- settings file location ---------------------------------------------------------------
     // The settings file in the file system's encoding; empty: worked out on every use, beside the

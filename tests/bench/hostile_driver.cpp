@@ -205,7 +205,8 @@ Prepared RunLongKeyword(int workers) {
         server.Start();
         CCollectDlg& dlg = d->dlg;
         dlg.OnInitDialog();
-        dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        dlg.m_requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        dlg.m_engineHosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server.port())));
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
@@ -249,6 +250,7 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     CCollectDlg& dlg = d.dlg;
     dlg.m_useSettingsFile = true;  // closing saves the settings first
     dlg.OnInitDialog();
+    dlg.m_requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
     for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     dlg.m_useSettingsFile = false;
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
+    dlg.m_requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
     dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
     dlg.CheckDlgButton(IDC_CHK_BAIDU, 1);
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);

@@ -47,6 +47,7 @@ protected:
             tmp.File(GetParam().settingsWritable ? "config/Setting.ini" : "blocker/Setting.ini");
         dlg.Surface().SetModalHost(&host);
         dlg.OnInitDialog();
+        dlg.m_requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
         // Closing must never fall back on ending the process: that would end the test as well.
         dlg.m_beforeEndProcess = [] {
             std::fputs("closing outlived its bound: the process would end here\n", stderr);

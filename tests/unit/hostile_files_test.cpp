@@ -103,7 +103,7 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.m_engineHosts.Get(kEngineBaidu), "www.baidu.com");
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
@@ -128,7 +128,8 @@ TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) 
     dlg.Surface().SetObserver(&recorder);
     dlg.m_useSettingsFile = false;
     dlg.OnInitDialog();
-    dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
+    dlg.m_requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+    dlg.m_engineHosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server.port())));
     Import(tmp.Write("one-line.txt", std::string(4u << 20, 'k')));
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.txt")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");

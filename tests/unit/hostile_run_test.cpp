@@ -118,7 +118,9 @@ protected:
         dlg.m_fetchOptions.totalTimeoutSeconds = 10;
         dlg.m_fetchOptions.connectTimeoutSeconds = 2;
         dlg.m_fetchOptions.maxBodyBytes = 1 << 20;
-        dlg.m_googleHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        dlg.m_requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        dlg.m_engineHosts.Set(kEngineGoogleHk,
+                              CString("127.0.0.1:" + std::to_string(server.port())));
         dlg.m_keywords.Add("K");
         dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
         dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);

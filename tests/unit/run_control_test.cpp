@@ -44,6 +44,8 @@ protected:
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
         dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+        // The engines' older URLs, which the expected sequences spell out.
+        dlg.m_requestProfile = RequestProfile::kClassic;
     }
 
     void SetKeywords(const std::vector<std::string>& keywords) {

@@ -8,6 +8,7 @@
 #include "io/output_writer.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "support/dialog_options.h"
 #include "support/temp_folder.h"
 
@@ -28,8 +29,8 @@ protected:
     ResultOutputTest() {
         dlg.Surface().SetModalHost(&host);
         dlg.m_keywords.Add("k");
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
-        dlg.CheckDlgButton(IDC_RADIO_CSV, 1);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickControl(dlg, IDC_RADIO_CSV);
     }
 
     void StartInto(const char* name) {

@@ -26,7 +26,7 @@ CString WorkerCountText(int count) {
 }
 
 CString Fetch(const CCollectDlg& dlg, const CString& url) {
-    return FetchPage(url, "GET", nullptr, 0, nullptr, kHttpPort, dlg.m_fetchOptions);
+    return FetchPage(url, "GET", nullptr, 0, nullptr, kHttpPort, dlg.m_options.fetch);
 }
 
 SearchJob TakeNextJob(CCollectDlg& dlg) {
@@ -35,7 +35,7 @@ SearchJob TakeNextJob(CCollectDlg& dlg) {
     job.url = dlg.NextSearchUrl();
     job.engine = dlg.m_engines[dlg.m_engineIndex];
     job.page = dlg.m_pageIndex;
-    job.profile = dlg.m_requestProfile;
+    job.profile = dlg.m_options.requestProfile;
     return job;
 }
 
@@ -74,7 +74,7 @@ void RunJobs(CCollectDlg& dlg, bool resultPagesOnly) {
     for (;;) {
         const SearchJob job = TakeNextJob(dlg);
         if (job.url.IsEmpty()) return;
-        FetchedResultsPage fetched = FetchResultsPage(job.url, dlg.m_fetchOptions);
+        FetchedResultsPage fetched = FetchResultsPage(job.url, dlg.m_options.fetch);
         // The engines mark the search words in their results; without the tags an address typed
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");
@@ -137,13 +137,17 @@ int LaunchWorkers(CCollectDlg& dlg, int count) {
 }  // namespace
 
 void CCollectDlg::OnStart() {
+    (void)StartRun();
+}
+
+StartOutcome CCollectDlg::StartRun() {
     if (m_keywords.IsEmpty()) {
         m_surface.ShowMessage(Gbk("请先导入关键字!"));
-        return;
+        return StartOutcome::NoKeywords;
     }
     // The output file comes first: when it cannot be opened the user has been told, and nothing
     // else may change.
-    if (!PrepareRunOutput()) return;
+    if (!PrepareRunOutput()) return StartOutcome::OutputNotOpened;
 
     const CString additionText = GetDlgItemText(IDC_EDIT_ADDITIONWORD);
     const std::vector<int> engines = TickedEngines();
@@ -178,6 +182,7 @@ void CCollectDlg::OnStart() {
         std::lock_guard<CCriticalSection> threads(m_csThreads);
         if (m_activeThreads == 0) CloseRun(*this);
     }
+    return StartOutcome::Started;
 }
 
 void CCollectDlg::OnStop() {

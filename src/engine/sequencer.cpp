@@ -51,9 +51,9 @@ CString CCollectDlg::NextSearchUrl() {
 
     const CString query = addition.IsEmpty() ? keyword : keyword + " " + addition;
     const EngineEntry* entry = FindEngine(engine);
-    const CString url =
-        entry ? SearchUrl(*entry, m_requestProfile, m_engineHosts.Get(engine), query, m_pageIndex)
-              : CString();
+    const CString url = entry ? SearchUrl(*entry, m_options.requestProfile,
+                                          m_options.hosts.Get(engine), query, m_pageIndex)
+                              : CString();
 
     SetDlgItemInt(IDC_STATIC_SEARCHED, m_keywordIndex + 1);
     SetDlgItemInt(IDC_STATIC_REMAINING, m_keywords.GetSize() - m_keywordIndex - 1);

@@ -72,23 +72,24 @@ CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& d
 // A host that is no host name is read as the engine's default.
 void PersistHost(CCollectDlg& dlg, bool save, const EngineControl& control) {
     if (save) {
-        WriteSetting(dlg, control.hostKey, dlg.m_engineHosts.Get(control.kind));
+        WriteSetting(dlg, control.hostKey, dlg.m_options.hosts.Get(control.kind));
         return;
     }
     const CString fallback = FindEngine(control.kind)->defaultHost;
     const CString value = ReadSetting(dlg, control.hostKey, fallback, kChoiceBufferSize);
-    dlg.m_engineHosts.Set(control.kind, IsHostSetting(value) ? value : fallback);
+    dlg.m_options.hosts.Set(control.kind, IsHostSetting(value) ? value : fallback);
 }
 
 // Any value but a profile's name is read as the default profile.
 void PersistRequestProfile(CCollectDlg& dlg, bool save) {
     if (save) {
-        WriteSetting(dlg, kRequestProfileKey, RequestProfileName(dlg.m_requestProfile));
+        WriteSetting(dlg, kRequestProfileKey, RequestProfileName(dlg.m_options.requestProfile));
         return;
     }
     const CString value = ReadSetting(
         dlg, kRequestProfileKey, RequestProfileName(kDefaultRequestProfile), kChoiceBufferSize);
-    dlg.m_requestProfile = RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
+    dlg.m_options.requestProfile =
+        RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
 }
 
 // The engines of the first ten rows, those that came later, as the file orders their keys.
@@ -145,7 +146,7 @@ std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfig
 }
 
 std::string SettingsFilePath(const CCollectDlg& dlg) {
-    if (!dlg.m_settingsFile.empty()) return dlg.m_settingsFile;
+    if (!dlg.m_options.settingsFile.empty()) return dlg.m_options.settingsFile;
     return DefaultSettingsFile(ExecutableDir(), std::getenv("XDG_CONFIG_HOME"), HomeFolder());
 }
 

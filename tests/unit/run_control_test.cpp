@@ -12,6 +12,8 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
+#include "support/dialog_options.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
@@ -35,17 +37,21 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-// The dialog as the window opens it, without a settings file and without an output file.
+// The dialog as the window opens it, without a settings file and without an output file, asking
+// for the engines' older URLs, which the expected sequences spell out.
 class DialogFixture {
 protected:
+    static CollectOptions ClassicWithoutSettingsFile() {
+        CollectOptions options = WithoutSettingsFile();
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
+    }
+
     DialogFixture() : recorder(dlg.Surface()) {
-        dlg.m_useSettingsFile = false;
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
-        // The engines' older URLs, which the expected sequences spell out.
-        dlg.m_requestProfile = RequestProfile::kClassic;
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     }
 
     void SetKeywords(const std::vector<std::string>& keywords) {
@@ -54,13 +60,10 @@ protected:
         for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
     }
     void SetEngines(bool baidu, bool google) {
-        dlg.CheckDlgButton(IDC_CHK_BAIDU, baidu ? 1 : 0);
-        dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, google ? 1 : 0);
+        ClickToState(dlg, IDC_CHK_BAIDU, baidu);
+        ClickToState(dlg, IDC_CHK_GOOGLEHK, google);
     }
-    void SetNextLevel(bool on) {
-        dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, on ? 0 : 1);
-        dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, on ? 1 : 0);
-    }
+    void SetNextLevel(bool on) { ClickControl(dlg, on ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST); }
 
     template <typename Condition>
     static bool WaitFor(Condition done, std::chrono::milliseconds bound = 20s) {
@@ -97,7 +100,7 @@ protected:
     }
 
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{ClassicWithoutSettingsFile()};
     SurfaceRecorder recorder;
 };
 
@@ -105,7 +108,7 @@ class RunControlTest : public DialogFixture, public ::testing::Test {};
 
 TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
     dlg.m_pageIndex = 5;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::NoKeywords);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].str(), Gb("请先导入关键字!"));
     EXPECT_EQ(Pane(0), Gb("未开始"));
@@ -118,13 +121,13 @@ TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
 
 TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
     SetKeywords({"K"});
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, "/nonexistent-folder/#firstkeyword#_out.txt");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A");
     dlg.m_keywordIndex = 3;
     dlg.m_pageIndex = 5;
     dlg.m_stopRequested = true;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
     EXPECT_EQ(Pane(0), Gb("未开始"));
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));

@@ -31,9 +31,15 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
 // The sequence of the classic request profile, whose URLs are the engines' older ones.
 class SequencerTest : public ::testing::Test {
 protected:
-    SequencerTest() : recorder(dlg.Surface()) {
+    static CollectOptions Classic() {
+        CollectOptions options;
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
+    }
+
+    explicit SequencerTest(CollectOptions options = Classic())
+        : dlg(std::move(options)), recorder(dlg.Surface()) {
         dlg.Surface().SetObserver(&recorder);
-        dlg.m_requestProfile = RequestProfile::kClassic;
     }
 
     // The cursor as Start leaves it.
@@ -115,9 +121,19 @@ TEST_F(SequencerTest, ChineseKeywordGoesToBaiduInGbkAndToGoogleInUtf8) {
     EXPECT_EQ(urls[8], Google("%E9%82%AE%E7%AE%B1", 0));
 }
 
-TEST_F(SequencerTest, HostNamesComeFromTheSettings) {
-    dlg.m_engineHosts.Set(kEngineBaidu, "baidu.internal");
-    dlg.m_engineHosts.Set(kEngineGoogleHk, "google.internal:8080");
+class SequencerHostTest : public SequencerTest {
+protected:
+    SequencerHostTest() : SequencerTest(InternalHosts()) {}
+
+    static CollectOptions InternalHosts() {
+        CollectOptions options = Classic();
+        options.hosts.Set(kEngineBaidu, "baidu.internal");
+        options.hosts.Set(kEngineGoogleHk, "google.internal:8080");
+        return options;
+    }
+};
+
+TEST_F(SequencerHostTest, HostNamesComeFromTheOptions) {
     Begin({"q"}, {}, {kEngineBaidu, kEngineGoogleHk});
     const std::vector<std::string> urls = Drain();
     ASSERT_EQ(urls.size(), 16u);
@@ -246,7 +262,7 @@ TEST_F(SequencerTest, FiveEnginesAreWalkedInTheirListOrderForEveryQuery) {
 }
 
 TEST_F(SequencerTest, BrowserProfileAsksEachEngineForTodaysPages) {
-    dlg.m_requestProfile = RequestProfile::kBrowser;
+    dlg.m_options.requestProfile = RequestProfile::kBrowser;
     Begin({Gbk("邮箱").str()}, {}, {kEngineBaidu, kEngineGoogleHk});
     const std::vector<std::string> urls = Drain();
     ASSERT_EQ(urls.size(), 16u);

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
 
@@ -11,25 +12,23 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { dlg.m_settingsFile = tmp.File("Setting.ini"); }
     ~SettingsTest() override { SetBeforeRenameHookForTesting(nullptr); }
 
     // A fresh dialog over the same settings file, as at the next program start.
     std::unique_ptr<CCollectDlg> Reload() {
-        auto next = std::make_unique<CCollectDlg>();
-        next->m_settingsFile = dlg.m_settingsFile;
+        auto next = std::make_unique<CCollectDlg>(WithSettingsFile(dlg.Options().settingsFile));
         PersistSettings(*next, false);
         return next;
     }
 
     TempFolder tmp;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};
 };
 
 TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");  // the built-in value the load replaces
-    dlg.m_engineHosts.Set(kEngineBaidu, "stale.example");
-    dlg.m_requestProfile = RequestProfile::kClassic;
+    dlg.m_options.hosts.Set(kEngineBaidu, "stale.example");
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
     PersistSettings(dlg, false);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_MAXPAGE), "8");
@@ -41,8 +40,8 @@ TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
                                           {IDC_CHK_SO360, 0},      {IDC_CHK_SOGOU, 0}};
     for (auto [id, state] : checks) EXPECT_EQ(dlg.IsDlgButtonChecked(id), state) << id;
     for (const EngineEntry& engine : Engines())
-        EXPECT_EQ(dlg.m_engineHosts.Get(engine.kind), engine.defaultHost) << engine.consoleName;
-    EXPECT_EQ(dlg.m_requestProfile, RequestProfile::kBrowser);
+        EXPECT_EQ(dlg.m_options.hosts.Get(engine.kind), engine.defaultHost) << engine.consoleName;
+    EXPECT_EQ(dlg.m_options.requestProfile, RequestProfile::kBrowser);
     EXPECT_FALSE(tmp.Exists("Setting.ini"));  // loading writes nothing
 }
 
@@ -51,8 +50,8 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk("a\r\n手机"));
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
     dlg.CheckDlgButton(IDC_CHK_SO360, 1);
-    dlg.m_engineHosts.Set(kEngineBaidu, "127.0.0.1:8080");
-    dlg.m_engineHosts.Set(kEngineSogou, "sogou.internal");
+    dlg.m_options.hosts.Set(kEngineBaidu, "127.0.0.1:8080");
+    dlg.m_options.hosts.Set(kEngineSogou, "sogou.internal");
     PersistSettings(dlg, true);
     EXPECT_EQ(
         tmp.Read("Setting.ini"),
@@ -74,9 +73,9 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
                            IDC_CHK_SO360};
     for (int id : checked) dlg.CheckDlgButton(id, 1);
     for (int id : cleared) dlg.CheckDlgButton(id, 0);
-    dlg.m_engineHosts.Set(kEngineGoogleHk, "localhost:9");
-    dlg.m_engineHosts.Set(kEngineSo360, "so.internal:8360");
-    dlg.m_requestProfile = RequestProfile::kClassic;
+    dlg.m_options.hosts.Set(kEngineGoogleHk, "localhost:9");
+    dlg.m_options.hosts.Set(kEngineSo360, "so.internal:8360");
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
     PersistSettings(dlg, true);
     PersistSettings(dlg, true);  // a second save changes values in place
     auto next = Reload();
@@ -86,10 +85,10 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_ADDITIONWORD), Gbk(" a \r\n\"b\"\r\n\r\n\r\nc"));
     for (int id : checked) EXPECT_EQ(next->IsDlgButtonChecked(id), 1) << id;
     for (int id : cleared) EXPECT_EQ(next->IsDlgButtonChecked(id), 0) << id;
-    EXPECT_EQ(next->m_engineHosts.Get(kEngineGoogleHk), "localhost:9");
-    EXPECT_EQ(next->m_engineHosts.Get(kEngineSo360), "so.internal:8360");
-    EXPECT_EQ(next->m_engineHosts.Get(kEngineBaidu), "www.baidu.com");
-    EXPECT_EQ(next->m_requestProfile, RequestProfile::kClassic);
+    EXPECT_EQ(next->Options().hosts.Get(kEngineGoogleHk), "localhost:9");
+    EXPECT_EQ(next->Options().hosts.Get(kEngineSo360), "so.internal:8360");
+    EXPECT_EQ(next->Options().hosts.Get(kEngineBaidu), "www.baidu.com");
+    EXPECT_EQ(next->Options().requestProfile, RequestProfile::kClassic);
 }
 
 struct StoredCase {
@@ -149,7 +148,7 @@ class HostSettingTest : public SettingsTest, public ::testing::WithParamInterfac
 TEST_P(HostSettingTest, AcceptsOnlyHostNames) {
     tmp.Write("Setting.ini", std::string("[Velmora]\r\nBaiduHost=") + GetParam().value + "\r\n");
     PersistSettings(dlg, false);
-    EXPECT_EQ(dlg.m_engineHosts.Get(kEngineBaidu),
+    EXPECT_EQ(dlg.m_options.hosts.Get(kEngineBaidu),
               GetParam().accepted ? GetParam().value : "www.baidu.com");
     EXPECT_EQ(IsHostSetting(GetParam().value), GetParam().accepted);
 }
@@ -181,11 +180,11 @@ TEST_F(SettingsTest, EachEngineReadsItsOwnHostKey) {
         tmp.Write("Setting.ini", "[Velmora]\r\n" + std::string(k.key) + "=" + mirror + "\r\n");
         PersistSettings(dlg, false);
         for (const EngineEntry& engine : Engines())
-            EXPECT_EQ(dlg.m_engineHosts.Get(engine.kind),
+            EXPECT_EQ(dlg.m_options.hosts.Get(engine.kind),
                       engine.kind == k.kind ? mirror.c_str() : engine.defaultHost);
         tmp.Write("Setting.ini", "[Velmora]\r\n" + std::string(k.key) + "=http://x/\r\n");
         PersistSettings(dlg, false);
-        EXPECT_EQ(dlg.m_engineHosts.Get(k.kind), FindEngine(k.kind)->defaultHost);
+        EXPECT_EQ(dlg.m_options.hosts.Get(k.kind), FindEngine(k.kind)->defaultHost);
     }
 }
 
@@ -199,12 +198,12 @@ class StoredProfileTest : public SettingsTest, public ::testing::WithParamInterf
 
 // Only the two names are profiles; anything else is read as the default.
 TEST_P(StoredProfileTest, LoadsTheNamedProfileOrTheDefault) {
-    dlg.m_requestProfile = GetParam().profile == RequestProfile::kClassic
-                               ? RequestProfile::kBrowser
-                               : RequestProfile::kClassic;
+    dlg.m_options.requestProfile = GetParam().profile == RequestProfile::kClassic
+                                       ? RequestProfile::kBrowser
+                                       : RequestProfile::kClassic;
     tmp.Write("Setting.ini", "[Velmora]\r\n" + GetParam().lines);
     PersistSettings(dlg, false);
-    EXPECT_EQ(dlg.m_requestProfile, GetParam().profile);
+    EXPECT_EQ(dlg.m_options.requestProfile, GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,8 +228,7 @@ TEST_F(SettingsTest, PersistsOnlyEditsCheckBoxesAndRadioButtons) {
 }
 
 TEST_F(SettingsTest, CopiesInDifferentFoldersKeepTheirOwnSettings) {
-    CCollectDlg other;
-    other.m_settingsFile = tmp.File("other/Setting.ini");
+    CCollectDlg other(WithSettingsFile(tmp.File("other/Setting.ini")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
     other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
     PersistSettings(dlg, true);
@@ -258,10 +256,12 @@ TEST_F(SettingsTest, ASaveInterruptedBeforeTheRenameKeepsTheOldSettings) {
 
 TEST_F(SettingsTest, AnUnwritableLocationLosesTheSaveQuietly) {
     tmp.Write("file", "x");
-    dlg.m_settingsFile = tmp.File("file/Setting.ini");
-    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
-    PersistSettings(dlg, true);
-    EXPECT_EQ(Reload()->GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+    CCollectDlg blocked(WithSettingsFile(tmp.File("file/Setting.ini")));
+    blocked.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
+    PersistSettings(blocked, true);
+    CCollectDlg next(blocked.Options());
+    PersistSettings(next, false);
+    EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
 }
 
 TEST(DefaultSettingsFileTest, BesideTheProgramElseInTheConfigurationFolder) {

@@ -11,6 +11,7 @@
 
 #include "engine/engine_table.h"
 #include "io/file_outcomes.h"
+#include "io/run_output.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
@@ -19,8 +20,6 @@
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
-
-class OutputWriter;
 
 // What a worker learned about one results page.
 struct PageVerdictNote {
@@ -162,8 +161,7 @@ public:
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
-    std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
-    bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
+    RunOutput m_output;                         // the output file of the run; m_csList
     // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
     mutable std::mutex m_verdictsMutex;
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];

@@ -145,20 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
     SetFirstKeyword("k");
     ASSERT_TRUE(dlg.PrepareRunOutput());
-    ASSERT_TRUE(dlg.m_output);
+    ASSERT_TRUE(dlg.m_output.IsOpen());
     ClickControl(dlg, IDC_RADIO_CSV);
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     ASSERT_TRUE(dlg.PrepareRunOutput());
     EXPECT_TRUE(dlg.m_outputPath.IsEmpty());
     EXPECT_TRUE(dlg.m_saveAsText);  // the format of the last run with a file is kept
-    EXPECT_FALSE(dlg.m_output);
+    EXPECT_FALSE(dlg.m_output.IsOpen());
 }
 
 TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
     SetFirstKeyword("k");
     ASSERT_TRUE(dlg.PrepareRunOutput());
-    OutputWriter* earlier = dlg.m_output.get();
-    dlg.m_outputWriteFailed = true;
     tmp.Write("file", "x");
     const CString blocked = Gbk(tmp.File("file/#firstkeyword#.csv"));
     ClickControl(dlg, IDC_RADIO_CSV);
@@ -168,8 +166,10 @@ TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
     EXPECT_EQ(host.Messages()[0], Gbk("无法打开结果文件：") + Gbk(tmp.File("file/k.csv")));
     EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
     EXPECT_TRUE(dlg.m_saveAsText);
-    EXPECT_EQ(dlg.m_output.get(), earlier);
-    EXPECT_TRUE(dlg.m_outputWriteFailed);
+    // The earlier file is still the run's: records still reach it.
+    EXPECT_EQ(dlg.m_output.Path(), Gbk(tmp.File("k_2024-05-01.txt")));
+    dlg.AddResultRow("a@x.cn", "", "");
+    EXPECT_EQ(tmp.Read("k_2024-05-01.txt"), "a@x.cn\r\n");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
         return options;
     }
 
-    DialogFixture() : recorder(dlg.Surface()) {
+    DialogFixture() {
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();

@@ -37,8 +37,7 @@ protected:
         return options;
     }
 
-    explicit SequencerTest(CollectOptions options = Classic())
-        : dlg(std::move(options)), recorder(dlg.Surface()) {
+    explicit SequencerTest(CollectOptions options = Classic()) : dlg(std::move(options)) {
         dlg.Surface().SetObserver(&recorder);
     }
 

@@ -45,6 +45,11 @@ std::string JoinFields(const std::vector<CString>& texts) {
     return line;
 }
 
+// The one line that names a file the dialog could not read and the reason.
+std::string ReadFailureLine(const FileReadFailure& failure) {
+    return "无法读取文件：" + ConsoleField(failure.path) + "（" + failure.reason + "）";
+}
+
 void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
@@ -167,6 +172,7 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
     m_dlg.OnImportKeywords();
     if (std::vector<CString> messages = NewMessages(); !messages.empty())
         return JoinFields(messages);
+    if (m_dlg.m_readFailure.Failed()) return ReadFailureLine(m_dlg.m_readFailure);
     KeepNotes(m_observer.Take(0ms));
     return std::nullopt;
 }
@@ -176,6 +182,7 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
     m_dlg.OnLoadProgress();
     if (std::vector<CString> messages = NewMessages(); !messages.empty())
         return JoinFields(messages);
+    if (m_dlg.m_readFailure.Failed()) return ReadFailureLine(m_dlg.m_readFailure);
     // A restore shows no text of its own; every failure leaves its text in pane 0.
     const CString pane = m_dlg.m_statusBar.GetPaneText(0);
     if (!pane.IsEmpty()) return JoinFields({pane}) + " (" + m_options.resumeFile + ")";

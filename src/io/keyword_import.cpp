@@ -17,7 +17,7 @@ void CCollectDlg::OnImportKeywords() {
     const CString path = ChooseKeywordFile();
     if (path.IsEmpty()) return;
     // The file is read before the lock is taken: workers wait only for the swap.
-    CStringArray keywords = LoadKeywordFile(path);
+    CStringArray keywords = LoadKeywordFile(path, &m_readFailure);
     const int count = keywords.GetSize();
     m_csCursor.Lock();
     m_keywords.Swap(keywords);

@@ -34,7 +34,8 @@ void CCollectDlg::OnLoadProgress() {
     const CString path = ChooseProgressFile(false);
     if (path.IsEmpty()) return;
     std::string bytes;
-    if (!ReadWholeFile(FsPath(path), &bytes)) {
+    m_readFailure = FileReadFailure{path, std::string()};
+    if (!ReadWholeFile(FsPath(path), &bytes, &m_readFailure.reason)) {
         SetStatusText(0, Gbk("进度读取失败!"));
         return;
     }
@@ -43,7 +44,7 @@ void CCollectDlg::OnLoadProgress() {
         SetStatusText(0, Gbk("进度文件格式错误!"));
         return;
     }
-    CStringArray keywords = LoadKeywordFile(progress->keywordFilePath);
+    CStringArray keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
     const int count = keywords.GetSize();
     const int index = progress->keyIndex;
     if (index < 0 || index >= count) {

@@ -54,7 +54,13 @@ CString DecodeTextFileBytes(std::string_view bytes) {
 }
 
 CString ReadTextFile(CString path) {
+    std::string unused;
+    return ReadTextFile(path, &unused);
+}
+
+CString ReadTextFile(const CString& path, std::string* reason) {
     std::string bytes;
-    if (!ReadWholeFile(FsPath(path), &bytes)) return CString();
+    reason->clear();
+    if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
     return DecodeTextFileBytes(bytes);
 }

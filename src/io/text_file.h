@@ -1,6 +1,7 @@
 // Reading a whole text file into code page 936, whatever the encoding it was saved in.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "text/cstring.h"
@@ -17,3 +18,7 @@ CString DecodeTextFileBytes(std::string_view bytes);
 // The whole content of the file at a code-page-936 path, decoded as above; the empty text when
 // the file cannot be opened or read.
 CString ReadTextFile(CString path);
+
+// The same, telling why a file could not be read: `reason` is left empty when it was read, and
+// set as ReadWholeFile sets it otherwise.
+CString ReadTextFile(const CString& path, std::string* reason);

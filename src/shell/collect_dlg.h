@@ -11,6 +11,7 @@
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
 #include "platform/critical_section.h"
+#include "platform/file_system.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
@@ -132,6 +133,9 @@ public:
     FetchOptions m_fetchOptions;                // bounds and cancellation of every fetch
     std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
     bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
+    // The file the last import or restore could not read, and why: the window shows the texts of
+    // a file that cannot be opened, the console names the file and the reason.
+    FileReadFailure m_readFailure;
 
     // ---- settings file location ---------------------------------------------------------------
     // The settings file in the file system's encoding; empty: worked out on every use, beside the

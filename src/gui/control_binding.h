@@ -28,7 +28,7 @@ private:
     void Bind(int id, ControlKind kind, QWidget* widget);
     void OnRadioClicked(int id);
     void PushCheck(int id, bool checked);
-    void PushText(int id, const CString& text);
+    void PushText(int id, const CString& text, bool exact = true);
     void RunClickHandler(int id);
 
     CCollectDlg& m_dlg;

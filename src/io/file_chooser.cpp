@@ -19,8 +19,12 @@ CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& r
     if (request.save) AddDefaultExtension(*chosen, request.defaultExtension);
     CString path;
     if (!GbkExact(*chosen, &path)) {
-        surface.ShowMessage(Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + Gbk(*chosen));
+        surface.ShowMessage(UnusablePathMessage(Gbk(*chosen)));
         return CString();
     }
     return path;
+}
+
+CString UnusablePathMessage(const CString& shownPath) {
+    return Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + shownPath;
 }

@@ -9,3 +9,7 @@
 // never opened under a garbled name). A save chooser's name without an extension gets the
 // request's default extension.
 CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& request);
+
+// The message that refuses a path code page 936 cannot hold, shown with the path as it reads in
+// code page 936 (each character it lacks as "?").
+CString UnusablePathMessage(const CString& shownPath);

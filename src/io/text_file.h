@@ -9,8 +9,8 @@
 // The bytes of a text file as a code-page-936 text:
 // - UTF-16LE after its mark FF FE, up to the first NUL code unit; a half code unit at the end is
 //   dropped;
-// - UTF-8 after its mark EF BB BF, or without a mark when every byte sequence is valid UTF-8 and
-//   at least one byte is 0x80 or above (a file saved on Linux);
+// - UTF-8 after its mark EF BB BF, or without a mark when LooksLikeUtf8 says so (a file saved on
+//   Linux);
 // - anything else byte for byte.
 // Characters that code page 936 lacks become "?"; the text ends at its first NUL.
 CString DecodeTextFileBytes(std::string_view bytes);

@@ -17,9 +17,13 @@ CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& r
     std::optional<std::string> chosen = surface.ChooseFile(request);
     if (!chosen || chosen->empty()) return CString();
     if (request.save) AddDefaultExtension(*chosen, request.defaultExtension);
+    return GivenPath936(surface, *chosen);
+}
+
+CString GivenPath936(const ControlSurface& surface, const std::string& fsPath) {
     CString path;
-    if (!GbkExact(*chosen, &path)) {
-        surface.ShowMessage(UnusablePathMessage(Gbk(*chosen)));
+    if (!GbkExact(fsPath, &path)) {
+        surface.ShowMessage(UnusablePathMessage(Gbk(fsPath)));
         return CString();
     }
     return path;

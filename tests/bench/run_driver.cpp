@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     ScopedProxyEnv env(proxy, proxy);
 
     ScriptedModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CollectOptions options;
+    options.useSettingsFile = false;
+    CCollectDlg dlg(options);
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
     dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);

@@ -61,15 +61,19 @@ std::vector<std::thread> Produce(CCollectDlg& dlg, const Rows& rows, int produce
     return threads;
 }
 
+CollectOptions WithoutSettingsFile() {
+    CollectOptions options;
+    options.useSettingsFile = false;
+    return options;
+}
+
 void Prepare(CCollectDlg& dlg) {
-    dlg.m_useSettingsFile = false;
     dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
 }
 
 double Headless(const Rows& rows, int producers) {
     ScriptedModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CCollectDlg dlg(WithoutSettingsFile());
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
     Prepare(dlg);
@@ -91,8 +95,7 @@ bool ShowsLastRow(const gui::ResultsModel& model, int n) {
 
 WindowFigures InWindow(const Rows& rows, int producers) {
     gui::QtModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CCollectDlg dlg(WithoutSettingsFile());
     gui::CollectWindow window(dlg, host);
     Prepare(dlg);
     window.show();

@@ -13,6 +13,7 @@
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
 #include "shell/settings.h"
+#include "support/dialog_options.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
 #include "support/proxy_env.h"
@@ -43,15 +44,19 @@ protected:
         // Every answer takes a while, so that most of the 100 workers are inside a fetch.
         engine.SetDelay(300ms);
         tmp.Write("blocker", "a file where the settings folder should be");
-        dlg.m_settingsFile =
-            tmp.File(GetParam().settingsWritable ? "config/Setting.ini" : "blocker/Setting.ini");
         dlg.Surface().SetModalHost(&host);
         dlg.OnInitDialog();
+    }
+
+    CollectOptions Options() const {
+        CollectOptions options = WithSettingsFile(
+            tmp.File(GetParam().settingsWritable ? "config/Setting.ini" : "blocker/Setting.ini"));
         // Closing must never fall back on ending the process: that would end the test as well.
-        dlg.m_beforeEndProcess = [] {
+        options.beforeEndProcess = [] {
             std::fputs("closing outlived its bound: the process would end here\n", stderr);
             std::abort();
         };
+        return options;
     }
     void TearDown() override {
         dlg.ShutdownWorkers(10s);
@@ -63,7 +68,7 @@ protected:
     FakeEngine engine;
     std::optional<ScopedProxyEnv> env;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{Options()};
 };
 
 TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord) {
@@ -93,8 +98,7 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
     ASSERT_EQ(dlg.m_launchedWorkers.load(), 0);
 
     // The saved options come back at the next start.
-    CCollectDlg next;
-    next.m_settingsFile = dlg.m_settingsFile;
+    CCollectDlg next(WithSettingsFile(dlg.Options().settingsFile));
     PersistSettings(next, false);
     if (GetParam().settingsWritable) {
         EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "A\r\nB");

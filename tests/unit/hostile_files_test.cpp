@@ -13,6 +13,7 @@
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
 #include "shell/settings.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/generated_pages.h"
 #include "support/loopback_server.h"
@@ -33,9 +34,15 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 class HostileFilesTest : public ::testing::Test {
 protected:
-    HostileFilesTest() {
-        dlg.m_settingsFile = tmp.File("Setting.ini");
+    explicit HostileFilesTest(CollectOptions options = CollectOptions()) : dlg(Options(options)) {
         dlg.Surface().SetModalHost(&host);
+    }
+
+    // Without a settings file of its own, a fixture's dialog uses one in the test's folder.
+    CollectOptions Options(CollectOptions options) const {
+        if (options.useSettingsFile && options.settingsFile.empty())
+            options.settingsFile = tmp.File("Setting.ini");
+        return options;
     }
 
     void Import(const std::string& fsPath) {
@@ -105,14 +112,13 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
     PersistSettings(dlg, true);
     EXPECT_TRUE(tmp.Read("Setting.ini").starts_with(noise));
-    CCollectDlg next;
-    next.m_settingsFile = dlg.m_settingsFile;
+    CCollectDlg next(WithSettingsFile(dlg.Options().settingsFile));
     PersistSettings(next, false);
     EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_THREADCOUNT), "12");
     EXPECT_EQ(next.IsDlgButtonChecked(IDC_CHK_GOOGLEHK), 1);
@@ -136,44 +142,45 @@ protected:
 
 TEST_P(SpecialInputFileTest, ImportCountsItAsAnEmptyFileAndTellsWhy) {
     Import(tmp.Write("good.txt", "a\r\nb\r\n"));
-    Import(special);
+    EXPECT_EQ(dlg.ImportKeywordsFrom(CString(special)), ImportOutcome::CannotRead);
     EXPECT_EQ(dlg.m_keywords.GetSize(), 0);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), special);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "0");
     EXPECT_EQ(Pane(0), Gbk("导入0关键字！").str());
-    EXPECT_EQ(dlg.m_readFailure.path.str(), special);
-    EXPECT_EQ(dlg.m_readFailure.reason, GetParam().reason);
-    Import(tmp.Write("good.txt", "a\r\n"));
-    EXPECT_FALSE(dlg.m_readFailure.Failed());
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
+    EXPECT_EQ(dlg.ImportKeywordsFrom(CString(tmp.Write("good.txt", "a\r\n"))),
+              ImportOutcome::Imported);
+    EXPECT_FALSE(dlg.LastReadFailure().Failed());
 }
 
 TEST_P(SpecialInputFileTest, RestoreRefusesItAsProgressFileAndAsTheKeywordFileNamed) {
     Import(tmp.Write("good.txt", "a\r\nb\r\n"));
-    host.QueueFileAnswer(special);
-    dlg.OnLoadProgress();
+    EXPECT_EQ(dlg.RestoreProgressFrom(CString(special)), RestoreOutcome::CannotRead);
     EXPECT_EQ(Pane(0), Gbk("进度读取失败!").str());
-    EXPECT_EQ(dlg.m_readFailure.path.str(), special);
-    EXPECT_EQ(dlg.m_readFailure.reason, GetParam().reason);
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
 
-    host.QueueFileAnswer(tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" +
-                                                       special + "\r\nKeyIndex=0\r\n"));
-    dlg.OnLoadProgress();
+    const std::string progress =
+        tmp.Write("run.progress",
+                  "[VivoZurevirProgress]\r\nKeywordFilePath=" + special + "\r\nKeyIndex=0\r\n");
+    EXPECT_EQ(dlg.RestoreProgressFrom(CString(progress)), RestoreOutcome::KeywordsUnreadable);
     EXPECT_EQ(Pane(0), Gbk("该进度文件被丢弃!").str());
-    EXPECT_EQ(dlg.m_readFailure.path.str(), special);
-    EXPECT_EQ(dlg.m_readFailure.reason, GetParam().reason);
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
     EXPECT_EQ(dlg.m_keywords.GetSize(), 2);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("good.txt"));
 }
 
 TEST_P(SpecialInputFileTest, SettingsFileGivesTheDefaultsAndIsNeverReplaced) {
-    dlg.m_settingsFile = special;
+    CCollectDlg other(WithSettingsFile(special));
     struct stat before {};
     ASSERT_EQ(stat(special.c_str(), &before), 0);
-    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
-    PersistSettings(dlg, false);
-    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
-    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
-    PersistSettings(dlg, true);
+    other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
+    PersistSettings(other, false);
+    EXPECT_EQ(other.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+    other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
+    PersistSettings(other, true);
     struct stat after {};
     ASSERT_EQ(stat(special.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -196,17 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run whose only keyword is megabytes long: the file name takes its first 100 bytes, the search
 // URLs are far too long to be sent, and the panes show the beginning of the job and the URL.
-class HostileKeywordThreadTest : public HostileFilesTest {};
+struct FixedAnswerServer {
+    FixedAnswerServer() { server.Start(); }
+    LoopbackServer server{AnswerWith(HttpAnswer(200, "", "x@y.example.com"))};
+};
+
+class HostileKeywordThreadTest : public FixedAnswerServer, public HostileFilesTest {
+protected:
+    HostileKeywordThreadTest() : HostileFilesTest(ServerOptions(server.port())) {}
+
+    static CollectOptions ServerOptions(int port) {
+        CollectOptions options = WithoutSettingsFile();
+        options.baiduHost = CString("127.0.0.1:" + std::to_string(port));
+        return options;
+    }
+};
 
 TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) {
     ScopedProxyEnv env;
-    LoopbackServer server(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
-    server.Start();
     SurfaceRecorder recorder(dlg.Surface());
     dlg.Surface().SetObserver(&recorder);
-    dlg.m_useSettingsFile = false;
     dlg.OnInitDialog();
-    dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
     Import(tmp.Write("one-line.txt", std::string(4u << 20, 'k')));
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.txt")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
 
@@ -73,8 +74,7 @@ TEST(DefaultOutputFolderTest, UsesTheHomeFolderWhenTheProgramsFolderIsNotWritabl
 TEST(DefaultOutputFolderTest, InitialisationShowsFolderPlaceholderAndDate) {
     SetClockForTesting([] { return std::time_t{1714564800}; });  // 1 May 2024, 12:00 UTC
     TempFolder tmp;
-    CCollectDlg dlg;
-    dlg.m_settingsFile = tmp.File("Setting.ini");
+    CCollectDlg dlg(WithSettingsFile(tmp.File("Setting.ini")));
     dlg.OnInitDialog();
     SetClockForTesting(nullptr);
     // The tests' folder is writable, so the default lies beside the executable.

@@ -8,6 +8,7 @@
 #include "io/output_writer.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,7 +27,6 @@ class ResultOutputTest : public ::testing::Test {
 protected:
     ResultOutputTest() {
         dlg.Surface().SetModalHost(&host);
-        dlg.m_settingsFile = tmp.File("Setting.ini");  // closing saves the settings
         dlg.m_keywords.Add("k");
         dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
         dlg.CheckDlgButton(IDC_RADIO_CSV, 1);
@@ -39,7 +39,7 @@ protected:
 
     TempFolder tmp;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};  // closing saves the settings
 };
 
 TEST_F(ResultOutputTest, NothingIsLostWhenTheListEmptiesItself) {

@@ -12,6 +12,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
@@ -39,7 +40,6 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 class DialogFixture {
 protected:
     DialogFixture() : recorder(dlg.Surface()) {
-        dlg.m_useSettingsFile = false;
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
@@ -95,7 +95,7 @@ protected:
     }
 
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithoutSettingsFile()};
     SurfaceRecorder recorder;
 };
 
@@ -103,7 +103,7 @@ class RunControlTest : public DialogFixture, public ::testing::Test {};
 
 TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
     dlg.m_pageIndex = 5;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::NoKeywords);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].str(), Gb("请先导入关键字!"));
     EXPECT_EQ(Pane(0), Gb("未开始"));
@@ -122,7 +122,7 @@ TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
     dlg.m_keywordIndex = 3;
     dlg.m_pageIndex = 5;
     dlg.m_stopRequested = true;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
     EXPECT_EQ(Pane(0), Gb("未开始"));
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));

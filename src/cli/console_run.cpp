@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "text/code_page.h"
 
 namespace {
@@ -152,10 +153,9 @@ void ConsoleRun::OpenDialog() {
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    m_dlg.CheckDlgButton(IDC_CHK_BAIDU, o.baidu ? 1 : 0);
-    m_dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, o.google ? 1 : 0);
-    m_dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, o.nextLevel ? 0 : 1);
-    m_dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, o.nextLevel ? 1 : 0);
+    ClickToState(m_dlg, IDC_CHK_BAIDU, o.baidu);
+    ClickToState(m_dlg, IDC_CHK_GOOGLEHK, o.google);
+    ClickControl(m_dlg, o.nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
     CString additions;
     for (const std::string& word : o.additions) {
@@ -164,11 +164,9 @@ void ConsoleRun::FillControls() {
     }
     m_dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, additions);
 
-    m_dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, o.outputPath.empty() ? 0 : 1);
-    m_dlg.OnSaveToFileClicked();
-    m_dlg.CheckDlgButton(IDC_RADIO_TXT, o.csv ? 0 : 1);
-    m_dlg.CheckDlgButton(IDC_RADIO_CSV, o.csv ? 1 : 0);
-    // Set after the format, without the window's extension update: the path stays as given.
+    ClickToState(m_dlg, IDC_CHK_SAVETOFILE, !o.outputPath.empty());
+    ClickControl(m_dlg, o.csv ? IDC_RADIO_CSV : IDC_RADIO_TXT);
+    // Typed after the format was chosen, so the click's extension update leaves it as given.
     if (!o.outputPath.empty())
         m_dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(AbsolutePath(o.outputPath)));
 }
@@ -245,7 +243,7 @@ void ConsoleRun::ActOnInterrupts() {
     m_interruptsSeen = count;
     if (!m_stopped) {
         m_stopped = true;
-        m_dlg.OnStop();
+        ClickControl(m_dlg, IDC_BTN_STOP);
         Print(m_observer.Take(0ms));  // "等待停止..." before the hint
         if (count == 1) m_display.Message("再按一次 Ctrl-C 中断正在进行的传输");
     }
@@ -261,7 +259,7 @@ void ConsoleRun::ActOnInterrupts() {
 void ConsoleRun::StopAndAbort() {
     if (!m_stopped) {
         m_stopped = true;
-        m_dlg.OnStop();
+        ClickControl(m_dlg, IDC_BTN_STOP);
     }
     if (!m_abortedAt) {
         m_dlg.AbortTransfers();

@@ -3,17 +3,15 @@
 #include "io/output_naming.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "io/file_chooser.h"
-#include "io/output_writer.h"
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
 
 namespace {
-
-constexpr const char* kPlaceholder = "#firstkeyword#";
 
 // Position of the last folder separator, or -1. On this system "\" is an ordinary character of
 // a file name.
@@ -57,31 +55,26 @@ void CCollectDlg::UpdateOutputExtension() {
 
 bool CCollectDlg::PrepareRunOutput() {
     const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
-    CString path;
-    std::unique_ptr<OutputWriter> writer;
+    RunOutput output;
     if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
-        path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
         // As the file chooser does: a file is never made under a name with "?" for characters.
         if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) {
-            m_surface.ShowMessage(UnusablePathMessage(path));
+            m_surface.ShowMessage(UnusablePathMessage(GetDlgItemText(IDC_EDIT_OUTPUTPATH)));
             return false;
         }
         // Only this (user-interface) thread replaces the list, so reading it needs no lock.
-        const CString first = m_keywords.IsEmpty() ? CString() : SafeFileNamePart(m_keywords[0]);
-        path.Replace(kPlaceholder, first.view());
-        writer = std::make_unique<OutputWriter>();
-        if (!writer->Open(path, asText)) {
-            m_surface.ShowMessage(Gbk("无法打开结果文件：") + path);
+        const CString first = m_keywords.IsEmpty() ? CString() : m_keywords[0];
+        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {
+            m_surface.ShowMessage(Gbk("无法打开结果文件：") + output.Path());
             return false;
         }
+        // Without an output file the format of the last run that had one is kept.
+        m_saveAsText = asText;
     }
-    // Without an output file the format of the last run that had one is kept.
-    if (writer) m_saveAsText = asText;
-    m_outputPath = path;
+    m_outputPath = output.Path();
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();
-    m_output.swap(writer);
-    m_outputWriteFailed = false;
+    std::swap(m_output, output);
     m_csList.Unlock();
-    return true;  // the old writer, now in `writer`, is closed here, outside the lock
+    return true;  // the old file, now in `output`, is closed here, outside the lock
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "io/output_naming.h"
-#include "io/output_writer.h"
 #include "platform/app_paths.h"
 #include "platform/file_system.h"
 #include "shell/dialog_template.h"
@@ -78,10 +77,10 @@ void CCollectDlg::OnClose() {
         // A worker is still inside a call the abort could not reach: keep what was found and end
         // the process here, so that nothing runs on a destroyed dialog.
         m_csList.Lock();
-        if (m_output) m_output->Close();
+        m_output.Close();
         if (m_options.beforeEndProcess) m_options.beforeEndProcess();
         _exit(0);
     }
     std::lock_guard<CCriticalSection> lock(m_csList);
-    if (m_output) m_output->Close();
+    m_output.Close();
 }

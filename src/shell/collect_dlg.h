@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "io/file_outcomes.h"
+#include "io/run_output.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
@@ -16,8 +17,6 @@
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
-
-class OutputWriter;
 
 // The search engines of a run; 0 ends a list of engines.
 enum EngineKind : int { kEngineNone = 0, kEngineBaidu = 1, kEngineGoogleHk = 2 };
@@ -149,8 +148,7 @@ public:
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
-    std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
-    bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
+    RunOutput m_output;                         // the output file of the run; m_csList
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
 };

@@ -21,6 +21,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "shell/settings.h"
 #include "support/fake_engine.h"
 #include "support/generated_pages.h"
@@ -259,8 +260,7 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     dlg.OnInitDialog();
     for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
-    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
+    ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));
     dlg.OnStart();
     std::this_thread::sleep_for(1s);

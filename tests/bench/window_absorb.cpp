@@ -25,6 +25,7 @@
 #include "gui/results_model.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "text/code_page.h"
 
 namespace {
@@ -68,7 +69,7 @@ CollectOptions WithoutSettingsFile() {
 }
 
 void Prepare(CCollectDlg& dlg) {
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
 }
 
 double Headless(const Rows& rows, int producers) {

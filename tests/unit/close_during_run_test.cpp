@@ -12,6 +12,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "shell/settings.h"
 #include "support/dialog_options.h"
 #include "support/fake_engine.h"
@@ -75,11 +76,9 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
     for (int k = 0; k < 20; ++k) dlg.m_keywords.Add(CString("kw" + std::to_string(k)));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A\r\nB");
-    dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
-    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
-    dlg.CheckDlgButton(IDC_RADIO_CSV, 1);
+    ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+    ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
+    ClickControl(dlg, IDC_RADIO_CSV);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.csv")));
     dlg.OnStart();
     ASSERT_TRUE(host.Messages().empty());

@@ -12,6 +12,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/loopback_server.h"
@@ -113,13 +114,12 @@ protected:
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
         dlg.m_keywords.Add("K");
-        dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
-        dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-        dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-        dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
+        ClickToState(dlg, IDC_CHK_BAIDU, false);
+        ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+        ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "3");
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
-        dlg.CheckDlgButton(IDC_RADIO_TXT, 1);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickControl(dlg, IDC_RADIO_TXT);
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#.txt")));
     }
     ~HostilePeersThreadTest() override { dlg.ShutdownWorkers(10s); }

@@ -70,7 +70,6 @@ public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
           m_dlg(DialogOptions(options)),
-          m_observer(m_dlg.Surface()),
           m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {}
     ~ConsoleRun() { m_dlg.Surface().SetObserver(nullptr); }
     ConsoleRun(const ConsoleRun&) = delete;

@@ -221,7 +221,7 @@ protected:
 
 TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) {
     ScopedProxyEnv env;
-    SurfaceRecorder recorder(dlg.Surface());
+    SurfaceRecorder recorder;
     dlg.Surface().SetObserver(&recorder);
     dlg.OnInitDialog();
     Import(tmp.Write("one-line.txt", std::string(4u << 20, 'k')));

@@ -16,6 +16,7 @@
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
 #include "platform/critical_section.h"
+#include "platform/file_system.h"
 #include "shell/collect_options.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
@@ -87,6 +88,10 @@ public:
     CString ChooseKeywordFile();
     void OnImportKeywords();
     ImportOutcome ImportKeywordsFrom(const CString& path);
+    // The file the last import or restore could not read, and why; nothing failed when its reason
+    // is empty. The window shows the texts of a file that cannot be opened; the console names the
+    // file and the reason.
+    const FileReadFailure& LastReadFailure() const { return m_readFailure; }
 
     // ---- results list --------------------------------------------------------------------------
     void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
@@ -165,4 +170,6 @@ public:
     // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
     mutable std::mutex m_verdictsMutex;
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
+    // The file the last import or restore could not read, and why (see LastReadFailure).
+    FileReadFailure m_readFailure;
 };

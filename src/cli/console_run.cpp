@@ -13,9 +13,11 @@
 #include "cli/console_text.h"
 #include "cli/interrupts.h"
 #include "cli/progress_display.h"
+#include "io/file_chooser.h"
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "text/code_page.h"
 
 namespace {
@@ -49,10 +51,20 @@ void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
 
+// The console never reads or writes the window's settings file: the hosts are the ones given.
+CollectOptions DialogOptions(const CliOptions& o) {
+    CollectOptions options;
+    options.useSettingsFile = false;
+    if (!o.baiduHost.empty()) options.baiduHost = CString(o.baiduHost);
+    if (!o.googleHost.empty()) options.googleHost = CString(o.googleHost);
+    return options;
+}
+
 class ConsoleRun {
 public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
+          m_dlg(DialogOptions(options)),
           m_observer(m_dlg.Surface()),
           m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {}
     ~ConsoleRun() { m_dlg.Surface().SetObserver(nullptr); }
@@ -66,13 +78,15 @@ private:
     void FillControls();
     std::optional<std::string> ImportKeywords();
     std::optional<std::string> RestoreProgress();
-    std::optional<std::string> Start(const CString& importNote);
+    std::optional<std::string> Start();
     void Watch();
     void ActOnInterrupts();
     void StopAndAbort();
     void Print(ConsoleObserver::Batch batch);
     void ShowProgress();
     bool SaveProgress();
+    // The path in code page 936 as the dialog takes it; empty after a message box saying why not.
+    CString DialogPath(const std::string& path);
 
     // Messages shown by the dialog since the last call.
     std::vector<CString> NewMessages();
@@ -90,6 +104,7 @@ private:
     std::chrono::steady_clock::time_point m_started;
     int m_printed = 0;
     int m_interruptsSeen = 0;
+    bool m_importGaveNoKeywords = false;
     bool m_stopped = false;
     std::optional<std::chrono::steady_clock::time_point> m_abortedAt;
     bool m_outputFailed = false;
@@ -100,13 +115,9 @@ int ConsoleRun::Run() {
     OpenDialog();
     FillControls();
     std::optional<std::string> refusal;
-    CString importNote;
-    if (!m_options.keywordFile.empty()) {
-        refusal = ImportKeywords();
-        if (m_dlg.m_keywords.IsEmpty()) importNote = m_dlg.m_statusBar.GetPaneText(0);
-    }
+    if (!m_options.keywordFile.empty()) refusal = ImportKeywords();
     if (!refusal && !m_options.resumeFile.empty()) refusal = RestoreProgress();
-    if (!refusal) refusal = Start(importNote);
+    if (!refusal) refusal = Start();
     if (refusal) {
         PrintError(*refusal);
         return kExitRefused;
@@ -129,7 +140,6 @@ int ConsoleRun::Run() {
 }
 
 void ConsoleRun::OpenDialog() {
-    m_dlg.m_useSettingsFile = false;  // a console run never changes the window's settings
     m_dlg.Surface().SetModalHost(&m_host);
     m_dlg.Surface().SetObserver(&m_observer);
     m_dlg.OnInitDialog();
@@ -138,10 +148,9 @@ void ConsoleRun::OpenDialog() {
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    m_dlg.CheckDlgButton(IDC_CHK_BAIDU, o.baidu ? 1 : 0);
-    m_dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, o.google ? 1 : 0);
-    m_dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, o.nextLevel ? 0 : 1);
-    m_dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, o.nextLevel ? 1 : 0);
+    ClickToState(m_dlg, IDC_CHK_BAIDU, o.baidu);
+    ClickToState(m_dlg, IDC_CHK_GOOGLEHK, o.google);
+    ClickControl(m_dlg, o.nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
     CString additions;
     for (const std::string& word : o.additions) {
@@ -150,35 +159,32 @@ void ConsoleRun::FillControls() {
     }
     m_dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, additions);
 
-    m_dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, o.outputPath.empty() ? 0 : 1);
-    m_dlg.OnSaveToFileClicked();
-    m_dlg.CheckDlgButton(IDC_RADIO_TXT, o.csv ? 0 : 1);
-    m_dlg.CheckDlgButton(IDC_RADIO_CSV, o.csv ? 1 : 0);
-    // Set after the format, without the window's extension update: the path stays as given.
+    ClickToState(m_dlg, IDC_CHK_SAVETOFILE, !o.outputPath.empty());
+    ClickControl(m_dlg, o.csv ? IDC_RADIO_CSV : IDC_RADIO_TXT);
+    // Typed after the format was chosen, so the click's extension update leaves it as given.
     if (!o.outputPath.empty())
         m_dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(AbsolutePath(o.outputPath)));
+}
 
-    if (!o.baiduHost.empty()) m_dlg.m_baiduHost = CString(o.baiduHost);
-    if (!o.googleHost.empty()) m_dlg.m_googleHost = CString(o.googleHost);
+CString ConsoleRun::DialogPath(const std::string& path) {
+    return GivenPath936(m_dlg.Surface(), AbsolutePath(path));
 }
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {
-    m_host.QueueFileAnswer(AbsolutePath(m_options.keywordFile));
-    m_dlg.OnImportKeywords();
-    if (std::vector<CString> messages = NewMessages(); !messages.empty())
-        return JoinFields(messages);
+    const CString path = DialogPath(m_options.keywordFile);
+    if (path.IsEmpty()) return JoinFields(NewMessages());
+    // No keywords is no refusal yet: a progress file may name another keyword file.
+    m_importGaveNoKeywords = m_dlg.ImportKeywordsFrom(path) == ImportOutcome::NoKeywords;
     KeepNotes(m_observer.Take(0ms));
     return std::nullopt;
 }
 
 std::optional<std::string> ConsoleRun::RestoreProgress() {
-    m_host.QueueFileAnswer(AbsolutePath(m_options.resumeFile));
-    m_dlg.OnLoadProgress();
-    if (std::vector<CString> messages = NewMessages(); !messages.empty())
-        return JoinFields(messages);
-    // A restore shows no text of its own; every failure leaves its text in pane 0.
-    const CString pane = m_dlg.m_statusBar.GetPaneText(0);
-    if (!pane.IsEmpty()) return JoinFields({pane}) + " (" + m_options.resumeFile + ")";
+    const CString path = DialogPath(m_options.resumeFile);
+    if (path.IsEmpty()) return JoinFields(NewMessages());
+    const RestoreOutcome outcome = m_dlg.RestoreProgressFrom(path);
+    if (outcome != RestoreOutcome::Restored)
+        return JoinFields({RestoreStatusText(outcome)}) + " (" + m_options.resumeFile + ")";
     KeepNotes(m_observer.Take(0ms));
     m_notes.push_back("从第 " + m_dlg.GetDlgItemText(IDC_STATIC_SEARCHED).str() +
                       " 个关键字继续，共 " + m_dlg.GetDlgItemText(IDC_STATIC_TOTAL).str() +
@@ -186,16 +192,19 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
     return std::nullopt;
 }
 
-std::optional<std::string> ConsoleRun::Start(const CString& importNote) {
+std::optional<std::string> ConsoleRun::Start() {
     m_started = std::chrono::steady_clock::now();
+    StartOutcome outcome;
     {
         // The workers inherit the block, so Ctrl-C always reaches this thread.
         InterruptBlock block;
-        m_dlg.OnStart();
+        outcome = m_dlg.StartRun();
     }
-    if (std::vector<CString> messages = NewMessages(); !messages.empty()) {
-        if (m_dlg.m_keywords.IsEmpty() && !importNote.IsEmpty())
-            messages.insert(messages.begin(), importNote);
+    if (outcome != StartOutcome::Started) {
+        std::vector<CString> messages = NewMessages();
+        // An empty keyword file is the reason there are no keywords: say so first.
+        if (outcome == StartOutcome::NoKeywords && m_importGaveNoKeywords)
+            messages.insert(messages.begin(), ImportStatusText(0));
         return JoinFields(messages);
     }
     for (const std::string& note : m_notes) m_display.Message(note);
@@ -206,7 +215,7 @@ std::optional<std::string> ConsoleRun::Start(const CString& importNote) {
 void ConsoleRun::Watch() {
     for (;;) {
         // Read before the batch is taken: once it is 0, every row of the run is queued.
-        const bool ended = m_dlg.m_launchedWorkers.load() == 0;
+        const bool ended = m_dlg.IsRunOver();
         Print(m_observer.Take(kTick));
         ActOnInterrupts();
         if (ended) return;
@@ -224,13 +233,13 @@ void ConsoleRun::ActOnInterrupts() {
     m_interruptsSeen = count;
     if (!m_stopped) {
         m_stopped = true;
-        m_dlg.OnStop();
+        ClickControl(m_dlg, IDC_BTN_STOP);
         Print(m_observer.Take(0ms));  // "等待停止..." before the hint
         if (count == 1) m_display.Message("再按一次 Ctrl-C 中断正在进行的传输");
     }
     if (count >= 2 && !m_abortedAt) {
         m_display.Message("正在中断传输...");
-        m_dlg.m_abortTransfers = true;
+        m_dlg.AbortTransfers();
         m_abortedAt = std::chrono::steady_clock::now();
     }
 }
@@ -240,10 +249,10 @@ void ConsoleRun::ActOnInterrupts() {
 void ConsoleRun::StopAndAbort() {
     if (!m_stopped) {
         m_stopped = true;
-        m_dlg.OnStop();
+        ClickControl(m_dlg, IDC_BTN_STOP);
     }
     if (!m_abortedAt) {
-        m_dlg.m_abortTransfers = true;
+        m_dlg.AbortTransfers();
         m_abortedAt = std::chrono::steady_clock::now();
     }
 }
@@ -274,7 +283,7 @@ void ConsoleRun::ShowProgress() {
     };
     ProgressState state;
     state.keyword = counter(IDC_STATIC_SEARCHED) + "/" + counter(IDC_STATIC_TOTAL);
-    state.job = ConsoleField(m_dlg.m_statusBar.GetPaneText(2));
+    state.job = ConsoleField(m_dlg.Surface().GetPane(2));
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - m_started);
@@ -283,19 +292,26 @@ void ConsoleRun::ShowProgress() {
 
 bool ConsoleRun::SaveProgress() {
     if (m_options.saveProgressFile.empty()) return true;
-    m_host.QueueFileAnswer(AbsolutePath(m_options.saveProgressFile));
-    m_dlg.OnSaveProgress();
-    if (std::vector<CString> messages = NewMessages(); !messages.empty()) {
-        PrintError(JoinFields(messages));
-        return false;
+    const CString path = DialogPath(m_options.saveProgressFile);
+    const SaveProgressOutcome outcome =
+        path.IsEmpty() ? SaveProgressOutcome::CannotWrite : m_dlg.SaveProgressTo(path);
+    const std::string text = ConsoleField(SaveProgressText(outcome));
+    switch (outcome) {
+        case SaveProgressOutcome::Saved:
+            m_display.Message(text + " " + m_options.saveProgressFile);
+            return true;
+        case SaveProgressOutcome::NothingToSave:
+            // The dialog has said so in a message box.
+            PrintError(JoinFields(NewMessages()));
+            return false;
+        case SaveProgressOutcome::CannotWrite:
+            break;
     }
-    const CString pane = m_dlg.m_statusBar.GetPaneText(0);
-    const bool saved = pane == Gbk("进度保存完成!");
-    if (saved)
-        m_display.Message(ConsoleField(pane) + " " + m_options.saveProgressFile);
+    if (std::vector<CString> messages = NewMessages(); !messages.empty())
+        PrintError(JoinFields(messages));  // a path code page 936 cannot hold
     else
-        PrintError(ConsoleField(pane) + " (" + m_options.saveProgressFile + ")");
-    return saved;
+        PrintError(text + " (" + m_options.saveProgressFile + ")");
+    return false;
 }
 
 std::vector<CString> ConsoleRun::NewMessages() {

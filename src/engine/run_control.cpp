@@ -26,7 +26,7 @@ CString WorkerCountText(int count) {
 }
 
 CString Fetch(const CCollectDlg& dlg, const CString& url) {
-    return FetchPage(url, "GET", nullptr, 0, nullptr, kHttpPort, dlg.m_fetchOptions);
+    return FetchPage(url, "GET", nullptr, 0, nullptr, kHttpPort, dlg.m_options.fetch);
 }
 
 SearchJob TakeNextJob(CCollectDlg& dlg) {
@@ -121,13 +121,17 @@ int LaunchWorkers(CCollectDlg& dlg, int count) {
 }  // namespace
 
 void CCollectDlg::OnStart() {
+    (void)StartRun();
+}
+
+StartOutcome CCollectDlg::StartRun() {
     if (m_keywords.IsEmpty()) {
         m_surface.ShowMessage(Gbk("请先导入关键字!"));
-        return;
+        return StartOutcome::NoKeywords;
     }
     // The output file comes first: when it cannot be opened the user has been told, and nothing
     // else may change.
-    if (!PrepareRunOutput()) return;
+    if (!PrepareRunOutput()) return StartOutcome::OutputNotOpened;
 
     const CString additionText = GetDlgItemText(IDC_EDIT_ADDITIONWORD);
     const bool baidu = IsDlgButtonChecked(IDC_CHK_BAIDU) == 1;
@@ -163,6 +167,7 @@ void CCollectDlg::OnStart() {
         std::lock_guard<CCriticalSection> threads(m_csThreads);
         if (m_activeThreads == 0) CloseRun(*this);
     }
+    return StartOutcome::Started;
 }
 
 void CCollectDlg::OnStop() {

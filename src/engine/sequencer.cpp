@@ -55,11 +55,11 @@ CString CCollectDlg::NextSearchUrl() {
     const CString query = addition.IsEmpty() ? keyword : keyword + " " + addition;
     CString url;
     if (engine == kEngineBaidu) {
-        url = "http://" + m_baiduHost +
+        url = "http://" + m_options.baiduHost +
               FormatText("/s?wd=%s&pn=%d&rn=%d", PercentEncode(query, false).GetString(),
                          m_pageIndex * kBaiduResultsPerPage, kBaiduResultsPerPage);
     } else if (engine == kEngineGoogleHk) {
-        url = "http://" + m_googleHost +
+        url = "http://" + m_options.googleHost +
               FormatText("/search?q=%s&num=%d&hl=zh-CN&start=%d",
                          PercentEncode(query, true).GetString(), kGoogleResultsPerPage,
                          m_pageIndex * kGoogleResultsPerPage);

@@ -7,27 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "gui/message_map.h"
-#include "gui/radio_button.h"
 #include "gui/shown_text.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 
 namespace gui {
 namespace {
-
-// Radio groups as the template defines them: a group starts at a control that starts a group
-// and takes every radio button up to the next such control.
-std::map<int, std::vector<int>> RadioGroups(const BuiltDialog& built) {
-    std::vector<std::vector<int>> groups;
-    for (const BuiltControl& b : built.controls) {
-        if ((b.control->flags & kFlagGroup) || groups.empty()) groups.emplace_back();
-        if (b.control->kind == ControlKind::RadioButton) groups.back().push_back(b.control->id);
-    }
-    std::map<int, std::vector<int>> byButton;
-    for (const std::vector<int>& group : groups)
-        for (int id : group) byButton[id] = group;
-    return byButton;
-}
 
 class ScopedFlag {
 public:
@@ -44,7 +29,7 @@ private:
 }  // namespace
 
 ControlBinding::ControlBinding(CCollectDlg& dlg, const BuiltDialog& built, QObject* parent)
-    : QObject(parent), m_dlg(dlg), m_radioGroup(RadioGroups(built)) {
+    : QObject(parent), m_dlg(dlg) {
     for (const BuiltControl& b : built.controls) {
         const int id = b.control->id;
         if (id == IDC_STATIC || !dlg.Surface().HasControl(id)) continue;
@@ -57,19 +42,13 @@ ControlBinding::ControlBinding(CCollectDlg& dlg, const BuiltDialog& built, QObje
 void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
     switch (kind) {
         case ControlKind::PushButton:
-            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-                    [this, id] { RunClickHandler(id); });
-            break;
         case ControlKind::CheckBox:
-            connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-                    [this, id](bool checked) {
-                        PushCheck(id, checked);
-                        RunClickHandler(id);
-                    });
-            break;
         case ControlKind::RadioButton:
+            // The widget has already changed its own state; the click gives the surface the same
+            // one, clears the rest of a radio group, and the surface's notices bring every widget
+            // in line.
             connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-                    [this, id] { OnRadioClicked(id); });
+                    [this, id] { ClickControl(m_dlg, id); });
             break;
         case ControlKind::Edit:
             if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -88,34 +67,11 @@ void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
     }
 }
 
-void ControlBinding::OnRadioClicked(int id) {
-    // An automatic radio button: the clicked one is set and the others of its group cleared,
-    // before the handler runs.
-    for (int other : m_radioGroup[id]) {
-        if (other == id) continue;
-        if (auto* button = qobject_cast<QAbstractButton*>(m_widgets[other])) {
-            ScopedFlag applying(m_applying);
-            button->setChecked(false);
-        }
-        PushCheck(other, false);
-    }
-    PushCheck(id, true);
-    RunClickHandler(id);
-}
-
-void ControlBinding::PushCheck(int id, bool checked) {
-    m_dlg.Surface().SetCheck(id, checked ? 1 : 0);
-}
-
 void ControlBinding::PushText(int id, const CString& text) {
     const int outer = m_pushing;
     m_pushing = id;
     m_dlg.Surface().SetText(id, text);
     m_pushing = outer;
-}
-
-void ControlBinding::RunClickHandler(int id) {
-    if (ClickHandler handler = ClickHandlerOf(id)) (m_dlg.*handler)();
 }
 
 void ControlBinding::Apply(int id) {

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <map>
-#include <vector>
 
 #include "gui/dialog_builder.h"
 #include "text/cstring.h"
@@ -26,15 +25,11 @@ public:
 
 private:
     void Bind(int id, ControlKind kind, QWidget* widget);
-    void OnRadioClicked(int id);
-    void PushCheck(int id, bool checked);
     void PushText(int id, const CString& text);
-    void RunClickHandler(int id);
 
     CCollectDlg& m_dlg;
     std::map<int, QWidget*> m_widgets;
     std::map<int, ControlKind> m_kinds;
-    std::map<int, std::vector<int>> m_radioGroup;  // each radio button's group, itself included
     int m_pushing = 0;        // the control whose widget is writing into the surface just now
     bool m_applying = false;  // a widget is being changed from the surface
 };

@@ -17,9 +17,13 @@ CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& r
     std::optional<std::string> chosen = surface.ChooseFile(request);
     if (!chosen || chosen->empty()) return CString();
     if (request.save) AddDefaultExtension(*chosen, request.defaultExtension);
+    return GivenPath936(surface, *chosen);
+}
+
+CString GivenPath936(const ControlSurface& surface, const std::string& fsPath) {
     CString path;
-    if (!GbkExact(*chosen, &path)) {
-        surface.ShowMessage(Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + Gbk(*chosen));
+    if (!GbkExact(fsPath, &path)) {
+        surface.ShowMessage(Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + Gbk(fsPath));
         return CString();
     }
     return path;

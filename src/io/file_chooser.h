@@ -1,6 +1,8 @@
 // The file choosers of the dialog, returning code-page-936 paths.
 #pragma once
 
+#include <string>
+
 #include "platform/control_surface.h"
 #include "text/cstring.h"
 
@@ -9,3 +11,8 @@
 // never opened under a garbled name). A save chooser's name without an extension gets the
 // request's default extension.
 CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& request);
+
+// A path in the file system's encoding as the dialog's handlers take it, in code page 936; the
+// empty text, after the same message box as above, when code page 936 cannot hold it. For front
+// ends that are given paths rather than asking for them.
+CString GivenPath936(const ControlSurface& surface, const std::string& fsPath);

@@ -16,6 +16,10 @@ CString CCollectDlg::ChooseKeywordFile() {
 void CCollectDlg::OnImportKeywords() {
     const CString path = ChooseKeywordFile();
     if (path.IsEmpty()) return;
+    (void)ImportKeywordsFrom(path);
+}
+
+ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // The file is read before the lock is taken: workers wait only for the swap.
     CStringArray keywords = LoadKeywordFile(path);
     const int count = keywords.GetSize();
@@ -26,5 +30,6 @@ void CCollectDlg::OnImportKeywords() {
     m_restored = false;
     m_csCursor.Unlock();
     SetDlgItemInt(IDC_STATIC_TOTAL, count);
-    SetStatusText(0, Gbk("导入") + FormatText("%d", count) + Gbk("关键字！"));
+    SetStatusText(0, ImportStatusText(count));
+    return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
 }

@@ -3,16 +3,14 @@
 #include "io/output_naming.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "io/output_writer.h"
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
 
 namespace {
-
-constexpr const char* kPlaceholder = "#firstkeyword#";
 
 // Position of the last "/" or "\" that starts a character, or -1.
 int LastSeparator(const CString& path) {
@@ -53,26 +51,21 @@ void CCollectDlg::UpdateOutputExtension() {
 
 bool CCollectDlg::PrepareRunOutput() {
     const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
-    CString path;
-    std::unique_ptr<OutputWriter> writer;
+    RunOutput output;
     if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
-        path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
         // Only this (user-interface) thread replaces the list, so reading it needs no lock.
-        const CString first = m_keywords.IsEmpty() ? CString() : SafeFileNamePart(m_keywords[0]);
-        path.Replace(kPlaceholder, first.view());
-        writer = std::make_unique<OutputWriter>();
-        if (!writer->Open(path, asText)) {
-            m_surface.ShowMessage(Gbk("无法打开结果文件：") + path);
+        const CString first = m_keywords.IsEmpty() ? CString() : m_keywords[0];
+        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {
+            m_surface.ShowMessage(Gbk("无法打开结果文件：") + output.Path());
             return false;
         }
+        // Without an output file the format of the last run that had one is kept.
+        m_saveAsText = asText;
     }
-    // Without an output file the format of the last run that had one is kept.
-    if (writer) m_saveAsText = asText;
-    m_outputPath = path;
+    m_outputPath = output.Path();
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();
-    m_output.swap(writer);
-    m_outputWriteFailed = false;
+    std::swap(m_output, output);
     m_csList.Unlock();
-    return true;  // the old writer, now in `writer`, is closed here, outside the lock
+    return true;  // the old file, now in `output`, is closed here, outside the lock
 }

@@ -16,40 +16,54 @@ CString CCollectDlg::ChooseProgressFile(bool save) {
 }
 
 void CCollectDlg::OnSaveProgress() {
+    // Checked before the chooser: with nothing to save, no file dialog is shown.
     if (m_keywordFilePath.IsEmpty()) {
-        m_surface.ShowMessage(Gbk("当前无进度可保存！"));
+        m_surface.ShowMessage(SaveProgressText(SaveProgressOutcome::NothingToSave));
         return;
     }
     const CString path = ChooseProgressFile(true);
     if (path.IsEmpty()) return;
+    (void)SaveProgressTo(path);
+}
+
+SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
+    if (m_keywordFilePath.IsEmpty()) {
+        m_surface.ShowMessage(SaveProgressText(SaveProgressOutcome::NothingToSave));
+        return SaveProgressOutcome::NothingToSave;
+    }
     m_csCursor.Lock();
     const CString text = ComposeProgressText(m_keywordFilePath, m_keywordIndex);
     m_csCursor.Unlock();
     // Written beside the chosen file and renamed over it: an existing file is never left empty.
-    const bool saved = WriteFileAtomically(FsPath(path), text.view());
-    SetStatusText(0, Gbk(saved ? "进度保存完成!" : "进度保存失败!"));
+    const SaveProgressOutcome outcome = WriteFileAtomically(FsPath(path), text.view())
+                                            ? SaveProgressOutcome::Saved
+                                            : SaveProgressOutcome::CannotWrite;
+    SetStatusText(0, SaveProgressText(outcome));
+    return outcome;
 }
 
 void CCollectDlg::OnLoadProgress() {
     const CString path = ChooseProgressFile(false);
     if (path.IsEmpty()) return;
+    (void)RestoreProgressFrom(path);
+}
+
+RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path) {
+    const RestoreOutcome outcome = ReadProgressFile(path);
+    SetStatusText(0, RestoreStatusText(outcome));
+    return outcome;
+}
+
+// Every step of a restore but its status text. A file that is discarded changes nothing.
+RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path) {
     std::string bytes;
-    if (!ReadWholeFile(FsPath(path), &bytes)) {
-        SetStatusText(0, Gbk("进度读取失败!"));
-        return;
-    }
+    if (!ReadWholeFile(FsPath(path), &bytes)) return RestoreOutcome::CannotRead;
     std::optional<ProgressFileContent> progress = ParseProgressText(bytes);
-    if (!progress) {
-        SetStatusText(0, Gbk("进度文件格式错误!"));
-        return;
-    }
+    if (!progress) return RestoreOutcome::BadFormat;
     CStringArray keywords = LoadKeywordFile(progress->keywordFilePath);
     const int count = keywords.GetSize();
     const int index = progress->keyIndex;
-    if (index < 0 || index >= count) {
-        SetStatusText(0, Gbk("该进度文件被丢弃!"));
-        return;
-    }
+    if (index < 0 || index >= count) return RestoreOutcome::Discarded;
     m_csCursor.Lock();
     m_keywords.Swap(keywords);
     m_keywordIndex = index;
@@ -59,5 +73,5 @@ void CCollectDlg::OnLoadProgress() {
     SetDlgItemInt(IDC_STATIC_SEARCHED, index + 1);
     SetDlgItemInt(IDC_STATIC_REMAINING, count - index - 1);
     SetDlgItemInt(IDC_STATIC_TOTAL, count);
-    SetStatusText(0, CString());
+    return RestoreOutcome::Restored;
 }

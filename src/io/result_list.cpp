@@ -1,5 +1,4 @@
 // The results list: numbered rows of finds, the address counter and the output file.
-#include "io/output_writer.h"
 #include "shell/collect_dlg.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -19,7 +18,6 @@ bool HasWebScheme(const CString& url) {
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl) {
-    bool firstWriteError = false;
     m_csList.Lock();
     if (m_list.GetItemCount() >= kRowLimit) m_list.DeleteAllItems();
     const int id = m_mailCount + 1;
@@ -29,11 +27,8 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
     // The record goes to the output file in ID order, also after the list has been emptied.
-    if (m_output && m_output->IsOpen() && !m_output->Write(id, address, title, sourceUrl) &&
-        !m_outputWriteFailed) {
-        m_outputWriteFailed = true;
-        firstWriteError = true;
-    }
+    m_output.Write(id, address, title, sourceUrl);
+    const bool firstWriteError = m_output.TakeFirstFailure();
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
     if (firstWriteError) SetStatusText(0, Gbk("结果文件写入失败!"));

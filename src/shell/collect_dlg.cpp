@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "io/output_naming.h"
-#include "io/output_writer.h"
 #include "platform/app_paths.h"
 #include "platform/file_system.h"
 #include "shell/dialog_template.h"
@@ -18,9 +17,10 @@ constexpr std::chrono::seconds kCloseBound{5};
 
 }  // namespace
 
-CCollectDlg::CCollectDlg() : m_list(m_surface), m_statusBar(m_surface) {
+CCollectDlg::CCollectDlg(CollectOptions options)
+    : m_list(m_surface), m_statusBar(m_surface), m_options(std::move(options)) {
     RegisterControls();
-    m_fetchOptions.abort = &m_abortTransfers;  // closing ends every transfer in flight
+    m_options.fetch.abort = &m_abortTransfers;  // closing ends every transfer in flight
 }
 
 CCollectDlg::~CCollectDlg() = default;
@@ -52,7 +52,7 @@ bool CCollectDlg::OnInitDialog() {
                                             "#firstkeyword#_" +
                                             CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
     CreateStatusBar();
-    if (m_useSettingsFile) PersistSettings(*this, false);
+    if (m_options.useSettingsFile) PersistSettings(*this, false);
     OnSaveToFileClicked();
     UpdateOutputExtension();
     return true;
@@ -72,15 +72,15 @@ void CCollectDlg::OnSaveToFileClicked() {
 }
 
 void CCollectDlg::OnClose() {
-    if (m_useSettingsFile) PersistSettings(*this, true);
+    if (m_options.useSettingsFile) PersistSettings(*this, true);
     if (!ShutdownWorkers(kCloseBound)) {
         // A worker is still inside a call the abort could not reach: keep what was found and end
         // the process here, so that nothing runs on a destroyed dialog.
         m_csList.Lock();
-        if (m_output) m_output->Close();
-        if (m_beforeEndProcess) m_beforeEndProcess();
+        m_output.Close();
+        if (m_options.beforeEndProcess) m_options.beforeEndProcess();
         _exit(0);
     }
     std::lock_guard<CCriticalSection> lock(m_csList);
-    if (m_output) m_output->Close();
+    m_output.Close();
 }

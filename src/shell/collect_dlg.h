@@ -6,26 +6,26 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/fetch_page.h"
+#include "io/file_outcomes.h"
+#include "io/run_output.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
 #include "platform/critical_section.h"
+#include "shell/collect_options.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
 
-class OutputWriter;
-
 // The search engines of a run; 0 ends a list of engines.
 enum EngineKind : int { kEngineNone = 0, kEngineBaidu = 1, kEngineGoogleHk = 2 };
 
-inline constexpr const char* kDefaultBaiduHost = "www.baidu.com";
-inline constexpr const char* kDefaultGoogleHost = "www.google.com.hk";
+// What a press of Start did. A refusal has told the user why, in a message box.
+enum class StartOutcome { Started, NoKeywords, OutputNotOpened };
 
 class CCollectDlg {
 public:
-    CCollectDlg();
+    explicit CCollectDlg(CollectOptions options = CollectOptions());
     virtual ~CCollectDlg();
     CCollectDlg(const CCollectDlg&) = delete;
     CCollectDlg& operator=(const CCollectDlg&) = delete;
@@ -44,11 +44,18 @@ public:
 
     // ---- run control and workers ---------------------------------------------------------------
     void OnStart();
+    // Start's work, with what came of it.
+    StartOutcome StartRun();
     void OnStop();
     static unsigned WorkerMain(CCollectDlg* dlg);
     // Asks every worker to stop, aborts transfers in flight and waits, at most `bound`, until no
     // launched worker is left. Returns false when the bound passed first.
     bool ShutdownWorkers(std::chrono::milliseconds bound);
+    // No worker of any run is left that could still touch the dialog; every row a run found has
+    // been added by then.
+    bool IsRunOver() const { return m_launchedWorkers.load() == 0; }
+    // Ends every transfer in flight at once; each gives what arrived so far.
+    void AbortTransfers() { m_abortTransfers = true; }
 
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
@@ -58,8 +65,11 @@ public:
     int ExtractMails(const CString& page, const CString& sourceUrl);
 
     // ---- keyword sources -----------------------------------------------------------------------
+    // Each file handler is the ask step (a file chooser; nothing happens on cancel) followed by
+    // the do step, which front ends given a path call directly.
     CString ChooseKeywordFile();
     void OnImportKeywords();
+    ImportOutcome ImportKeywordsFrom(const CString& path);
 
     // ---- results list --------------------------------------------------------------------------
     void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
@@ -68,7 +78,9 @@ public:
     // ---- progress file -------------------------------------------------------------------------
     CString ChooseProgressFile(bool save);
     void OnSaveProgress();
+    SaveProgressOutcome SaveProgressTo(const CString& path);
     void OnLoadProgress();
+    RestoreOutcome RestoreProgressFrom(const CString& path);
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
@@ -87,8 +99,11 @@ public:
     void CheckDlgButton(int id, int state) { m_surface.SetCheck(id, state); }
     void EnableDlgItem(int id, bool enabled) { m_surface.Enable(id, enabled); }
 
+    const CollectOptions& Options() const { return m_options; }
+
 private:
     void RegisterControls();
+    RestoreOutcome ReadProgressFile(const CString& path);
 
 public:
     // The surface comes first: the list and status-bar handles below refer to it.
@@ -122,25 +137,11 @@ public:
     CCriticalSection m_csList;                 // the results list, the address counter, the output
 
     // ---- fields of the Linux port --------------------------------------------------------------
-    CString m_baiduHost = kDefaultBaiduHost;    // Baidu web-search host (a setting)
-    CString m_googleHost = kDefaultGoogleHost;  // Google Hong Kong web-search host (a setting)
-    bool m_useSettingsFile = true;              // the console program neither reads nor writes it
+    // Settings file, search hosts (loaded from the settings), fetch bounds, the closing hook.
+    CollectOptions m_options;
     // Workers started and not yet finished, raised by Start before it creates any thread and
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
-    FetchOptions m_fetchOptions;                // bounds and cancellation of every fetch
-    std::unique_ptr<OutputWriter> m_output;     // the output file of the run, if any; m_csList
-    bool m_outputWriteFailed = false;           // a write to the output file failed; m_csList
-
-    // ---- settings file location ---------------------------------------------------------------
-    // The settings file in the file system's encoding; empty: worked out on every use, beside the
-    // executable or in the user's configuration folder (see SettingsFilePath). Tests set it.
-    std::string m_settingsFile;
-
-    // ---- closing when workers outlive the bound ------------------------------------------------
-    // Called, when set, just before closing ends the process with _exit because a worker is still
-    // running after the bound. Tests set a function that fails loudly, so a close that would have
-    // ended the process early can never pass for one that finished.
-    void (*m_beforeEndProcess)() = nullptr;
+    RunOutput m_output;                         // the output file of the run; m_csList
 };

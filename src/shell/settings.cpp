@@ -126,7 +126,7 @@ std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfig
 }
 
 std::string SettingsFilePath(const CCollectDlg& dlg) {
-    if (!dlg.m_settingsFile.empty()) return dlg.m_settingsFile;
+    if (!dlg.m_options.settingsFile.empty()) return dlg.m_options.settingsFile;
     return DefaultSettingsFile(ExecutableDir(), std::getenv("XDG_CONFIG_HOME"), HomeFolder());
 }
 
@@ -154,6 +154,6 @@ bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& k
 void PersistSettings(CCollectDlg& dlg, bool save) {
     for (const SettingRow& row : kSettingRows)
         PersistControl(dlg, save, row.controlId, row.key, row.defaultValue, row.bufferSize);
-    PersistHost(dlg, save, "BaiduHost", dlg.m_baiduHost, kDefaultBaiduHost);
-    PersistHost(dlg, save, "GoogleHost", dlg.m_googleHost, kDefaultGoogleHost);
+    PersistHost(dlg, save, "BaiduHost", dlg.m_options.baiduHost, kDefaultBaiduHost);
+    PersistHost(dlg, save, "GoogleHost", dlg.m_options.googleHost, kDefaultGoogleHost);
 }

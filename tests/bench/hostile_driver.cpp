@@ -21,6 +21,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "shell/settings.h"
 #include "support/fake_engine.h"
 #include "support/generated_pages.h"
@@ -164,10 +165,17 @@ Prepared Answer(const std::string& contentType, const std::string& body) {
 // ---- files --------------------------------------------------------------------------------
 
 struct Dialog {
-    Dialog() {
-        dlg.m_useSettingsFile = false;
-        dlg.m_settingsFile = tmp.File("Setting.ini");
+    explicit Dialog(CollectOptions options = Headless()) : dlg(InFolder(std::move(options))) {
         dlg.Surface().SetModalHost(&host);
+    }
+    static CollectOptions Headless() {
+        CollectOptions options;
+        options.useSettingsFile = false;
+        return options;
+    }
+    CollectOptions InFolder(CollectOptions options) const {
+        options.settingsFile = tmp.File("Setting.ini");
+        return options;
     }
     void Import(const std::string& path) {
         host.QueueFileAnswer(path);
@@ -196,21 +204,23 @@ Prepared ImportKeywords(std::string content) {
 }
 
 Prepared RunLongKeyword(int workers) {
-    auto d = std::make_shared<Dialog>();
+    auto server =
+        std::make_shared<LoopbackServer>(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
+    server->Start();
+    CollectOptions options = Dialog::Headless();
+    options.baiduHost = CString("127.0.0.1:" + std::to_string(server->port()));
+    auto d = std::make_shared<Dialog>(options);
     const std::string path = d->tmp.Write("keywords.txt", std::string(50u << 20, 'k'));
     d->Import(path);
-    return [d, workers] {
+    return [d, server, workers] {
         ScopedProxyEnv env;
-        LoopbackServer server(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
-        server.Start();
         CCollectDlg& dlg = d->dlg;
         dlg.OnInitDialog();
-        dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
         while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
-        return "8 jobs, " + std::to_string(server.requestCount()) + " requests, " +
+        return "8 jobs, " + std::to_string(server->requestCount()) + " requests, " +
                std::to_string(dlg.m_mailCount) + " records";
     };
 }
@@ -245,14 +255,12 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     engine.Start();
     ScopedProxyEnv env(engine.ProxyUrl(), engine.ProxyUrl());
     engine.SetDelay(300ms);
-    Dialog d;
+    Dialog d{CollectOptions()};  // closing saves the settings first
     CCollectDlg& dlg = d.dlg;
-    dlg.m_useSettingsFile = true;  // closing saves the settings first
     dlg.OnInitDialog();
     for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
-    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
+    ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));
     dlg.OnStart();
     std::this_thread::sleep_for(1s);

@@ -16,6 +16,7 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "support/proxy_env.h"
 
 namespace {
@@ -54,15 +55,15 @@ int main(int argc, char** argv) {
     ScopedProxyEnv env(proxy, proxy);
 
     ScriptedModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CollectOptions options;
+    options.useSettingsFile = false;
+    CCollectDlg dlg(options);
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
-    dlg.CheckDlgButton(IDC_CHK_BAIDU, 1);
-    dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, nextLevel ? 0 : 1);
-    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, nextLevel ? 1 : 0);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
+    ClickToState(dlg, IDC_CHK_BAIDU, true);
+    ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+    ClickControl(dlg, nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, threads.c_str());
     for (int k = 0; k < keywords; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
 

@@ -25,6 +25,7 @@
 #include "gui/results_model.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "text/code_page.h"
 
 namespace {
@@ -61,15 +62,19 @@ std::vector<std::thread> Produce(CCollectDlg& dlg, const Rows& rows, int produce
     return threads;
 }
 
+CollectOptions WithoutSettingsFile() {
+    CollectOptions options;
+    options.useSettingsFile = false;
+    return options;
+}
+
 void Prepare(CCollectDlg& dlg) {
-    dlg.m_useSettingsFile = false;
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
 }
 
 double Headless(const Rows& rows, int producers) {
     ScriptedModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CCollectDlg dlg(WithoutSettingsFile());
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
     Prepare(dlg);
@@ -91,8 +96,7 @@ bool ShowsLastRow(const gui::ResultsModel& model, int n) {
 
 WindowFigures InWindow(const Rows& rows, int producers) {
     gui::QtModalHost host;
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CCollectDlg dlg(WithoutSettingsFile());
     gui::CollectWindow window(dlg, host);
     Prepare(dlg);
     window.show();

@@ -240,6 +240,44 @@ TEST_F(CliRunThreadTest, LiveStatusLineWhenStandardErrorIsATerminal) {
     EXPECT_EQ(ParseFinds(run.out).size(), 8u);
 }
 
+// The progress file is written where it was named, and only a save that worked ends with status 0.
+struct SaveCase {
+    const char* name;
+    const char* target;  // inside the test's folder; "file" is a file, not a folder
+    int exitStatus;
+    const char* line;  // UTF-8, on standard error
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliSaveProgressThreadTest : public CliFixture,
+                                  public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
+    const SaveCase& c = GetParam();
+    folder.Write("file", "x");
+    const std::string keywords = KeywordFile({"K"});
+    const std::string target = folder.File(c.target);
+    const ChildResult run =
+        Cli({"--keywords", keywords, "--threads", "2", "--save-progress", target});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.line + target)) << run.err;
+    EXPECT_EQ(ParseFinds(run.out).size(), 8u);  // the run itself went through either way
+    if (c.exitStatus == 0) {
+        EXPECT_EQ(folder.Read(c.target), ProgressText(keywords, 0));
+    }
+    EXPECT_FALSE(folder.Exists(std::string(c.target) + ".progress"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliSaveProgressThreadTest,
+                         ::testing::Values(SaveCase{"ExactNameWithoutExtension", "run", 0,
+                                                    "进度保存完成! "},
+                                           SaveCase{"FileWhereAFolderShouldBe", "file/run.progress",
+                                                    1, "velmora-cli: 进度保存失败! ("}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every refusal ends the program with status 2 and one line naming what the window would show,
 // before any request is made.
 struct Refusal {

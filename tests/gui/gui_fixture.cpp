@@ -60,8 +60,9 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::Open() {
-    dlg = std::make_unique<CCollectDlg>();
-    dlg->m_settingsFile = SettingsPath();
+    CollectOptions options;
+    options.settingsFile = SettingsPath();
+    dlg = std::make_unique<CCollectDlg>(options);
     window = std::make_unique<gui::CollectWindow>(*dlg, host);
 }
 

@@ -12,7 +12,9 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
 #include "shell/settings.h"
+#include "support/dialog_options.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
 #include "support/proxy_env.h"
@@ -43,15 +45,19 @@ protected:
         // Every answer takes a while, so that most of the 100 workers are inside a fetch.
         engine.SetDelay(300ms);
         tmp.Write("blocker", "a file where the settings folder should be");
-        dlg.m_settingsFile =
-            tmp.File(GetParam().settingsWritable ? "config/Setting.ini" : "blocker/Setting.ini");
         dlg.Surface().SetModalHost(&host);
         dlg.OnInitDialog();
+    }
+
+    CollectOptions Options() const {
+        CollectOptions options = WithSettingsFile(
+            tmp.File(GetParam().settingsWritable ? "config/Setting.ini" : "blocker/Setting.ini"));
         // Closing must never fall back on ending the process: that would end the test as well.
-        dlg.m_beforeEndProcess = [] {
+        options.beforeEndProcess = [] {
             std::fputs("closing outlived its bound: the process would end here\n", stderr);
             std::abort();
         };
+        return options;
     }
     void TearDown() override {
         dlg.ShutdownWorkers(10s);
@@ -63,18 +69,16 @@ protected:
     FakeEngine engine;
     std::optional<ScopedProxyEnv> env;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{Options()};
 };
 
 TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord) {
     for (int k = 0; k < 20; ++k) dlg.m_keywords.Add(CString("kw" + std::to_string(k)));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A\r\nB");
-    dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
-    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
-    dlg.CheckDlgButton(IDC_RADIO_CSV, 1);
+    ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+    ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
+    ClickControl(dlg, IDC_RADIO_CSV);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.csv")));
     dlg.OnStart();
     ASSERT_TRUE(host.Messages().empty());
@@ -93,8 +97,7 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
     ASSERT_EQ(dlg.m_launchedWorkers.load(), 0);
 
     // The saved options come back at the next start.
-    CCollectDlg next;
-    next.m_settingsFile = dlg.m_settingsFile;
+    CCollectDlg next(WithSettingsFile(dlg.Options().settingsFile));
     PersistSettings(next, false);
     if (GetParam().settingsWritable) {
         EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "A\r\nB");

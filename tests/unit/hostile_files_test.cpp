@@ -11,6 +11,7 @@
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
 #include "shell/settings.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/generated_pages.h"
 #include "support/loopback_server.h"
@@ -31,9 +32,15 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 class HostileFilesTest : public ::testing::Test {
 protected:
-    HostileFilesTest() {
-        dlg.m_settingsFile = tmp.File("Setting.ini");
+    explicit HostileFilesTest(CollectOptions options = CollectOptions()) : dlg(Options(options)) {
         dlg.Surface().SetModalHost(&host);
+    }
+
+    // Without a settings file of its own, a fixture's dialog uses one in the test's folder.
+    CollectOptions Options(CollectOptions options) const {
+        if (options.useSettingsFile && options.settingsFile.empty())
+            options.settingsFile = tmp.File("Setting.ini");
+        return options;
     }
 
     void Import(const std::string& fsPath) {
@@ -103,14 +110,13 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
     PersistSettings(dlg, true);
     EXPECT_TRUE(tmp.Read("Setting.ini").starts_with(noise));
-    CCollectDlg next;
-    next.m_settingsFile = dlg.m_settingsFile;
+    CCollectDlg next(WithSettingsFile(dlg.Options().settingsFile));
     PersistSettings(next, false);
     EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_THREADCOUNT), "12");
     EXPECT_EQ(next.IsDlgButtonChecked(IDC_CHK_GOOGLEHK), 1);
@@ -118,17 +124,27 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
 
 // A run whose only keyword is megabytes long: the file name takes its first 100 bytes, the search
 // URLs are far too long to be sent, and the panes show the beginning of the job and the URL.
-class HostileKeywordThreadTest : public HostileFilesTest {};
+struct FixedAnswerServer {
+    FixedAnswerServer() { server.Start(); }
+    LoopbackServer server{AnswerWith(HttpAnswer(200, "", "x@y.example.com"))};
+};
+
+class HostileKeywordThreadTest : public FixedAnswerServer, public HostileFilesTest {
+protected:
+    HostileKeywordThreadTest() : HostileFilesTest(ServerOptions(server.port())) {}
+
+    static CollectOptions ServerOptions(int port) {
+        CollectOptions options = WithoutSettingsFile();
+        options.baiduHost = CString("127.0.0.1:" + std::to_string(port));
+        return options;
+    }
+};
 
 TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) {
     ScopedProxyEnv env;
-    LoopbackServer server(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
-    server.Start();
     SurfaceRecorder recorder(dlg.Surface());
     dlg.Surface().SetObserver(&recorder);
-    dlg.m_useSettingsFile = false;
     dlg.OnInitDialog();
-    dlg.m_baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
     Import(tmp.Write("one-line.txt", std::string(4u << 20, 'k')));
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.txt")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");

@@ -12,6 +12,8 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/loopback_server.h"
 #include "support/proxy_env.h"
@@ -108,25 +110,16 @@ protected:
                   AnswerHostile(request.target, c);
           }),
           recorder(dlg.Surface()) {
-        server.Start();
-        dlg.m_useSettingsFile = false;
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
-        // Bounds short enough for a test, with the defaults' low-speed limit.
-        dlg.m_fetchOptions.lowSpeedTimeSeconds = 2;
-        dlg.m_fetchOptions.totalTimeoutSeconds = 10;
-        dlg.m_fetchOptions.connectTimeoutSeconds = 2;
-        dlg.m_fetchOptions.maxBodyBytes = 1 << 20;
-        dlg.m_googleHost = CString("127.0.0.1:" + std::to_string(server.port()));
         dlg.m_keywords.Add("K");
-        dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
-        dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-        dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
-        dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 1);
+        ClickToState(dlg, IDC_CHK_BAIDU, false);
+        ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+        ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "3");
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
-        dlg.CheckDlgButton(IDC_RADIO_TXT, 1);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickControl(dlg, IDC_RADIO_TXT);
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#.txt")));
     }
     ~HostilePeersThreadTest() override { dlg.ShutdownWorkers(10s); }
@@ -140,11 +133,23 @@ protected:
         return true;
     }
 
+    // Bounds short enough for a test, with the defaults' low-speed limit.
+    CollectOptions Options() {
+        server.Start();
+        CollectOptions options = WithoutSettingsFile();
+        options.fetch.lowSpeedTimeSeconds = 2;
+        options.fetch.totalTimeoutSeconds = 10;
+        options.fetch.connectTimeoutSeconds = 2;
+        options.fetch.maxBodyBytes = 1 << 20;
+        options.googleHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        return options;
+    }
+
     ScopedProxyEnv env;  // straight to loopback, before any thread starts
     TempFolder tmp;
     LoopbackServer server;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{Options()};
     SurfaceRecorder recorder;
 };
 

@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
 
@@ -30,10 +32,11 @@ class UpdateOutputExtensionTest : public ::testing::TestWithParam<ExtensionCase>
 TEST_P(UpdateOutputExtensionTest, FollowsTheChosenFormat) {
     const ExtensionCase& c = GetParam();
     CCollectDlg dlg;
-    dlg.CheckDlgButton(IDC_RADIO_TXT, c.text ? 1 : 0);
-    dlg.CheckDlgButton(IDC_RADIO_CSV, c.text ? 0 : 1);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, c.path);
-    dlg.UpdateOutputExtension();
+    // A click on either format button, set or not, brings the extension in line.
+    ClickControl(dlg, c.text ? IDC_RADIO_TXT : IDC_RADIO_CSV);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH).str(), c.expected);
+    ClickControl(dlg, c.text ? IDC_RADIO_TXT : IDC_RADIO_CSV);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH).str(), c.expected);
 }
 
@@ -71,8 +74,7 @@ TEST(DefaultOutputFolderTest, UsesTheHomeFolderWhenTheProgramsFolderIsNotWritabl
 TEST(DefaultOutputFolderTest, InitialisationShowsFolderPlaceholderAndDate) {
     SetClockForTesting([] { return std::time_t{1714564800}; });  // 1 May 2024, 12:00 UTC
     TempFolder tmp;
-    CCollectDlg dlg;
-    dlg.m_settingsFile = tmp.File("Setting.ini");
+    CCollectDlg dlg(WithSettingsFile(tmp.File("Setting.ini")));
     dlg.OnInitDialog();
     SetClockForTesting(nullptr);
     // The tests' folder is writable, so the default lies beside the executable.
@@ -84,8 +86,8 @@ class PrepareRunOutputTest : public ::testing::Test {
 protected:
     PrepareRunOutputTest() {
         dlg.Surface().SetModalHost(&host);
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
-        dlg.CheckDlgButton(IDC_RADIO_TXT, 1);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickControl(dlg, IDC_RADIO_TXT);
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
     }
 
@@ -143,31 +145,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
     SetFirstKeyword("k");
     ASSERT_TRUE(dlg.PrepareRunOutput());
-    ASSERT_TRUE(dlg.m_output);
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
-    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
+    ASSERT_TRUE(dlg.m_output.IsOpen());
+    ClickControl(dlg, IDC_RADIO_CSV);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     ASSERT_TRUE(dlg.PrepareRunOutput());
     EXPECT_TRUE(dlg.m_outputPath.IsEmpty());
     EXPECT_TRUE(dlg.m_saveAsText);  // the format of the last run with a file is kept
-    EXPECT_FALSE(dlg.m_output);
+    EXPECT_FALSE(dlg.m_output.IsOpen());
 }
 
 TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
     SetFirstKeyword("k");
     ASSERT_TRUE(dlg.PrepareRunOutput());
-    OutputWriter* earlier = dlg.m_output.get();
-    dlg.m_outputWriteFailed = true;
     tmp.Write("file", "x");
     const CString blocked = Gbk(tmp.File("file/#firstkeyword#.csv"));
+    ClickControl(dlg, IDC_RADIO_CSV);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, blocked);
-    dlg.CheckDlgButton(IDC_RADIO_TXT, 0);
     EXPECT_FALSE(dlg.PrepareRunOutput());
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0], Gbk("无法打开结果文件：") + Gbk(tmp.File("file/k.csv")));
     EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
     EXPECT_TRUE(dlg.m_saveAsText);
-    EXPECT_EQ(dlg.m_output.get(), earlier);
-    EXPECT_TRUE(dlg.m_outputWriteFailed);
+    // The earlier file is still the run's: records still reach it.
+    EXPECT_EQ(dlg.m_output.Path(), Gbk(tmp.File("k_2024-05-01.txt")));
+    dlg.AddResultRow("a@x.cn", "", "");
+    EXPECT_EQ(tmp.Read("k_2024-05-01.txt"), "a@x.cn\r\n");
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ struct RejectCase {
     const char* name;
     std::optional<std::string> progress;  // nothing: the progress file is missing
     const char* pane;
+    RestoreOutcome outcome;
 };
 
 class RejectedProgressTest : public ProgressFileTest,
@@ -148,6 +149,10 @@ TEST_P(RejectedProgressTest, ReportsAndKeepsEverything) {
     }
     Load(tmp.File("run.progress"));
     EXPECT_EQ(Pane(), Gbk(GetParam().pane));
+    // The do step alone, as a front end given the path calls it, says the same and does the same.
+    dlg.m_statusBar.SetPaneText(0, "");
+    EXPECT_EQ(dlg.RestoreProgressFrom(Gbk(tmp.File("run.progress"))), GetParam().outcome);
+    EXPECT_EQ(Pane(), Gbk(GetParam().pane));
     EXPECT_EQ(dlg.m_keywords.GetSize(), 3);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("Keys.txt"));
     EXPECT_EQ(dlg.m_keywordIndex, 1);
@@ -158,28 +163,71 @@ TEST_P(RejectedProgressTest, ReportsAndKeepsEverything) {
 }
 
 const std::string kHead = "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/Keys.txt\r\n";
+constexpr RestoreOutcome kCannotRead = RestoreOutcome::CannotRead;
+constexpr RestoreOutcome kBadFormat = RestoreOutcome::BadFormat;
+constexpr RestoreOutcome kDiscarded = RestoreOutcome::Discarded;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectedProgressTest,
     ::testing::Values(
-        RejectCase{"missing_file", std::nullopt, "进度读取失败!"},
+        RejectCase{"missing_file", std::nullopt, "进度读取失败!", kCannotRead},
         RejectCase{"lower_case_header", "[vivozurevirprogress]\r\nKeywordFilePath=/a\r\n",
-                   "进度文件格式错误!"},
-        RejectCase{"no_path", "[VivoZurevirProgress]\r\nKeyIndex=1\r\n", "进度文件格式错误!"},
-        RejectCase{"index_equals_count", kHead + "KeyIndex=3\r\n", "该进度文件被丢弃!"},
-        RejectCase{"index_below_zero", kHead + "KeyIndex=-1\r\n", "该进度文件被丢弃!"},
-        RejectCase{"index_beyond_32_bits", kHead + "KeyIndex=4294967297\r\n", "该进度文件被丢弃!"},
+                   "进度文件格式错误!", kBadFormat},
+        RejectCase{"no_path", "[VivoZurevirProgress]\r\nKeyIndex=1\r\n", "进度文件格式错误!",
+                   kBadFormat},
+        RejectCase{"index_equals_count", kHead + "KeyIndex=3\r\n", "该进度文件被丢弃!", kDiscarded},
+        RejectCase{"index_below_zero", kHead + "KeyIndex=-1\r\n", "该进度文件被丢弃!", kDiscarded},
+        RejectCase{"index_beyond_32_bits", kHead + "KeyIndex=4294967297\r\n", "该进度文件被丢弃!",
+                   kDiscarded},
         RejectCase{"keyword_file_deleted",
                    "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/gone.txt\r\nKeyIndex=0\r\n",
-                   "该进度文件被丢弃!"},
+                   "该进度文件被丢弃!", kDiscarded},
         // Lower-casing the path would name no file on this file system.
         RejectCase{"path_case_matters",
                    "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/keys.txt\r\nKeyIndex=0\r\n",
-                   "该进度文件被丢弃!"},
+                   "该进度文件被丢弃!", kDiscarded},
         // A file of noise, with or without the right first line, is read whole and refused.
-        RejectCase{"random_bytes", RandomBytes(1u << 20, 3), "进度文件格式错误!"},
+        RejectCase{"random_bytes", RandomBytes(1u << 20, 3), "进度文件格式错误!", kBadFormat},
         RejectCase{"header_then_random_bytes",
-                   "[VivoZurevirProgress]\r\n" + RandomBytes(1u << 20, 4), "进度文件格式错误!"}),
+                   "[VivoZurevirProgress]\r\n" + RandomBytes(1u << 20, 4), "进度文件格式错误!",
+                   kBadFormat}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SaveCase {
+    const char* name;
+    bool imported;       // a keyword file was imported first
+    const char* target;  // where to, inside the test's folder
+    SaveProgressOutcome outcome;
+    const char* pane;     // status pane 0 afterwards
+    const char* message;  // the message box shown, if any
+};
+
+class SaveOutcomeTest : public ProgressFileTest, public ::testing::WithParamInterface<SaveCase> {};
+
+// The do step alone, as a front end given the path calls it: its outcome and what the user sees
+// agree, whichever way the save went.
+TEST_P(SaveOutcomeTest, ReturnsWhatItShows) {
+    const SaveCase& c = GetParam();
+    tmp.Write("file", "x");
+    if (c.imported) Import(tmp.Write("k.txt", "a"));
+    dlg.m_statusBar.SetPaneText(0, "before");
+    EXPECT_EQ(dlg.SaveProgressTo(Gbk(tmp.File(c.target))), c.outcome);
+    EXPECT_EQ(Pane(), Gbk(c.pane));
+    std::vector<CString> expected;
+    if (c.message[0]) expected.push_back(Gbk(c.message));
+    EXPECT_EQ(host.Messages(), expected);
+    EXPECT_EQ(tmp.Exists(c.target), c.outcome == SaveProgressOutcome::Saved);
+    EXPECT_EQ(host.ChooserRequests().size(), c.imported ? 1u : 0u);  // the import's only
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOutcomeTest,
+    ::testing::Values(SaveCase{"saved", true, "run.progress", SaveProgressOutcome::Saved,
+                               "进度保存完成!", ""},
+                      SaveCase{"cannot_write", true, "file/run.progress",
+                               SaveProgressOutcome::CannotWrite, "进度保存失败!", ""},
+                      SaveCase{"nothing_to_save", false, "run.progress",
+                               SaveProgressOutcome::NothingToSave, "before", "当前无进度可保存！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class KeywordListThreadTest : public ProgressFileTest {};

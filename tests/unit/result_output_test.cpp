@@ -5,9 +5,13 @@
 #include <sstream>
 #include <thread>
 
-#include "io/output_writer.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
+#include "support/dialog_options.h"
+#include "support/file_size_limit.h"
+#include "support/gbk_literals.h"
+#include "support/surface_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -26,10 +30,9 @@ class ResultOutputTest : public ::testing::Test {
 protected:
     ResultOutputTest() {
         dlg.Surface().SetModalHost(&host);
-        dlg.m_settingsFile = tmp.File("Setting.ini");  // closing saves the settings
         dlg.m_keywords.Add("k");
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
-        dlg.CheckDlgButton(IDC_RADIO_CSV, 1);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickControl(dlg, IDC_RADIO_CSV);
     }
 
     void StartInto(const char* name) {
@@ -39,7 +42,7 @@ protected:
 
     TempFolder tmp;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};  // closing saves the settings
 };
 
 TEST_F(ResultOutputTest, NothingIsLostWhenTheListEmptiesItself) {
@@ -52,6 +55,25 @@ TEST_F(ResultOutputTest, NothingIsLostWhenTheListEmptiesItself) {
     std::vector<int> expected(kRecords);
     for (int i = 0; i < kRecords; ++i) expected[static_cast<size_t>(i)] = i + 1;
     EXPECT_EQ(IdsOf(tmp.Read("k.csv")), expected);
+}
+
+// A full disk loses the records that do not fit, never a row of the list, and says so once.
+TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
+    SurfaceRecorder recorder(dlg.Surface());
+    dlg.Surface().SetObserver(&recorder);
+    StartInto("#firstkeyword#.csv");
+    {
+        ScopedFileSizeLimit full(200);
+        for (int i = 0; i < 20; ++i)
+            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+    }
+    EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
+    EXPECT_EQ(recorder.PaneLog(0), std::vector<std::string>{Gbk("结果文件写入失败!").str()});
+    dlg.Surface().SetObserver(nullptr);
+    const std::vector<int> written = IdsOf(tmp.Read("k.csv"));
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.size(), 20u);
+    for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], static_cast<int>(i) + 1);
 }
 
 class ResultOutputThreadTest : public ResultOutputTest {};

@@ -12,6 +12,8 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/message_map.h"
+#include "support/dialog_options.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
@@ -39,11 +41,10 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 class DialogFixture {
 protected:
     DialogFixture() : recorder(dlg.Surface()) {
-        dlg.m_useSettingsFile = false;
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();
-        dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 0);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     }
 
     void SetKeywords(const std::vector<std::string>& keywords) {
@@ -52,13 +53,10 @@ protected:
         for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
     }
     void SetEngines(bool baidu, bool google) {
-        dlg.CheckDlgButton(IDC_CHK_BAIDU, baidu ? 1 : 0);
-        dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, google ? 1 : 0);
+        ClickToState(dlg, IDC_CHK_BAIDU, baidu);
+        ClickToState(dlg, IDC_CHK_GOOGLEHK, google);
     }
-    void SetNextLevel(bool on) {
-        dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, on ? 0 : 1);
-        dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, on ? 1 : 0);
-    }
+    void SetNextLevel(bool on) { ClickControl(dlg, on ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST); }
 
     template <typename Condition>
     static bool WaitFor(Condition done, std::chrono::milliseconds bound = 20s) {
@@ -95,7 +93,7 @@ protected:
     }
 
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithoutSettingsFile()};
     SurfaceRecorder recorder;
 };
 
@@ -103,7 +101,7 @@ class RunControlTest : public DialogFixture, public ::testing::Test {};
 
 TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
     dlg.m_pageIndex = 5;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::NoKeywords);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].str(), Gb("请先导入关键字!"));
     EXPECT_EQ(Pane(0), Gb("未开始"));
@@ -116,13 +114,13 @@ TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
 
 TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
     SetKeywords({"K"});
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, "/nonexistent-folder/#firstkeyword#_out.txt");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A");
     dlg.m_keywordIndex = 3;
     dlg.m_pageIndex = 5;
     dlg.m_stopRequested = true;
-    dlg.OnStart();
+    EXPECT_EQ(dlg.StartRun(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
     EXPECT_EQ(Pane(0), Gb("未开始"));
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));

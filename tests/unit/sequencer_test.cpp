@@ -30,7 +30,10 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
 
 class SequencerTest : public ::testing::Test {
 protected:
-    SequencerTest() : recorder(dlg.Surface()) { dlg.Surface().SetObserver(&recorder); }
+    explicit SequencerTest(CollectOptions options = CollectOptions())
+        : dlg(std::move(options)), recorder(dlg.Surface()) {
+        dlg.Surface().SetObserver(&recorder);
+    }
 
     // The cursor as Start leaves it.
     void Begin(const std::vector<std::string>& keywords, const std::vector<std::string>& additions,
@@ -111,9 +114,19 @@ TEST_F(SequencerTest, ChineseKeywordGoesToBaiduInGbkAndToGoogleInUtf8) {
     EXPECT_EQ(urls[8], Google("%E9%82%AE%E7%AE%B1", 0));
 }
 
-TEST_F(SequencerTest, HostNamesComeFromTheSettings) {
-    dlg.m_baiduHost = "baidu.internal";
-    dlg.m_googleHost = "google.internal:8080";
+class SequencerHostTest : public SequencerTest {
+protected:
+    SequencerHostTest() : SequencerTest(InternalHosts()) {}
+
+    static CollectOptions InternalHosts() {
+        CollectOptions options;
+        options.baiduHost = "baidu.internal";
+        options.googleHost = "google.internal:8080";
+        return options;
+    }
+};
+
+TEST_F(SequencerHostTest, HostNamesComeFromTheOptions) {
     Begin({"q"}, {}, {kEngineBaidu, kEngineGoogleHk});
     const std::vector<std::string> urls = Drain();
     ASSERT_EQ(urls.size(), 16u);

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
 
@@ -11,24 +12,22 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() { dlg.m_settingsFile = tmp.File("Setting.ini"); }
     ~SettingsTest() override { SetBeforeRenameHookForTesting(nullptr); }
 
     // A fresh dialog over the same settings file, as at the next program start.
     std::unique_ptr<CCollectDlg> Reload() {
-        auto next = std::make_unique<CCollectDlg>();
-        next->m_settingsFile = dlg.m_settingsFile;
+        auto next = std::make_unique<CCollectDlg>(WithSettingsFile(dlg.Options().settingsFile));
         PersistSettings(*next, false);
         return next;
     }
 
     TempFolder tmp;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};
 };
 
 TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");  // the built-in value the load replaces
-    dlg.m_baiduHost = "stale.example";
+    dlg.m_options.baiduHost = "stale.example";
     PersistSettings(dlg, false);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_MAXPAGE), "8");
@@ -38,8 +37,8 @@ TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
                                           {IDC_CHK_BAIDU, 1},      {IDC_CHK_GOOGLEHK, 0},
                                           {IDC_CHK_SAVETOFILE, 1}};
     for (auto [id, state] : checks) EXPECT_EQ(dlg.IsDlgButtonChecked(id), state) << id;
-    EXPECT_EQ(dlg.m_baiduHost, kDefaultBaiduHost);
-    EXPECT_EQ(dlg.m_googleHost, kDefaultGoogleHost);
+    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().googleHost, kDefaultGoogleHost);
     EXPECT_FALSE(tmp.Exists("Setting.ini"));  // loading writes nothing
 }
 
@@ -47,7 +46,7 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     PersistSettings(dlg, false);
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk("a\r\n手机"));
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-    dlg.m_baiduHost = "127.0.0.1:8080";
+    dlg.m_options.baiduHost = "127.0.0.1:8080";
     PersistSettings(dlg, true);
     EXPECT_EQ(
         tmp.Read("Setting.ini"),
@@ -64,7 +63,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     for (int id : {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK}) dlg.CheckDlgButton(id, 1);
     for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
         dlg.CheckDlgButton(id, 0);
-    dlg.m_googleHost = "localhost:9";
+    dlg.m_options.googleHost = "localhost:9";
     PersistSettings(dlg, true);
     PersistSettings(dlg, true);  // a second save changes values in place
     auto next = Reload();
@@ -76,7 +75,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
         EXPECT_EQ(next->IsDlgButtonChecked(id), 1) << id;
     for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
         EXPECT_EQ(next->IsDlgButtonChecked(id), 0) << id;
-    EXPECT_EQ(next->m_googleHost, "localhost:9");
+    EXPECT_EQ(next->Options().googleHost, "localhost:9");
 }
 
 struct StoredCase {
@@ -132,7 +131,7 @@ class HostSettingTest : public SettingsTest, public ::testing::WithParamInterfac
 TEST_P(HostSettingTest, AcceptsOnlyHostNames) {
     tmp.Write("Setting.ini", std::string("[Velmora]\r\nBaiduHost=") + GetParam().value + "\r\n");
     PersistSettings(dlg, false);
-    EXPECT_EQ(dlg.m_baiduHost, GetParam().accepted ? GetParam().value : kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().baiduHost, GetParam().accepted ? GetParam().value : kDefaultBaiduHost);
     EXPECT_EQ(IsHostSetting(GetParam().value), GetParam().accepted);
 }
 
@@ -157,8 +156,7 @@ TEST_F(SettingsTest, PersistsOnlyEditsCheckBoxesAndRadioButtons) {
 }
 
 TEST_F(SettingsTest, CopiesInDifferentFoldersKeepTheirOwnSettings) {
-    CCollectDlg other;
-    other.m_settingsFile = tmp.File("other/Setting.ini");
+    CCollectDlg other(WithSettingsFile(tmp.File("other/Setting.ini")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
     other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
     PersistSettings(dlg, true);
@@ -186,10 +184,12 @@ TEST_F(SettingsTest, ASaveInterruptedBeforeTheRenameKeepsTheOldSettings) {
 
 TEST_F(SettingsTest, AnUnwritableLocationLosesTheSaveQuietly) {
     tmp.Write("file", "x");
-    dlg.m_settingsFile = tmp.File("file/Setting.ini");
-    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
-    PersistSettings(dlg, true);
-    EXPECT_EQ(Reload()->GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+    CCollectDlg blocked(WithSettingsFile(tmp.File("file/Setting.ini")));
+    blocked.SetDlgItemText(IDC_EDIT_THREADCOUNT, "5");
+    PersistSettings(blocked, true);
+    CCollectDlg next(blocked.Options());
+    PersistSettings(next, false);
+    EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
 }
 
 TEST(DefaultSettingsFileTest, BesideTheProgramElseInTheConfigurationFolder) {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "shell/collect_dlg.h"
+#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 
 namespace {
 
 TEST(StatusBarTest, AfterOpeningPaneZeroReadsNotStartedAndTheOthersAreEmpty) {
-    CCollectDlg dlg;
-    dlg.m_useSettingsFile = false;
+    CCollectDlg dlg(WithoutSettingsFile());
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.m_statusBar.GetPaneText(0).str(), Gbk("未开始").str());
     for (int pane = 1; pane <= 3; ++pane) EXPECT_EQ(dlg.m_statusBar.GetPaneText(pane).str(), "");

@@ -1,0 +1,33 @@
+#include "io/file_outcomes.h"
+
+#include "text/code_page.h"
+
+CString ImportStatusText(int keywordCount) {
+    return Gbk("导入") + FormatText("%d", keywordCount) + Gbk("关键字！");
+}
+
+CString SaveProgressText(SaveProgressOutcome outcome) {
+    switch (outcome) {
+        case SaveProgressOutcome::Saved:
+            return Gbk("进度保存完成!");
+        case SaveProgressOutcome::NothingToSave:
+            return Gbk("当前无进度可保存！");
+        case SaveProgressOutcome::CannotWrite:
+            break;
+    }
+    return Gbk("进度保存失败!");
+}
+
+CString RestoreStatusText(RestoreOutcome outcome) {
+    switch (outcome) {
+        case RestoreOutcome::Restored:
+            return CString();
+        case RestoreOutcome::CannotRead:
+            return Gbk("进度读取失败!");
+        case RestoreOutcome::BadFormat:
+            return Gbk("进度文件格式错误!");
+        case RestoreOutcome::Discarded:
+            break;
+    }
+    return Gbk("该进度文件被丢弃!");
+}

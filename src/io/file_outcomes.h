@@ -1,0 +1,31 @@
+// What the dialog's file handlers did, as values. The front ends decide on these (the console's
+// exit status, for one), and the texts the user sees are made from them here, in one place, so a
+// reworded message changes no decision.
+#pragma once
+
+#include "text/cstring.h"
+
+// A keyword file that cannot be read counts as one without keywords.
+enum class ImportOutcome { Imported, NoKeywords };
+
+enum class SaveProgressOutcome {
+    Saved,
+    NothingToSave,  // no keyword file has been imported or restored
+    CannotWrite,
+};
+
+enum class RestoreOutcome {
+    Restored,
+    CannotRead,
+    BadFormat,  // no header at the first byte, or no keyword file path
+    Discarded,  // the index lies outside the keyword file's list
+};
+
+// Status pane 0 after an import of `keywordCount` keywords.
+CString ImportStatusText(int keywordCount);
+
+// Status pane 0 after a save; for NothingToSave, the text of the message box shown instead.
+CString SaveProgressText(SaveProgressOutcome outcome);
+
+// Status pane 0 after a restore: empty after one that succeeded, which shows no text of its own.
+CString RestoreStatusText(RestoreOutcome outcome);

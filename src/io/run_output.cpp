@@ -1,0 +1,47 @@
+#include "io/run_output.h"
+
+#include "io/output_naming.h"
+#include "io/output_writer.h"
+
+namespace {
+
+constexpr const char* kPlaceholder = "#firstkeyword#";
+
+}  // namespace
+
+RunOutput::RunOutput() = default;
+RunOutput::~RunOutput() = default;
+RunOutput::RunOutput(RunOutput&&) noexcept = default;
+RunOutput& RunOutput::operator=(RunOutput&&) noexcept = default;
+
+bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, bool asText) {
+    Close();
+    m_failed = false;
+    m_failureTaken = false;
+    m_path = pathTemplate;
+    m_path.Replace(kPlaceholder, SafeFileNamePart(firstKeyword).view());
+    auto writer = std::make_unique<OutputWriter>();
+    if (!writer->Open(m_path, asText)) return false;
+    m_writer = std::move(writer);
+    return true;
+}
+
+bool RunOutput::IsOpen() const {
+    return m_writer && m_writer->IsOpen();
+}
+
+void RunOutput::Write(int id, const CString& address, const CString& title,
+                      const CString& sourceUrl) {
+    if (IsOpen() && !m_writer->Write(id, address, title, sourceUrl)) m_failed = true;
+}
+
+bool RunOutput::TakeFirstFailure() {
+    if (!m_failed || m_failureTaken) return false;
+    m_failureTaken = true;
+    return true;
+}
+
+void RunOutput::Close() {
+    if (m_writer) m_writer->Close();
+    m_writer.reset();
+}

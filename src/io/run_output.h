@@ -1,0 +1,44 @@
+// The output file of one run: opened at Start from the path template and the first keyword, one
+// record per find in the order the finds are numbered, the first failed write remembered so the
+// user is told once, closed when the next Start replaces it or the dialog closes. The records'
+// layout is OutputWriter's.
+//
+// Not thread-safe: the dialog holds it under m_csList, which also keeps the records in ID order.
+#pragma once
+
+#include <memory>
+
+#include "text/cstring.h"
+
+class OutputWriter;
+
+class RunOutput {
+public:
+    RunOutput();  // no file: records go nowhere
+    ~RunOutput();
+    RunOutput(RunOutput&&) noexcept;
+    RunOutput& operator=(RunOutput&&) noexcept;
+
+    // Opens, for appending, the file `pathTemplate` names once every "#firstkeyword#" in it is
+    // replaced by the first keyword made safe for a file name (SafeFileNamePart). False when it
+    // cannot be opened; Path() then names the file that was tried.
+    bool Open(const CString& pathTemplate, const CString& firstKeyword, bool asText);
+    bool IsOpen() const;
+    // The file's path in code page 936; empty when none was asked for.
+    const CString& Path() const { return m_path; }
+
+    // Writes one record to the open file; without one it does nothing.
+    void Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
+    // Whether a write has failed since the file was opened (closing keeps the answer).
+    bool Failed() const { return m_failed; }
+    // True once, after the first failed write.
+    bool TakeFirstFailure();
+
+    void Close();
+
+private:
+    CString m_path;
+    std::unique_ptr<OutputWriter> m_writer;
+    bool m_failed = false;
+    bool m_failureTaken = false;
+};

@@ -1,0 +1,36 @@
+// What the port needs to be told that the Windows dialog took for granted: where its settings
+// live, which hosts it searches, how it fetches and what closing does when a worker will not end.
+// One value, given to the dialog when it is made; the window, the console and the tests each fill
+// it for themselves.
+#pragma once
+
+#include <string>
+
+#include "engine/fetch_page.h"
+#include "text/cstring.h"
+
+inline constexpr const char* kDefaultBaiduHost = "www.baidu.com";
+inline constexpr const char* kDefaultGoogleHost = "www.google.com.hk";
+
+struct CollectOptions {
+    // False: Setting.ini is neither read at initialisation nor written on close (the console
+    // program never changes the window's settings).
+    bool useSettingsFile = true;
+    // The settings file in the file system's encoding; empty: worked out on every use, beside the
+    // executable or in the user's configuration folder (see SettingsFilePath).
+    std::string settingsFile;
+
+    // The web-search hosts. Loading the settings replaces them with the stored ones (or the
+    // defaults); without a settings file they stay as given.
+    CString baiduHost = kDefaultBaiduHost;
+    CString googleHost = kDefaultGoogleHost;
+
+    // Bounds of every fetch of a run. The dialog points `abort` at its own flag, which closing
+    // raises, so a value given here is replaced.
+    FetchOptions fetch;
+
+    // Called, when set, just before closing ends the process with _exit because a worker is still
+    // running after the bound. Tests set a function that fails loudly, so a close that would have
+    // ended the process early can never pass for one that finished.
+    void (*beforeEndProcess)() = nullptr;
+};

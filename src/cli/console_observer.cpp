@@ -1,21 +1,18 @@
 #include "cli/console_observer.h"
 
-void ConsoleObserver::PaneChanged(int pane) {
+void ConsoleObserver::PaneChanged(int pane, const CString& text) {
     if (pane != 0) return;
-    CString text = m_surface.GetPane(0);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_batch.paneTexts.push_back(std::move(text));
+        m_batch.paneTexts.push_back(text);
     }
     m_queued.notify_one();
 }
 
-void ConsoleObserver::RowsChanged() {
-    RowDelta delta = m_surface.TakeRows(m_cursor);
-    if (delta.rows.empty()) return;
+void ConsoleObserver::RowAppended(const ResultRow& row) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (ResultRow& row : delta.rows) m_batch.rows.push_back(std::move(row));
+        m_batch.rows.push_back(row);
     }
     m_queued.notify_one();
 }

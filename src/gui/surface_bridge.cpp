@@ -30,7 +30,7 @@ void SurfaceBridge::ControlChanged(int id) {
     ScheduleDelivery();
 }
 
-void SurfaceBridge::PaneChanged(int pane) {
+void SurfaceBridge::PaneChanged(int pane, const CString& /*text*/) {
     if (OnOwnThread()) {
         Q_EMIT PaneNeedsUpdate(pane);
         return;
@@ -52,7 +52,15 @@ void SurfaceBridge::TimerChanged(bool /*running*/) {
     ScheduleDelivery();
 }
 
-void SurfaceBridge::RowsChanged() {
+void SurfaceBridge::RowAppended(const ResultRow& /*row*/) {
+    QueueRows();
+}
+
+void SurfaceBridge::RowsCleared() {
+    QueueRows();
+}
+
+void SurfaceBridge::QueueRows() {
     if (m_rowsQueued.exchange(true)) return;
     QMetaObject::invokeMethod(
         this,

@@ -29,8 +29,11 @@ public:
 
     // SurfaceObserver, on any thread.
     void ControlChanged(int id) override;
-    void PaneChanged(int pane) override;
-    void RowsChanged() override;
+    // The window shows the newest text, which it reads back when the notice is delivered.
+    void PaneChanged(int pane, const CString& text) override;
+    // The list takes the rows from the surface's row store in batches.
+    void RowAppended(const ResultRow& row) override;
+    void RowsCleared() override;
     void TimerChanged(bool running) override;
 
 Q_SIGNALS:
@@ -42,6 +45,7 @@ Q_SIGNALS:
 
 private:
     bool OnOwnThread() const;
+    void QueueRows();
     void ScheduleDelivery();  // with m_mutex held
     void Deliver();
 

@@ -41,10 +41,31 @@ void ControlSurface::SetText(int id, const CString& text) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_controls.find(id);
+        // The same text leaves the mark of a typed text alone: the widget still shows what was
+        // typed, not the text with "?".
         if (it == m_controls.end() || it->second.text == text) return;
+        it->second.text = text;
+        it->second.exact = true;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
+void ControlSurface::SetUserText(int id, const CString& text, bool exact) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end()) return;
+        it->second.exact = exact;
+        if (it->second.text == text) return;
         it->second.text = text;
     }
     if (m_observer) m_observer->ControlChanged(id);
+}
+
+bool ControlSurface::IsTextExact(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() || it->second.exact;
 }
 
 void ControlSurface::SetInt(int id, int value) {
@@ -91,11 +112,12 @@ CString ControlSurface::GetPane(int pane) const {
 void ControlSurface::SetPane(int pane, const CString& text) {
     if (pane < 0 || pane >= kPaneCount) return;
     const size_t kept = gbk::CutAtBoundary(text.GetString(), text.view().size(), kMaxPaneBytes);
+    const CString shown(text.GetString(), kept);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_panes[static_cast<size_t>(pane)] = CString(text.GetString(), kept);
+        m_panes[static_cast<size_t>(pane)] = shown;
     }
-    if (m_observer) m_observer->PaneChanged(pane);
+    if (m_observer) m_observer->PaneChanged(pane, shown);
 }
 
 int ControlSurface::RowCount() const {
@@ -104,13 +126,17 @@ int ControlSurface::RowCount() const {
 }
 
 int ControlSurface::AppendRow(ResultRow row) {
+    // The notice's copy is made outside the mutex; without an observer there is none to make.
+    SurfaceObserver* const observer = m_observer;
+    std::optional<ResultRow> notice;
+    if (observer) notice = row;
     int index;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_rows.push_back(std::move(row));
         index = static_cast<int>(m_rows.size()) - 1;
     }
-    if (m_observer) m_observer->RowsChanged();
+    if (observer) observer->RowAppended(*notice);
     return index;
 }
 
@@ -121,7 +147,7 @@ void ControlSurface::ClearRows() {
         ++m_rowGeneration;
         m_selectedRow = -1;
     }
-    if (m_observer) m_observer->RowsChanged();
+    if (m_observer) m_observer->RowsCleared();
 }
 
 CString ControlSurface::RowText(int row, int column) const {

@@ -43,14 +43,24 @@ struct RowDelta {
     std::vector<ResultRow> rows;  // rows to append
 };
 
+// What an observer of the surface is promised:
+// - every change gives exactly one notice, on the thread that made it, after the surface has
+//   released its mutex (so the observer may read the surface; it must not wait for a thread that
+//   could be changing it);
+// - a notice carries what changed: the pane's text as kept, the row appended, the timer's state,
+//   so an observer that must see every change (the console prints every find and every text of
+//   pane 0) takes them from the notices and depends on no lock of the dialog;
+// - the notices of one thread come in the order that thread made its changes. Changes made on
+//   several threads at once may be notified in another order than the one in which they were
+//   stored: an observer that shows the current state (the window) reads it back from the surface.
 class SurfaceObserver {
 public:
     virtual ~SurfaceObserver() = default;
-    // Each is called on the thread that made the change, after the surface has released its
-    // mutex; an observer reads the new state back from the surface.
+    // A control's text, check state or enabled state changed; read it back by identifier.
     virtual void ControlChanged(int id) = 0;
-    virtual void PaneChanged(int pane) = 0;
-    virtual void RowsChanged() = 0;
+    virtual void PaneChanged(int pane, const CString& text) = 0;
+    virtual void RowAppended(const ResultRow& row) = 0;
+    virtual void RowsCleared() = 0;
     virtual void TimerChanged(bool running) = 0;
 };
 
@@ -72,6 +82,11 @@ public:
 
     CString GetText(int id) const;
     void SetText(int id, const CString& text);
+    // A text the user typed into an edit: `exact` is false when code page 936 could not hold
+    // every character of it, so that "?" stands for some. A text set with SetText is exact.
+    void SetUserText(int id, const CString& text, bool exact);
+    // False while the control holds a typed text that code page 936 could not hold.
+    bool IsTextExact(int id) const;
     void SetInt(int id, int value);
     int GetCheck(int id) const;
     void SetCheck(int id, int state);
@@ -109,6 +124,7 @@ private:
         std::string className;
         uint32_t style = 0;
         CString text;
+        bool exact = true;
         int check = 0;
         bool enabled = true;
     };

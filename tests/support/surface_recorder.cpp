@@ -1,7 +1,6 @@
 #include "support/surface_recorder.h"
 
-void SurfaceRecorder::PaneChanged(int pane) {
-    const CString text = m_surface.GetPane(pane);
+void SurfaceRecorder::PaneChanged(int pane, const CString& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (pane >= 0 && pane < ControlSurface::kPaneCount) m_panes[pane].push_back(text.str());
 }

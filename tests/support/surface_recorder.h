@@ -10,13 +10,12 @@
 
 class SurfaceRecorder : public SurfaceObserver {
 public:
-    explicit SurfaceRecorder(const ControlSurface& surface) : m_surface(surface) {}
-
     void ControlChanged(int /*id*/) override {}
-    // The dialog sets panes under its status lock, so the text read back here is the one just
-    // given, and the log of a pane is in the order of the calls.
-    void PaneChanged(int pane) override;
-    void RowsChanged() override {}
+    // The dialog sets panes under its status lock, so the log of a pane is in the order of the
+    // calls.
+    void PaneChanged(int pane, const CString& text) override;
+    void RowAppended(const ResultRow& /*row*/) override {}
+    void RowsCleared() override {}
     void TimerChanged(bool running) override;
 
     std::vector<std::string> PaneLog(int pane) const;
@@ -24,7 +23,6 @@ public:
     void Clear();
 
 private:
-    const ControlSurface& m_surface;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_panes[ControlSurface::kPaneCount];
     std::vector<bool> m_timer;

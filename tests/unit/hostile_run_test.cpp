@@ -108,8 +108,7 @@ protected:
                   AnswerSearch(request, c);
               else
                   AnswerHostile(request.target, c);
-          }),
-          recorder(dlg.Surface()) {
+          }) {
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();

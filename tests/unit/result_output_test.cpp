@@ -59,7 +59,7 @@ TEST_F(ResultOutputTest, NothingIsLostWhenTheListEmptiesItself) {
 
 // A full disk loses the records that do not fit, never a row of the list, and says so once.
 TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
-    SurfaceRecorder recorder(dlg.Surface());
+    SurfaceRecorder recorder;
     dlg.Surface().SetObserver(&recorder);
     StartInto("#firstkeyword#.csv");
     {

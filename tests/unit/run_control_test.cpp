@@ -40,7 +40,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 // The dialog as the window opens it, without a settings file and without an output file.
 class DialogFixture {
 protected:
-    DialogFixture() : recorder(dlg.Surface()) {
+    DialogFixture() {
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
         dlg.OnInitDialog();

@@ -30,8 +30,7 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
 
 class SequencerTest : public ::testing::Test {
 protected:
-    explicit SequencerTest(CollectOptions options = CollectOptions())
-        : dlg(std::move(options)), recorder(dlg.Surface()) {
+    explicit SequencerTest(CollectOptions options = CollectOptions()) : dlg(std::move(options)) {
         dlg.Surface().SetObserver(&recorder);
     }
 

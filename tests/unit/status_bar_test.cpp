@@ -46,19 +46,17 @@ TEST(StatusBarTest, APaneKeepsOneKibibyteCutAtACharacterBoundary) {
 
 // Plays the window's part: every pane change is posted to the user-interface thread's queue,
 // never waited for, and applied there in order. It also logs the order in which the texts were
-// given, which it can read back exactly because panes are set under the status lock.
+// given, as the notices carry them.
 class PostingWindow : public SurfaceObserver {
 public:
-    explicit PostingWindow(const ControlSurface& surface) : m_surface(surface) {}
-
     void ControlChanged(int) override {}
-    void RowsChanged() override {}
+    void RowAppended(const ResultRow&) override {}
+    void RowsCleared() override {}
     void TimerChanged(bool) override {}
-    void PaneChanged(int pane) override {
-        const std::string text = m_surface.GetPane(pane).str();
+    void PaneChanged(int pane, const CString& text) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_given[pane].push_back(text);
-        m_queue.emplace_back(pane, text);
+        m_given[pane].push_back(text.str());
+        m_queue.emplace_back(pane, text.str());
     }
 
     // The user-interface thread applies what was posted.
@@ -79,7 +77,6 @@ public:
     const std::string& Shown(int pane) { return m_shown[pane]; }
 
 private:
-    const ControlSurface& m_surface;
     mutable std::mutex m_mutex;
     std::map<int, std::vector<std::string>> m_given;
     std::deque<std::pair<int, std::string>> m_queue;
@@ -90,7 +87,7 @@ TEST(StatusBarThreadTest, PanesKeepTheOrderOfEachThreadWhileTheUserInterfaceSets
     constexpr int kWorkers = 8;
     constexpr int kUpdatesPerWorker = 1500;
     CCollectDlg dlg;
-    PostingWindow window(dlg.Surface());
+    PostingWindow window;
     dlg.Surface().SetObserver(&window);
 
     std::atomic<int> running{kWorkers};

@@ -65,6 +65,7 @@ CollectOptions DialogOptions(const CliOptions& o) {
     options.useSettingsFile = false;
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
+    options.fetch.caFile = o.caFile;
     return options;
 }
 

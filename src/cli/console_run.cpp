@@ -46,6 +46,11 @@ std::string JoinFields(const std::vector<CString>& texts) {
     return line;
 }
 
+// The one line that names a file the dialog could not read and the reason.
+std::string ReadFailureLine(const FileReadFailure& failure) {
+    return "无法读取文件：" + ConsoleField(failure.path) + "（" + failure.reason + "）";
+}
+
 void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
@@ -163,8 +168,11 @@ CString ConsoleRun::DialogPath(const std::string& path) {
 std::optional<std::string> ConsoleRun::ImportKeywords() {
     const CString path = DialogPath(m_options.keywordFile);
     if (path.IsEmpty()) return JoinFields(NewMessages());
-    // No keywords is no refusal yet: a progress file may name another keyword file.
-    m_importGaveNoKeywords = m_dlg.ImportKeywordsFrom(path) == ImportOutcome::NoKeywords;
+    // No keywords is no refusal yet: a progress file may name another keyword file. A file named
+    // on the command line that cannot be read is.
+    const ImportOutcome outcome = m_dlg.ImportKeywordsFrom(path);
+    if (outcome == ImportOutcome::CannotRead) return ReadFailureLine(m_dlg.LastReadFailure());
+    m_importGaveNoKeywords = outcome == ImportOutcome::NoKeywords;
     KeepNotes(m_observer.Take(0ms));
     return std::nullopt;
 }
@@ -173,6 +181,8 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
     const CString path = DialogPath(m_options.resumeFile);
     if (path.IsEmpty()) return JoinFields(NewMessages());
     const RestoreOutcome outcome = m_dlg.RestoreProgressFrom(path);
+    if (outcome == RestoreOutcome::CannotRead || outcome == RestoreOutcome::KeywordsUnreadable)
+        return ReadFailureLine(m_dlg.LastReadFailure());
     if (outcome != RestoreOutcome::Restored)
         return JoinFields({RestoreStatusText(outcome)}) + " (" + m_options.resumeFile + ")";
     KeepNotes(m_observer.Take(0ms));

@@ -27,6 +27,7 @@ CString RestoreStatusText(RestoreOutcome outcome) {
         case RestoreOutcome::BadFormat:
             return Gbk("进度文件格式错误!");
         case RestoreOutcome::Discarded:
+        case RestoreOutcome::KeywordsUnreadable:
             break;
     }
     return Gbk("该进度文件被丢弃!");

@@ -62,32 +62,6 @@ std::string FsPath(const CString& path936) {
     return Utf8(path936);
 }
 
-bool ReadWholeFile(const std::string& fsPath, std::string* content) {
-    int fd = open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    std::vector<char> chunk(1 << 16);
-    for (;;) {
-        ssize_t n = read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.append(chunk.data(), static_cast<size_t>(n));
-    }
-    close(fd);
-    *content = std::move(data);
-    return true;
-}
-
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = write(fd, data.data(), data.size());

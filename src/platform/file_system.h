@@ -3,6 +3,7 @@
 // std::string path expect it in the file system's encoding already.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,24 @@
 // The file system's (UTF-8) name of a code-page-936 path.
 std::string FsPath(const CString& path936);
 
-// The whole content of a file; false when it cannot be opened or read (a folder included).
-bool ReadWholeFile(const std::string& fsPath, std::string* content);
+// The largest file read whole: a keyword, progress or settings file beyond it is refused.
+inline constexpr uint64_t kMaxReadFileBytes = uint64_t{1} << 30;
+
+// The whole content of a regular file of at most kMaxReadFileBytes. Opening never blocks, so a
+// named pipe or a device is refused like a missing file: false, with `reason` (when given) set to
+// the system's text of the error, "不是普通文件" or "超过1GiB" (UTF-8).
+bool ReadWholeFile(const std::string& fsPath, std::string* content, std::string* reason = nullptr);
+
+// A file a handler could not read, and why: the path as the dialog holds it (code page 936) and
+// the reason given by ReadWholeFile. An empty reason means nothing failed.
+struct FileReadFailure {
+    CString path;
+    std::string reason;
+    bool Failed() const { return !reason.empty(); }
+};
+
+// The system's text for an error number (UTF-8 in the usual locales).
+std::string SystemErrorText(int errorNumber);
 
 // Replaces the file's content as one step: the data goes to a temporary file in the same folder,
 // which is flushed to the disk and renamed over the target, so a reader (or a program that died

@@ -12,6 +12,7 @@
 #include "platform/control_facades.h"
 #include "platform/control_surface.h"
 #include "platform/critical_section.h"
+#include "platform/file_system.h"
 #include "shell/collect_options.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
@@ -70,6 +71,10 @@ public:
     CString ChooseKeywordFile();
     void OnImportKeywords();
     ImportOutcome ImportKeywordsFrom(const CString& path);
+    // The file the last import or restore could not read, and why; nothing failed when its reason
+    // is empty. The window shows the texts of a file that cannot be opened; the console names the
+    // file and the reason.
+    const FileReadFailure& LastReadFailure() const { return m_readFailure; }
 
     // ---- results list --------------------------------------------------------------------------
     void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
@@ -144,4 +149,6 @@ public:
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
     RunOutput m_output;                         // the output file of the run; m_csList
+    // The file the last import or restore could not read, and why (see LastReadFailure).
+    FileReadFailure m_readFailure;
 };

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliSaveProgressThreadTest,
 struct Refusal {
     const char* name;
     std::vector<std::string> (*args)(TempFolder& folder);
-    const char* text;  // UTF-8
+    const char* text;  // UTF-8; "$DIR" stands for the test's folder
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* os) {
@@ -318,7 +318,17 @@ const Refusal kRefusals[] = {
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.File("missing.txt")};
      },
-     "导入0关键字！ 请先导入关键字!"},
+     "无法读取文件：$DIR/missing.txt（No such file or directory）"},
+    {"KeywordFileIsAPipe",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.MakeFifo("pipe.txt")};
+     },
+     "无法读取文件：$DIR/pipe.txt（不是普通文件）"},
+    {"KeywordFileIsAnEndlessDevice",
+     [](TempFolder&) {
+         return std::vector<std::string>{"--keywords", "/dev/zero"};
+     },
+     "无法读取文件：/dev/zero（不是普通文件）"},
     {"KeywordPathWithoutGbkForm",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k\xF0\x9F\x98\x80.txt", "K\r\n")};
@@ -341,7 +351,19 @@ const Refusal kRefusals[] = {
      [](TempFolder& d) {
          return std::vector<std::string>{"--resume", d.File("missing.progress")};
      },
-     "进度读取失败!"},
+     "无法读取文件：$DIR/missing.progress（No such file or directory）"},
+    {"ProgressFileIsAPipe",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--resume", d.MakeFifo("pipe.progress")};
+     },
+     "无法读取文件：$DIR/pipe.progress（不是普通文件）"},
+    {"KeywordFileNamedInTheProgressFileIsAPipe",
+     [](TempFolder& d) {
+         const std::string keywords = d.MakeFifo("pipe.txt");
+         return std::vector<std::string>{"--resume",
+                                         d.Write("p.progress", ProgressText(keywords, 0))};
+     },
+     "无法读取文件：$DIR/pipe.txt（不是普通文件）"},
     {"OutputFileCannotBeOpened",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--output",
@@ -356,7 +378,10 @@ TEST_P(CliRefusalThreadTest, EndsWithStatusTwoAndOneLineBeforeAnyRequest) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("velmora-cli: ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, refusal.text)) << run.err;
+    std::string text = refusal.text;
+    if (const size_t at = text.find("$DIR"); at != std::string::npos)
+        text.replace(at, 4, folder.Path());
+    EXPECT_TRUE(Contains(run.err, text)) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_TRUE(run.err.ends_with("\n"));
     EXPECT_EQ(engine.RequestCount(), 0u);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "gui/collect_window.h"
@@ -49,6 +50,8 @@ protected:
     std::string SurfaceText(int id) const;
 
     QTemporaryDir folder;
+    // The files beside the test program when the test began: a test leaves none of its own there.
+    std::set<std::string> filesBesideProgram;
     std::unique_ptr<CCollectDlg> dlg;
     gui::QtModalHost host;
     std::unique_ptr<gui::CollectWindow> window;

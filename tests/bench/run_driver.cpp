@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ScopedProxyEnv env(proxy, proxy);
 
-    HeadlessDialog headless;
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    options.requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
+    HeadlessDialog headless(options);
     CCollectDlg& dlg = headless.dlg;
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     ClickToState(dlg, IDC_CHK_BAIDU, true);

@@ -44,6 +44,8 @@ protected:
         // Every answer takes a while, so that most of the 100 workers are inside a fetch.
         engine.SetDelay(300ms);
         tmp.Write("blocker", "a file where the settings folder should be");
+        // The fake engine's plain HTTP pages; the settings loaded chose the default.
+        dlg.m_options.requestProfile = RequestProfile::kClassic;
     }
 
     CollectOptions Options() const {

@@ -102,7 +102,7 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().hosts.Get(kEngineBaidu), "www.baidu.com");
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
@@ -198,7 +198,8 @@ protected:
     CollectOptions ServerOptions() {
         server.Start();
         CollectOptions options = HeadlessDialog::WithoutSettingsFile();
-        options.baiduHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server.port())));
         return options;
     }
     void Import(const std::string& fsPath) {

@@ -35,9 +35,16 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-// The dialog as the window opens it, without a settings file and without an output file.
+// The dialog as the window opens it, without a settings file and without an output file, asking
+// for the engines' older URLs, which the expected sequences spell out.
 class DialogFixture {
 protected:
+    static CollectOptions ClassicWithoutSettingsFile() {
+        CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
+    }
+
     DialogFixture() { ClickToState(dlg, IDC_CHK_SAVETOFILE, false); }
 
     void SetKeywords(const std::vector<std::string>& keywords) {
@@ -86,7 +93,7 @@ protected:
     }
 
     SurfaceRecorder recorder;
-    HeadlessDialog headless{HeadlessDialog::WithoutSettingsFile(), &recorder};
+    HeadlessDialog headless{ClassicWithoutSettingsFile(), &recorder};
     CCollectDlg& dlg = headless.dlg;
     ScriptedModalHost& host = headless.host;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
 
@@ -56,12 +58,13 @@ void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
 
-// The console never reads or writes the window's settings file: the hosts are the ones given.
+// The console never reads or writes the window's settings file: the hosts and the request
+// profile are the ones given.
 CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options;
     options.useSettingsFile = false;
-    if (!o.baiduHost.empty()) options.baiduHost = CString(o.baiduHost);
-    if (!o.googleHost.empty()) options.googleHost = CString(o.googleHost);
+    for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
+    options.requestProfile = o.profile;
     return options;
 }
 
@@ -153,8 +156,11 @@ void ConsoleRun::OpenDialog() {
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    ClickToState(m_dlg, IDC_CHK_BAIDU, o.baidu);
-    ClickToState(m_dlg, IDC_CHK_GOOGLEHK, o.google);
+    for (const EngineControl& engine : EngineControls()) {
+        const bool ticked =
+            std::find(o.engines.begin(), o.engines.end(), engine.kind) != o.engines.end();
+        ClickToState(m_dlg, engine.checkBoxId, ticked);
+    }
     ClickControl(m_dlg, o.nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
     CString additions;

@@ -65,7 +65,7 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
 
     const ChildResult run =
         Cli({"--keywords", KeywordFile(keywords), "--addition", "A", "--addition=附加", "--engine",
-             "google", "--engine", "baidu", "--threads", "1"});
+             "google", "--engine", "baidu", "--threads", "1", "--request-profile", "classic"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> expected =
@@ -99,8 +99,9 @@ TEST_F(CliRunThreadTest, NextLevelPrintsEveryFindWithItsTitleAndNoPageCanBreakAL
                             "<title>Evil\tTitle\r\nNext\x1b[31mRed\x07\x7f"
                             "2J</title>contact1@site1-b.example.com"};
     });
-    const ChildResult run = Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--engine",
-                                 "google", "--mode", "next", "--threads", "4"});
+    const ChildResult run =
+        Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--engine", "google", "--mode",
+             "next", "--threads", "4", "--request-profile", "classic"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> search = ExpectedSearchUrls({"K"}, {}, true, true);
@@ -132,9 +133,10 @@ class CliOutputFileThreadTest : public CliFixture, public ::testing::WithParamIn
 TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
     const bool csv = GetParam();
     const std::string keyword = Gb("邮箱");
-    std::vector<std::string> args = {"--keywords", KeywordFile({keyword}),
-                                     "--threads",  "3",
-                                     "--output",   folder.File("#firstkeyword#_out.txt")};
+    std::vector<std::string> args = {"--keywords",        KeywordFile({keyword}),
+                                     "--threads",         "3",
+                                     "--output",          folder.File("#firstkeyword#_out.txt"),
+                                     "--request-profile", "classic"};
     if (csv) args.insert(args.end(), {"--format", "csv"});
     const ChildResult run = Cli(args);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -161,10 +163,11 @@ TEST_F(CliRunThreadTest, FirstInterruptStopsAfterTheCurrentPageAndSavesTheProgre
     const std::string firstLink = engine.LinksOf(search)[0];
     engine.Hold([firstLink](const std::string& url) { return url == firstLink; });
 
-    ChildProcess child(VELMORA_CLI_PATH,
-                       {"--keywords", keywords, "--mode", "next", "--threads", "1",
-                        "--save-progress", folder.File("run.progress")},
-                       Env());
+    ChildProcess child(
+        VELMORA_CLI_PATH,
+        {"--keywords", keywords, "--mode", "next", "--threads", "1", "--save-progress",
+         folder.File("run.progress"), "--request-profile", "classic"},
+        Env());
     ASSERT_TRUE(engine.WaitForRequests(2, 20s));
     child.Signal(SIGINT);
     EXPECT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -183,10 +186,10 @@ TEST_F(CliRunThreadTest, SecondInterruptAbortsTransfersInFlight) {
     // No request is ever answered while the program runs.
     engine.Hold([](const std::string&) { return true; });
     const std::string keywords = KeywordFile({"K1", "K2"});
-    ChildProcess child(
-        VELMORA_CLI_PATH,
-        {"--keywords", keywords, "--threads", "3", "--save-progress", folder.File("run.progress")},
-        Env());
+    ChildProcess child(VELMORA_CLI_PATH,
+                       {"--keywords", keywords, "--threads", "3", "--save-progress",
+                        folder.File("run.progress"), "--request-profile", "classic"},
+                       Env());
     ASSERT_TRUE(engine.WaitForRequests(3, 20s));
     child.Signal(SIGINT);
     ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -207,9 +210,10 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
     const std::string k2 = ExpectedSearchUrls({"K2"}, {}, true, false)[0];
     engine.Hold([k2](const std::string& url) { return url == k2; });
     {
-        ChildProcess child(
-            VELMORA_CLI_PATH,
-            {"--keywords", keywordFile, "--threads", "1", "--save-progress", progress}, Env());
+        ChildProcess child(VELMORA_CLI_PATH,
+                           {"--keywords", keywordFile, "--threads", "1", "--save-progress",
+                            progress, "--request-profile", "classic"},
+                           Env());
         ASSERT_TRUE(engine.WaitForRequests(17, 20s));
         child.Signal(SIGINT);
         ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -221,8 +225,8 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
     EXPECT_EQ(folder.Read("进度.progress"), ProgressText(Gb(keywordFile.c_str()), 2));
 
     engine.ClearRequests();
-    const ChildResult resumed =
-        Cli({"--resume", progress, "--threads", "1", "--save-progress", progress});
+    const ChildResult resumed = Cli({"--resume", progress, "--threads", "1", "--save-progress",
+                                     progress, "--request-profile", "classic"});
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_TRUE(Contains(resumed.err, "从第 3 个关键字继续，共 4 个关键字")) << resumed.err;
     EXPECT_EQ(engine.Requests(), ExpectedSearchUrls(keywords, {}, true, false, 2));
@@ -231,8 +235,10 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
 }
 
 TEST_F(CliRunThreadTest, LiveStatusLineWhenStandardErrorIsATerminal) {
-    ChildProcess child(VELMORA_CLI_PATH, {"--keywords", KeywordFile({"K"}), "--threads", "2"},
-                       Env(), /*stderrTerminal=*/true);
+    ChildProcess child(
+        VELMORA_CLI_PATH,
+        {"--keywords", KeywordFile({"K"}), "--threads", "2", "--request-profile", "classic"}, Env(),
+        /*stderrTerminal=*/true);
     const ChildResult run = child.Wait(60s);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "\r\033[K关键字 ")) << run.err;
@@ -269,8 +275,8 @@ TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
         });
     const std::string keywords = KeywordFile({"K"});
     const std::string target = folder.File(c.target);
-    const ChildResult run =
-        Cli({"--keywords", keywords, "--threads", "2", "--save-progress", target});
+    const ChildResult run = Cli({"--keywords", keywords, "--threads", "2", "--save-progress",
+                                 target, "--request-profile", "classic"});
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
     EXPECT_TRUE(Contains(run.err, c.line + target)) << run.err;
     EXPECT_EQ(ParseFinds(run.out).size(), 8u);  // the run itself went through either way
@@ -439,7 +445,8 @@ TEST(CliHelpTest, DocumentsEveryOption) {
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* option :
          {"--keywords", "--addition", "--engine", "--mode", "--threads", "--output", "--format",
-          "--resume", "--save-progress", "--baidu-host", "--google-host", "--help"})
+          "--resume", "--save-progress", "--request-profile", "--baidu-host", "--google-host",
+          "--bing-host", "--so360-host", "--sogou-host", "--help"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
 }
 

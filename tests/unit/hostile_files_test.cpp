@@ -112,7 +112,7 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().hosts.Get(kEngineBaidu), "www.baidu.com");
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
@@ -214,7 +214,8 @@ protected:
 
     static CollectOptions ServerOptions(int port) {
         CollectOptions options = WithoutSettingsFile();
-        options.baiduHost = CString("127.0.0.1:" + std::to_string(port));
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(port)));
         return options;
     }
 };

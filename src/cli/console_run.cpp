@@ -81,6 +81,7 @@ public:
 
 private:
     void FillControls();
+    std::optional<std::string> CheckProgressTarget();
     std::optional<std::string> ImportKeywords();
     std::optional<std::string> RestoreProgress();
     std::optional<std::string> Start();
@@ -119,8 +120,8 @@ private:
 
 int ConsoleRun::Run() {
     FillControls();
-    std::optional<std::string> refusal;
-    if (!m_options.keywordFile.empty()) refusal = ImportKeywords();
+    std::optional<std::string> refusal = CheckProgressTarget();
+    if (!refusal && !m_options.keywordFile.empty()) refusal = ImportKeywords();
     if (!refusal && !m_options.resumeFile.empty()) refusal = RestoreProgress();
     if (!refusal) refusal = Start();
     if (refusal) {
@@ -169,6 +170,17 @@ void ConsoleRun::FillControls() {
 
 CString ConsoleRun::DialogPath(const std::string& path) {
     return GivenPath936(m_dlg.Surface(), AbsolutePath(path));
+}
+
+// The progress file is written when the run ends: a path it can never be written to is refused
+// before the run, not found out after it.
+std::optional<std::string> ConsoleRun::CheckProgressTarget() {
+    if (m_options.saveProgressFile.empty()) return std::nullopt;
+    const CString path = DialogPath(m_options.saveProgressFile);
+    if (path.IsEmpty()) return JoinFields(NewMessages());
+    const std::string problem = SaveProblem(FsPath(path));
+    if (problem.empty()) return std::nullopt;
+    return "无法写入文件：" + ConsoleField(path) + "（" + problem + "）";
 }
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {

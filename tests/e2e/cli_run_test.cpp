@@ -249,10 +249,14 @@ TEST_F(CliRunThreadTest, LiveStatusLineWhenStandardErrorIsATerminal) {
 // The progress file is written where it was named, and only a save that worked ends with status 0.
 struct SaveCase {
     const char* name;
-    const char* target;  // inside the test's folder; "file" is a file, not a folder
+    const char* target;  // inside the test's folder, which holds the folder "gone"
     int exitStatus;
-    const char* line;  // UTF-8, on standard error
+    const char* line;            // UTF-8, on standard error
+    bool removeFolderDuringRun;  // "gone" is removed once the first page is asked for
 };
+
+// The longest name a folder takes leaves no room for the usual name of the temporary file.
+const std::string kLongestName = std::string(246, 'p') + ".progress";
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
     *os << c.name;
@@ -263,7 +267,12 @@ class CliSaveProgressThreadTest : public CliFixture,
 
 TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
     const SaveCase& c = GetParam();
-    folder.Write("file", "x");
+    folder.Write("gone/keep", "");
+    if (c.removeFolderDuringRun)
+        engine.SetRequestListener([this](const std::string&) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.File("gone"), ignored);
+        });
     const std::string keywords = KeywordFile({"K"});
     const std::string target = folder.File(c.target);
     const ChildResult run = Cli({"--keywords", keywords, "--threads", "2", "--save-progress",
@@ -277,12 +286,14 @@ TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
     EXPECT_FALSE(folder.Exists(std::string(c.target) + ".progress"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliSaveProgressThreadTest,
-                         ::testing::Values(SaveCase{"ExactNameWithoutExtension", "run", 0,
-                                                    "进度保存完成! "},
-                                           SaveCase{"FileWhereAFolderShouldBe", "file/run.progress",
-                                                    1, "velmora-cli: 进度保存失败! ("}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSaveProgressThreadTest,
+    ::testing::Values(SaveCase{"ExactNameWithoutExtension", "run", 0, "进度保存完成! ", false},
+                      SaveCase{"LongestName", kLongestName.c_str(), 0, "进度保存完成! ", false},
+                      // Checked good before the run, gone after it.
+                      SaveCase{"FolderRemovedDuringTheRun", "gone/run.progress", 1,
+                               "velmora-cli: 进度保存失败! (", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every refusal ends the program with status 2 and one line naming what the window would show,
 // before any request is made.
@@ -370,6 +381,39 @@ const Refusal kRefusals[] = {
                                          d.Write("p.progress", ProgressText(keywords, 0))};
      },
      "无法读取文件：$DIR/pipe.txt（不是普通文件）"},
+    // A progress file that could never be written is refused before the run, not after it.
+    {"ProgressFileInAFileForAFolder",
+     [](TempFolder& d) {
+         d.Write("file", "x");
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("file/run.progress")};
+     },
+     "无法写入文件：$DIR/file/run.progress（Not a directory）"},
+    {"ProgressFileInAMissingFolder",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("none/run.progress")};
+     },
+     "无法写入文件：$DIR/none/run.progress（No such file or directory）"},
+    {"ProgressFileNameTooLong",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File(std::string(247, 'p') + ".progress")};
+     },
+     "（File name too long）"},
+    {"ProgressFileIsAFolder",
+     [](TempFolder& d) {
+         d.Write("dir/keep", "");
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("dir")};
+     },
+     "无法写入文件：$DIR/dir（不是普通文件）"},
+    {"ProgressPathWithoutGbkForm",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("p\xF0\x9F\x98\x80.progress")};
+     },
+     "无法使用该路径，其中有GBK编码无法表示的字符："},
     {"OutputFileCannotBeOpened",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--output",

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
 // byte of a code-page-936 character, so they are handled byte by byte.
@@ -55,12 +56,29 @@ bool OutputWriter::Open(const CString& path, bool asText) {
     m_written.clear();
     struct stat st {};
     bool ok = fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size == 0 && !asText)
-        ok = WriteAll(m_fd, Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
-    else if (ok && st.st_size > 0)
+    m_utf8 = false;
+    if (ok && st.st_size == 0 && !asText) {
+        // A new CSV file is UTF-8 with a mark, which every spreadsheet reads in any locale.
+        m_utf8 = true;
+        ok = WriteAll(m_fd, std::string(kUtf8Mark) + Encoded(Gbk("ID,邮箱地址,页面标题,来源页面")) +
+                                std::string(kLineEnd));
+    } else if (ok && st.st_size > 0) {
+        // A file is extended in the encoding it has, so that it never mixes two.
+        m_utf8 = !asText && StartsWithUtf8Mark();
         ok = StartOnFreshLine();
+    }
     if (!ok) Close();
     return ok;
+}
+
+bool OutputWriter::StartsWithUtf8Mark() const {
+    char head[3] = {};
+    return pread(m_fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           std::string_view(head, sizeof head) == kUtf8Mark;
+}
+
+std::string OutputWriter::Encoded(const CString& text) const {
+    return m_utf8 ? Utf8(text) : text.str();
 }
 
 // A file whose last line was cut off (an editor, another program) is not extended on that line.
@@ -79,7 +97,7 @@ bool OutputWriter::IsOpen() const {
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
     if (m_fd < 0) return false;
-    if (!m_asText) return WriteAll(m_fd, CsvRow(id, address, title, sourceUrl));
+    if (!m_asText) return WriteAll(m_fd, Encoded(CString(CsvRow(id, address, title, sourceUrl))));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
     if (!WriteAll(m_fd, address.str() + std::string(kLineEnd))) return false;

@@ -13,6 +13,7 @@
 #include "platform/control_surface.h"
 #include "platform/critical_section.h"
 #include "shell/collect_options.h"
+#include "shell/desktop_state.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
@@ -84,6 +85,10 @@ public:
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
+    // The "..." button beside the output path: a save chooser for the output file, whose choice
+    // becomes the path's text.
+    CString ChooseOutputFile();
+    void OnBrowseOutputPath();
     // Start's preparation of the output file: the format, the path with the first keyword put in,
     // and the opened file. False, after telling the user, when the file cannot be opened: Start
     // then changes nothing else.
@@ -144,4 +149,9 @@ public:
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
     RunOutput m_output;                         // the output file of the run; m_csList
+    // The list has been emptied at its row limit in this run, so the user has been told where the
+    // finds went; m_csList.
+    bool m_listResetTold = false;
+    // Kept in the settings file; read and written on the user-interface thread only.
+    DesktopState m_desktop;
 };

@@ -27,6 +27,8 @@ constexpr int IDC_BTN_SAVEPROGRESS = 1018;
 constexpr int IDC_BTN_LOADPROGRESS = 1019;
 constexpr int IDC_RADIO_TXT = 1020;
 constexpr int IDC_RADIO_CSV = 1021;
+// Controls of the Linux port's own.
+constexpr int IDC_BTN_BROWSEOUTPUT = 1030;  // "..." beside the output path
 
 // A control without an identifier of its own (group boxes and labels).
 constexpr int IDC_STATIC = -1;

@@ -13,6 +13,22 @@ namespace {
 constexpr const char* kSettingsFileName = "Setting.ini";
 constexpr const char* kNewlineMarker = "#newline#";
 constexpr int kChoiceBufferSize = 256;
+constexpr int kFolderBufferSize = 4096;  // a Linux path holds up to 4095 bytes
+
+// The texts the window keeps beyond its controls, in the order of their keys in the file.
+struct DesktopKey {
+    const char* key;
+    CString DesktopState::*field;
+    int bufferSize;
+};
+
+constexpr DesktopKey kDesktopKeys[] = {
+    {"WindowGeometry", &DesktopState::windowGeometry, kChoiceBufferSize},
+    {"ListColumnWidths", &DesktopState::listColumnWidths, kChoiceBufferSize},
+    {"KeywordFolder", &DesktopState::keywordFolder, kFolderBufferSize},
+    {"ProgressFolder", &DesktopState::progressFolder, kFolderBufferSize},
+    {"OutputFolder", &DesktopState::outputFolder, kFolderBufferSize},
+};
 
 enum class StoredKind { None, Edit, Choice };
 
@@ -75,6 +91,21 @@ void PersistHost(CCollectDlg& dlg, bool save, const char* key, CString& host,
     }
     CString value = ReadSetting(dlg, key, fallback, kChoiceBufferSize);
     host = IsHostSetting(value) ? value : CString(fallback);
+}
+
+// A value that cannot stand on one line (a folder named with a line break) is stored empty, so
+// the key never keeps a stale value.
+void PersistDesktop(CCollectDlg& dlg, bool save) {
+    for (const DesktopKey& entry : kDesktopKeys) {
+        CString& value = dlg.m_desktop.*entry.field;
+        if (!save) {
+            value = ReadSetting(dlg, entry.key, "", entry.bufferSize);
+        } else if (value.view().find_first_of("\r\n") == std::string_view::npos) {
+            WriteSetting(dlg, entry.key, value);
+        } else {
+            WriteSetting(dlg, entry.key, "");
+        }
+    }
 }
 
 bool IsDigits(std::string_view s) {
@@ -156,4 +187,5 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
         PersistControl(dlg, save, row.controlId, row.key, row.defaultValue, row.bufferSize);
     PersistHost(dlg, save, "BaiduHost", dlg.m_options.baiduHost, kDefaultBaiduHost);
     PersistHost(dlg, save, "GoogleHost", dlg.m_options.googleHost, kDefaultGoogleHost);
+    PersistDesktop(dlg, save);
 }

@@ -47,13 +47,17 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk("a\r\n手机"));
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
     dlg.m_options.baiduHost = "127.0.0.1:8080";
+    dlg.m_desktop.windowGeometry = "10,20,700,760";
+    dlg.m_desktop.keywordFolder = Gbk("/home/u/关键字");
     PersistSettings(dlg, true);
-    EXPECT_EQ(
-        tmp.Read("Setting.ini"),
-        "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" + Gbk("手机").str() +
-            "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
-            "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
-            "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n");
+    EXPECT_EQ(tmp.Read("Setting.ini"),
+              "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" +
+                  Gbk("手机").str() +
+                  "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
+                  "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
+                  "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n"
+                  "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
+                  Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\n");
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
@@ -64,9 +68,16 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
         dlg.CheckDlgButton(id, 0);
     dlg.m_options.googleHost = "localhost:9";
+    dlg.m_desktop = {"-5,30,800,900", "40,220,135", Gbk(" /tmp/带 空格 "), Gbk("/\"q\""),
+                     "/tmp/line\nbreak"};
     PersistSettings(dlg, true);
     PersistSettings(dlg, true);  // a second save changes values in place
     auto next = Reload();
+    EXPECT_EQ(next->m_desktop.windowGeometry, "-5,30,800,900");
+    EXPECT_EQ(next->m_desktop.listColumnWidths, "40,220,135");
+    EXPECT_EQ(next->m_desktop.keywordFolder, Gbk(" /tmp/带 空格 "));
+    EXPECT_EQ(next->m_desktop.progressFolder, "/\"q\"");
+    EXPECT_EQ(next->m_desktop.outputFolder, "") << "a value that cannot stand on one line";
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_THREADCOUNT), "abc");
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_MAXPAGE), "3");
     // A typed "#newline#" and a lone LF come back as line breaks of the edit.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "gui/focus_frame.h"
 #include "gui/group_frame.h"
 #include "gui/radio_button.h"
 #include "gui/results_view.h"
@@ -23,6 +24,7 @@ QWidget* MakeEdit(const DialogControl& c, QWidget& parent) {
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolls with the cursor
         edit->setTabChangesFocus(true);
+        ShowFocusFrame(*edit);
         return edit;
     }
     auto* edit = new QLineEdit(&parent);

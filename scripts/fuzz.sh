@@ -28,8 +28,8 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpora/$t"
     seeds=()
     [ -d "tests/fuzz/seeds/$t" ] && seeds+=("tests/fuzz/seeds/$t")
-    # The real saved pages beside the project seed every target.
-    [ -d ../shared/corpus ] && seeds+=("../shared/corpus")
+    # The real saved pages of the tests seed every target.
+    seeds+=("tests/data/pages")
     dict=()
     [ -f "tests/fuzz/dicts/$t.dict" ] && dict=("-dict=tests/fuzz/dicts/$t.dict")
     log="$work/$t.log"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
 
@@ -47,16 +49,22 @@ std::string JoinFields(const std::vector<CString>& texts) {
     return line;
 }
 
+// The one line that names a file the dialog could not read and the reason.
+std::string ReadFailureLine(const FileReadFailure& failure) {
+    return "无法读取文件：" + ConsoleField(failure.path) + "（" + failure.reason + "）";
+}
+
 void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
 
-// The console never reads or writes the window's settings file: the hosts are the ones given.
+// The console never reads or writes the window's settings file: the hosts and the request
+// profile are the ones given.
 CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options;
     options.useSettingsFile = false;
-    if (!o.baiduHost.empty()) options.baiduHost = CString(o.baiduHost);
-    if (!o.googleHost.empty()) options.googleHost = CString(o.googleHost);
+    for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
+    options.requestProfile = o.profile;
     return options;
 }
 
@@ -75,6 +83,7 @@ public:
 private:
     void OpenDialog();
     void FillControls();
+    std::optional<std::string> CheckProgressTarget();
     std::optional<std::string> ImportKeywords();
     std::optional<std::string> RestoreProgress();
     std::optional<std::string> Start();
@@ -113,8 +122,8 @@ private:
 int ConsoleRun::Run() {
     OpenDialog();
     FillControls();
-    std::optional<std::string> refusal;
-    if (!m_options.keywordFile.empty()) refusal = ImportKeywords();
+    std::optional<std::string> refusal = CheckProgressTarget();
+    if (!refusal && !m_options.keywordFile.empty()) refusal = ImportKeywords();
     if (!refusal && !m_options.resumeFile.empty()) refusal = RestoreProgress();
     if (!refusal) refusal = Start();
     if (refusal) {
@@ -147,8 +156,11 @@ void ConsoleRun::OpenDialog() {
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    ClickToState(m_dlg, IDC_CHK_BAIDU, o.baidu);
-    ClickToState(m_dlg, IDC_CHK_GOOGLEHK, o.google);
+    for (const EngineControl& engine : EngineControls()) {
+        const bool ticked =
+            std::find(o.engines.begin(), o.engines.end(), engine.kind) != o.engines.end();
+        ClickToState(m_dlg, engine.checkBoxId, ticked);
+    }
     ClickControl(m_dlg, o.nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
     CString additions;
@@ -169,11 +181,25 @@ CString ConsoleRun::DialogPath(const std::string& path) {
     return GivenPath936(m_dlg.Surface(), AbsolutePath(path));
 }
 
+// The progress file is written when the run ends: a path it can never be written to is refused
+// before the run, not found out after it.
+std::optional<std::string> ConsoleRun::CheckProgressTarget() {
+    if (m_options.saveProgressFile.empty()) return std::nullopt;
+    const CString path = DialogPath(m_options.saveProgressFile);
+    if (path.IsEmpty()) return JoinFields(NewMessages());
+    const std::string problem = SaveProblem(FsPath(path));
+    if (problem.empty()) return std::nullopt;
+    return "无法写入文件：" + ConsoleField(path) + "（" + problem + "）";
+}
+
 std::optional<std::string> ConsoleRun::ImportKeywords() {
     const CString path = DialogPath(m_options.keywordFile);
     if (path.IsEmpty()) return JoinFields(NewMessages());
-    // No keywords is no refusal yet: a progress file may name another keyword file.
-    m_importGaveNoKeywords = m_dlg.ImportKeywordsFrom(path) == ImportOutcome::NoKeywords;
+    // No keywords is no refusal yet: a progress file may name another keyword file. A file named
+    // on the command line that cannot be read is.
+    const ImportOutcome outcome = m_dlg.ImportKeywordsFrom(path);
+    if (outcome == ImportOutcome::CannotRead) return ReadFailureLine(m_dlg.LastReadFailure());
+    m_importGaveNoKeywords = outcome == ImportOutcome::NoKeywords;
     KeepNotes(m_observer.Take(0ms));
     return std::nullopt;
 }
@@ -182,6 +208,8 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
     const CString path = DialogPath(m_options.resumeFile);
     if (path.IsEmpty()) return JoinFields(NewMessages());
     const RestoreOutcome outcome = m_dlg.RestoreProgressFrom(path);
+    if (outcome == RestoreOutcome::CannotRead || outcome == RestoreOutcome::KeywordsUnreadable)
+        return ReadFailureLine(m_dlg.LastReadFailure());
     if (outcome != RestoreOutcome::Restored)
         return JoinFields({RestoreStatusText(outcome)}) + " (" + m_options.resumeFile + ")";
     KeepNotes(m_observer.Take(0ms));

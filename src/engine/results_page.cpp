@@ -1,9 +1,8 @@
-// Placeholder readers: only the older markup, and a verdict from the links alone. The readers of
-// today's markup replace this file.
 #include "engine/results_page.h"
 
-#include "engine/link_parse.h"
-#include "text/string_array.h"
+#include "engine/page_verdict.h"
+#include "engine/results_reader.h"
+#include "engine/url_resolve.h"
 
 const char* VerdictName(PageVerdict verdict) {
     switch (verdict) {
@@ -21,37 +20,41 @@ const char* VerdictName(PageVerdict verdict) {
 
 namespace {
 
-ResultsPageReading FromLinks(const CStringArray& links, const ResultsPage& page) {
-    ResultsPageReading reading;
-    for (int i = 0; i < links.GetSize(); ++i) reading.links.push_back(links[i].str());
-    const bool results = !reading.links.empty() || page.addressesFound > 0;
-    reading.verdict = results ? PageVerdict::kResults : PageVerdict::kUnrecognised;
-    reading.reason = results ? "links" : "no markup";
-    return reading;
+std::string_view FirstFound(const ParsedResultsPage& page, std::span<const PageMarker> markers) {
+    for (const PageMarker& marker : markers)
+        if (marker.found ? marker.found(page) : page.Holds(marker.text)) return marker.name;
+    return {};
 }
 
 }  // namespace
 
-ResultsPageReading ReadBaiduResults(const ResultsPage& page) {
-    CStringArray links;
-    if (page.text) ParseBaiduLinks(*page.text, links, page.base, page.count);
-    return FromLinks(links, page);
+ResultsPageReading ReadResultsPage(const ResultsPage& page, const EngineReading& engine) {
+    const ParsedResultsPage parsed(page);
+    TodaysMarkup today = engine.readToday(parsed);
+    ResultsPageReading reading;
+    reading.links = std::move(today.links);
+    if (!today.found && engine.readOlder && page.text) {
+        CStringArray older;
+        engine.readOlder(page, older);
+        for (const CString& link : older) reading.links.push_back(link.str());
+    }
+    PageEvidence evidence;
+    evidence.status = page.status;
+    evidence.finalUrl = page.finalUrl;
+    evidence.sogouEngine = engine.sogou;
+    evidence.links = reading.links.size();
+    evidence.resultsMarkup = today.found || !reading.links.empty();
+    evidence.blockMarker = FirstFound(parsed, engine.blockMarkers);
+    evidence.noResultsMarker = FirstFound(parsed, engine.noResultsMarkers);
+    evidence.scriptShell = engine.scriptShell && engine.scriptShell(parsed);
+    evidence.addressesFound = page.addressesFound;
+    PageJudgement judgement = JudgePage(evidence);
+    reading.verdict = judgement.verdict;
+    reading.reason = std::move(judgement.reason);
+    return reading;
 }
 
-ResultsPageReading ReadGoogleResults(const ResultsPage& page) {
-    CStringArray links;
-    if (page.text) ParseGoogleLinks(*page.text, links);
-    return FromLinks(links, page);
-}
-
-ResultsPageReading ReadBingResults(const ResultsPage& page) {
-    return FromLinks(CStringArray(), page);
-}
-
-ResultsPageReading ReadSo360Results(const ResultsPage& page) {
-    return FromLinks(CStringArray(), page);
-}
-
-ResultsPageReading ReadSogouResults(const ResultsPage& page) {
-    return FromLinks(CStringArray(), page);
+bool OnDomain(std::string_view url, std::string_view domain) {
+    const std::optional<UrlLocation> where = LocationOf(url);
+    return where && HostOnDomain(where->host, domain);
 }

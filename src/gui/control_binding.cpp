@@ -57,8 +57,11 @@ void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
             break;
         case ControlKind::Edit:
             if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-                connect(line, &QLineEdit::textEdited, this,
-                        [this, id](const QString& text) { PushText(id, FromQt(text)); });
+                connect(line, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                    bool exact = true;
+                    const CString gbk = FromQt(text, &exact);
+                    PushText(id, gbk, exact);
+                });
             } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
                 connect(multi, &QPlainTextEdit::textChanged, this, [this, id, multi] {
                     if (!m_applying) PushText(id, EditTextFromQt(multi->toPlainText()));
@@ -72,10 +75,10 @@ void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
     }
 }
 
-void ControlBinding::PushText(int id, const CString& text) {
+void ControlBinding::PushText(int id, const CString& text, bool exact) {
     const int outer = m_pushing;
     m_pushing = id;
-    m_dlg.Surface().SetText(id, text);
+    m_dlg.Surface().SetUserText(id, text, exact);
     m_pushing = outer;
 }
 

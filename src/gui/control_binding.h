@@ -25,7 +25,7 @@ public:
 
 private:
     void Bind(int id, ControlKind kind, QWidget* widget);
-    void PushText(int id, const CString& text);
+    void PushText(int id, const CString& text, bool exact = true);
     void UpdateRadioTabStop(int id);
     void MoveInRadioGroup(int id, int step);
 

@@ -17,6 +17,14 @@ CString FromQt(const QString& text) {
     return Gbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
+CString FromQt(const QString& text, bool* exact) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view view(utf8.constData(), static_cast<size_t>(utf8.size()));
+    CString gbk;
+    *exact = GbkExact(view, &gbk);
+    return *exact ? gbk : Gbk(view);
+}
+
 QString ShownText(const CString& text) {
     const std::string& bytes = text.str();
     const size_t n = gbk::CutAtBoundary(bytes.data(), bytes.size(), kShownTextLimit);

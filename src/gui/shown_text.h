@@ -13,6 +13,8 @@ inline constexpr size_t kShownTextLimit = 1024;
 
 QString ToQt(const CString& text);
 CString FromQt(const QString& text);
+// The same, telling whether code page 936 held every character (the others became "?").
+CString FromQt(const QString& text, bool* exact);
 
 // What a one-line display (a status pane, a list cell) shows of a text: at most kShownTextLimit
 // bytes, cut at a character boundary, with every control character made a space so that a line

@@ -44,8 +44,12 @@ CString FileNameOf(const CString& path) {
 CString GivenPath936(const ControlSurface& surface, const std::string& fsPath) {
     CString path;
     if (!GbkExact(fsPath, &path)) {
-        surface.ShowMessage(Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + Gbk(fsPath));
+        surface.ShowMessage(UnusablePathMessage(Gbk(fsPath)));
         return CString();
     }
     return path;
+}
+
+CString UnusablePathMessage(const CString& shownPath) {
+    return Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + shownPath;
 }

@@ -27,3 +27,7 @@ CString FileNameOf(const CString& path);
 // empty text, after the same message box as above, when code page 936 cannot hold it. For front
 // ends that are given paths rather than asking for them.
 CString GivenPath936(const ControlSurface& surface, const std::string& fsPath);
+
+// The message that refuses a path code page 936 cannot hold, shown with the path as it reads in
+// code page 936 (each character it lacks as "?").
+CString UnusablePathMessage(const CString& shownPath);

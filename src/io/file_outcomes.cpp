@@ -35,6 +35,7 @@ CString RestoreStatusText(RestoreOutcome outcome, const CString& path) {
         case RestoreOutcome::BadFormat:
             return Gbk("进度文件格式错误!");
         case RestoreOutcome::Discarded:
+        case RestoreOutcome::KeywordsUnreadable:
             break;
     }
     return Gbk("该进度文件被丢弃!");

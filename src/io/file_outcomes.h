@@ -5,8 +5,8 @@
 
 #include "text/cstring.h"
 
-// A keyword file that cannot be read counts as one without keywords.
-enum class ImportOutcome { Imported, NoKeywords };
+// A keyword file that cannot be read counts as one without keywords; LastReadFailure says why.
+enum class ImportOutcome { Imported, NoKeywords, CannotRead };
 
 enum class SaveProgressOutcome {
     Saved,
@@ -19,6 +19,9 @@ enum class RestoreOutcome {
     CannotRead,
     BadFormat,  // no header at the first byte, or no keyword file path
     Discarded,  // the index lies outside the keyword file's list
+    // The keyword file it names cannot be read: discarded as a file without keywords is, and
+    // LastReadFailure says why.
+    KeywordsUnreadable,
 };
 
 // Status pane 0 after an import of `keywordCount` keywords.

@@ -21,7 +21,7 @@ void CCollectDlg::OnImportKeywords() {
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // The file is read before the lock is taken: workers wait only for the swap.
-    CStringArray keywords = LoadKeywordFile(path);
+    CStringArray keywords = LoadKeywordFile(path, &m_readFailure);
     const int count = keywords.GetSize();
     m_csCursor.Lock();
     m_keywords.Swap(keywords);
@@ -31,5 +31,6 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     m_csCursor.Unlock();
     SetDlgItemInt(IDC_STATIC_TOTAL, count);
     SetStatusText(0, ImportStatusText(count));
+    if (m_readFailure.Failed()) return ImportOutcome::CannotRead;
     return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
 }

@@ -21,8 +21,10 @@ int SplitKeywords(CStringArray& list, const CString& text) {
     return list.GetSize();
 }
 
-CStringArray LoadKeywordFile(const CString& path) {
+CStringArray LoadKeywordFile(const CString& path, FileReadFailure* failure) {
     CStringArray list;
-    SplitKeywords(list, ReadTextFile(path));
+    std::string reason;
+    SplitKeywords(list, ReadTextFile(path, &reason));
+    if (failure) *failure = FileReadFailure{path, reason};
     return list;
 }

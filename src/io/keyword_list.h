@@ -2,6 +2,7 @@
 // read keyword files through here, so both count keywords alike.
 #pragma once
 
+#include "platform/file_system.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
 
@@ -10,5 +11,6 @@
 // Returns the number of keywords.
 int SplitKeywords(CStringArray& list, const CString& text);
 
-// The keywords of the file at a code-page-936 path; none when it cannot be read.
-CStringArray LoadKeywordFile(const CString& path);
+// The keywords of the file at a code-page-936 path; none when it cannot be read, and then
+// `failure` (when given) names the file and why.
+CStringArray LoadKeywordFile(const CString& path, FileReadFailure* failure = nullptr);

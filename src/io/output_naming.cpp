@@ -13,9 +13,10 @@
 
 namespace {
 
-// Position of the last "/" or "\" that starts a character, or -1.
+// Position of the last folder separator, or -1. On this system "\" is an ordinary character of
+// a file name.
 int LastSeparator(const CString& path) {
-    return std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.ReverseFind('/');
 }
 
 }  // namespace
@@ -49,6 +50,8 @@ CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder
 
 void CCollectDlg::UpdateOutputExtension() {
     const char* extension = IsDlgButtonChecked(IDC_RADIO_TXT) ? ".txt" : ".csv";
+    // A typed path with characters code page 936 lacks stays as typed, for Start to refuse.
+    if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) return;
     const CString path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
     const int dot = path.ReverseFind('.');
     // Only a dot of the file's own name counts; a dot of a folder name is left alone.
@@ -83,6 +86,11 @@ bool CCollectDlg::PrepareRunOutput() {
     const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
     RunOutput output;
     if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
+        // As the file chooser does: a file is never made under a name with "?" for characters.
+        if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) {
+            m_surface.ShowMessage(UnusablePathMessage(GetDlgItemText(IDC_EDIT_OUTPUTPATH)));
+            return false;
+        }
         // Only this (user-interface) thread replaces the list, so reading it needs no lock.
         const CString first = m_keywords.IsEmpty() ? CString() : m_keywords[0];
         if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {

@@ -57,10 +57,13 @@ RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path) {
 // Every step of a restore but its status text. A file that is discarded changes nothing.
 RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path) {
     std::string bytes;
-    if (!ReadWholeFile(FsPath(path), &bytes)) return RestoreOutcome::CannotRead;
+    m_readFailure = FileReadFailure{path, std::string()};
+    if (!ReadWholeFile(FsPath(path), &bytes, &m_readFailure.reason))
+        return RestoreOutcome::CannotRead;
     std::optional<ProgressFileContent> progress = ParseProgressText(bytes);
     if (!progress) return RestoreOutcome::BadFormat;
-    CStringArray keywords = LoadKeywordFile(progress->keywordFilePath);
+    CStringArray keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
+    if (m_readFailure.Failed()) return RestoreOutcome::KeywordsUnreadable;
     const int count = keywords.GetSize();
     const int index = progress->keyIndex;
     if (index < 0 || index >= count) return RestoreOutcome::Discarded;

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "text/code_page.h"
+#include "text/encoding_guess.h"
 
 namespace {
 
@@ -37,24 +38,24 @@ CString DecodeUtf16Le(std::string_view units) {
     return CString(std::move(out));
 }
 
-bool HasHighByte(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
-}
-
 }  // namespace
 
 CString DecodeTextFileBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf16LeMark)) return DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
     bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
     if (bytes.starts_with(kUtf8Mark)) return Gbk(bytes.substr(kUtf8Mark.size()));
-    if (HasHighByte(bytes) && IsValidUtf8(bytes)) return Gbk(bytes);
+    if (LooksLikeUtf8(bytes)) return Gbk(bytes);
     return CString(bytes);
 }
 
 CString ReadTextFile(CString path) {
+    std::string unused;
+    return ReadTextFile(path, &unused);
+}
+
+CString ReadTextFile(const CString& path, std::string* reason) {
     std::string bytes;
-    if (!ReadWholeFile(FsPath(path), &bytes)) return CString();
+    reason->clear();
+    if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
     return DecodeTextFileBytes(bytes);
 }

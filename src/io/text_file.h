@@ -1,6 +1,7 @@
 // Reading a whole text file into code page 936, whatever the encoding it was saved in.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "text/cstring.h"
@@ -8,8 +9,8 @@
 // The bytes of a text file as a code-page-936 text:
 // - UTF-16LE after its mark FF FE, up to the first NUL code unit; a half code unit at the end is
 //   dropped;
-// - UTF-8 after its mark EF BB BF, or without a mark when every byte sequence is valid UTF-8 and
-//   at least one byte is 0x80 or above (a file saved on Linux);
+// - UTF-8 after its mark EF BB BF, or without a mark when LooksLikeUtf8 says so (a file saved on
+//   Linux);
 // - anything else byte for byte.
 // Characters that code page 936 lacks become "?"; the text ends at its first NUL.
 CString DecodeTextFileBytes(std::string_view bytes);
@@ -17,3 +18,7 @@ CString DecodeTextFileBytes(std::string_view bytes);
 // The whole content of the file at a code-page-936 path, decoded as above; the empty text when
 // the file cannot be opened or read.
 CString ReadTextFile(CString path);
+
+// The same, telling why a file could not be read: `reason` is left empty when it was read, and
+// set as ReadWholeFile sets it otherwise.
+CString ReadTextFile(const CString& path, std::string* reason);

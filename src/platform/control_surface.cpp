@@ -41,10 +41,31 @@ void ControlSurface::SetText(int id, const CString& text) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_controls.find(id);
+        // The same text leaves the mark of a typed text alone: the widget still shows what was
+        // typed, not the text with "?".
         if (it == m_controls.end() || it->second.text == text) return;
+        it->second.text = text;
+        it->second.exact = true;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
+void ControlSurface::SetUserText(int id, const CString& text, bool exact) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end()) return;
+        it->second.exact = exact;
+        if (it->second.text == text) return;
         it->second.text = text;
     }
     if (m_observer) m_observer->ControlChanged(id);
+}
+
+bool ControlSurface::IsTextExact(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() || it->second.exact;
 }
 
 void ControlSurface::SetInt(int id, int value) {

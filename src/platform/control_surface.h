@@ -82,6 +82,11 @@ public:
 
     CString GetText(int id) const;
     void SetText(int id, const CString& text);
+    // A text the user typed into an edit: `exact` is false when code page 936 could not hold
+    // every character of it, so that "?" stands for some. A text set with SetText is exact.
+    void SetUserText(int id, const CString& text, bool exact);
+    // False while the control holds a typed text that code page 936 could not hold.
+    bool IsTextExact(int id) const;
     void SetInt(int id, int value);
     int GetCheck(int id) const;
     void SetCheck(int id, int state);
@@ -123,6 +128,7 @@ private:
         uint32_t style = 0;
         CString text;
         CString tip;
+        bool exact = true;
         int check = 0;
         bool enabled = true;
     };

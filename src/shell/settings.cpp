@@ -7,12 +7,14 @@
 #include "platform/profile.h"
 #include "shell/app_title.h"
 #include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
 
 namespace {
 
 constexpr const char* kSettingsFileName = "Setting.ini";
 constexpr const char* kNewlineMarker = "#newline#";
 constexpr int kChoiceBufferSize = 256;
+constexpr const char* kRequestProfileKey = "RequestProfile";
 constexpr int kFolderBufferSize = 4096;  // a Linux path holds up to 4095 bytes
 
 // The texts the window keeps beyond its controls, in the order of their keys in the file.
@@ -83,14 +85,32 @@ CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& d
     return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
 }
 
-void PersistHost(CCollectDlg& dlg, bool save, const char* key, CString& host,
-                 const char* fallback) {
+// A host that is no host name is read as the engine's default.
+void PersistHost(CCollectDlg& dlg, bool save, const EngineControl& control) {
     if (save) {
-        WriteSetting(dlg, key, host);
+        WriteSetting(dlg, control.hostKey, dlg.m_options.hosts.Get(control.kind));
         return;
     }
-    CString value = ReadSetting(dlg, key, fallback, kChoiceBufferSize);
-    host = IsHostSetting(value) ? value : CString(fallback);
+    const CString fallback = FindEngine(control.kind)->defaultHost;
+    const CString value = ReadSetting(dlg, control.hostKey, fallback, kChoiceBufferSize);
+    dlg.m_options.hosts.Set(control.kind, IsHostSetting(value) ? value : fallback);
+}
+
+// Any value but a profile's name is read as the default profile.
+void PersistRequestProfile(CCollectDlg& dlg, bool save) {
+    if (save) {
+        WriteSetting(dlg, kRequestProfileKey, RequestProfileName(dlg.m_options.requestProfile));
+        return;
+    }
+    const CString value = ReadSetting(
+        dlg, kRequestProfileKey, RequestProfileName(kDefaultRequestProfile), kChoiceBufferSize);
+    dlg.m_options.requestProfile =
+        RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
+}
+
+// The engines of the first ten rows, those that came later, as the file orders their keys.
+bool IsFirstEngine(const EngineControl& control) {
+    return control.kind == kEngineBaidu || control.kind == kEngineGoogleHk;
 }
 
 // A value that cannot stand on one line (a folder named with a line break) is stored empty, so
@@ -185,7 +205,16 @@ bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& k
 void PersistSettings(CCollectDlg& dlg, bool save) {
     for (const SettingRow& row : kSettingRows)
         PersistControl(dlg, save, row.controlId, row.key, row.defaultValue, row.bufferSize);
-    PersistHost(dlg, save, "BaiduHost", dlg.m_options.baiduHost, kDefaultBaiduHost);
-    PersistHost(dlg, save, "GoogleHost", dlg.m_options.googleHost, kDefaultGoogleHost);
+    // Keys that came later follow the ten, each group in kind order: the hosts of the first two
+    // engines, the check boxes and then the hosts of the others, then the request profile.
+    for (const EngineControl& control : EngineControls())
+        if (IsFirstEngine(control)) PersistHost(dlg, save, control);
+    for (const EngineControl& control : EngineControls())
+        if (!IsFirstEngine(control))
+            PersistControl(dlg, save, control.checkBoxId, control.checkKey, control.checkDefault,
+                           kChoiceBufferSize);
+    for (const EngineControl& control : EngineControls())
+        if (!IsFirstEngine(control)) PersistHost(dlg, save, control);
+    PersistRequestProfile(dlg, save);
     PersistDesktop(dlg, save);
 }

@@ -12,8 +12,9 @@ class CCollectDlg;
 bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& key,
                     const CString& defaultValue, int bufferSize);
 
-// Loads or saves every stored option, in a fixed order: the ten controls, the two search hosts,
-// then what the window keeps beyond its controls (DesktopState).
+// Loads or saves every stored option, in a fixed order: the ten controls, the hosts of the first
+// two engines, the check boxes and the hosts of the other engines, the request profile, then what
+// the window keeps beyond its controls (DesktopState).
 void PersistSettings(CCollectDlg& dlg, bool save);
 
 // Whether a host setting names a host: dot-separated labels of letters, digits and "-", with an

@@ -208,7 +208,8 @@ Prepared RunLongKeyword(int workers) {
         std::make_shared<LoopbackServer>(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
     server->Start();
     CollectOptions options = Dialog::Headless();
-    options.baiduHost = CString("127.0.0.1:" + std::to_string(server->port()));
+    options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+    options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server->port())));
     auto d = std::make_shared<Dialog>(options);
     const std::string path = d->tmp.Write("keywords.txt", std::string(50u << 20, 'k'));
     d->Import(path);
@@ -258,6 +259,7 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     Dialog d{CollectOptions()};  // closing saves the settings first
     CCollectDlg& dlg = d.dlg;
     dlg.OnInitDialog();
+    dlg.m_options.requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
     for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);

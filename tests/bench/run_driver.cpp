@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     CCollectDlg dlg(options);
     dlg.Surface().SetModalHost(&host);
     dlg.OnInitDialog();
+    dlg.m_options.requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     ClickToState(dlg, IDC_CHK_BAIDU, true);
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);

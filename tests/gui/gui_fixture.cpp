@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "gui/message_box.h"
 #include "gui/status_panes.h"
 #include "gui/url_opener.h"
+#include "platform/app_paths.h"
 #include "text/code_page.h"
 
 namespace {
@@ -45,8 +47,21 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+namespace {
+
+std::set<std::string> FilesBesideProgram() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ExecutableDir(), error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
 void WindowTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
+    filesBesideProgram = FilesBesideProgram();
     gui::MessageBox::TakeAnsweredTexts();
     gui::FileDialog::TakeAnsweredRequests();
     TakeOpenedUrls();
@@ -57,6 +72,8 @@ void WindowTest::TearDown() {
     window.reset();
     dlg.reset();
     SetClockForTesting({});
+    for (const std::string& name : FilesBesideProgram())
+        EXPECT_TRUE(filesBesideProgram.count(name)) << "left beside the test program: " << name;
 }
 
 void WindowTest::Open() {
@@ -88,6 +105,12 @@ std::string WindowTest::ReadSettings() const {
     std::stringstream text;
     text << in.rdbuf();
     return Utf8(CString(text.str()));
+}
+
+void WindowTest::WriteSettings(const std::vector<std::string>& lines) const {
+    std::string text = "[Velmora]\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::ofstream(SettingsPath(), std::ios::binary) << text;
 }
 
 QString WindowTest::Pane(int pane) const {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "gui/collect_window.h"
@@ -37,6 +38,8 @@ protected:
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) const;
     // The settings file's text in UTF-8, empty when there is none.
     std::string ReadSettings() const;
+    // Writes the settings file: the section line, then the given lines (CR LF after each).
+    void WriteSettings(const std::vector<std::string>& lines) const;
 
     template <class T>
     T* Widget(int id) const {
@@ -49,6 +52,8 @@ protected:
     std::string SurfaceText(int id) const;
 
     QTemporaryDir folder;
+    // The files beside the test program when the test began: a test leaves none of its own there.
+    std::set<std::string> filesBesideProgram;
     std::unique_ptr<CCollectDlg> dlg;
     gui::QtModalHost host;
     std::unique_ptr<gui::CollectWindow> window;

@@ -1,8 +1,12 @@
 // Whole runs through the window against a fake search engine on 127.0.0.1: the import, Start,
 // the finds in the list, the panes and buttons while running and after, Stop, closing the window
 // during a run, and Start without keywords.
+#include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
@@ -35,6 +39,8 @@ protected:
         ASSERT_TRUE(engine.Start());
         // The engine's threads never read the environment, and no worker runs yet.
         env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
+        // The engines' older URLs, as a user who chose them in the settings gets.
+        WriteSettings({"RequestProfile=classic"});
         keywordFile = TempPath("keywords.txt");
         WriteLines(keywordFile, {"手机", "mail"});
     }
@@ -55,6 +61,15 @@ protected:
         Click(IDC_BTN_IMPORT);
         ASSERT_EQ(LabelText(IDC_STATIC_TOTAL), QStringLiteral("2"));
         dlg->SetDlgItemText(IDC_EDIT_THREADCOUNT, threads);
+        // The results go to the test's own folder, not beside the test program.
+        TypeOutputPath(QString::fromStdString(TempPath("#firstkeyword#_out.txt")));
+    }
+
+    void TypeOutputPath(const QString& path) {
+        auto* edit = Widget<QLineEdit>(IDC_EDIT_OUTPUTPATH);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, path);
     }
 
     bool WaitForIdle() {
@@ -150,6 +165,28 @@ TEST_F(RunWindowThreadTest, StartWithoutKeywordsIsRefusedWithAMessage) {
     EXPECT_TRUE(Enabled(IDC_BTN_START));
     EXPECT_FALSE(Enabled(IDC_BTN_STOP));
     EXPECT_FALSE(window->ElapsedTimer().isActive());
+    EXPECT_EQ(engine.RequestCount(), 0u);
+}
+
+// A typed path with a character code page 936 lacks is refused at Start as the file chooser
+// refuses one: a message, no file under a name with "?", no run.
+TEST_F(RunWindowThreadTest, StartRefusesATypedOutputPathCodePage936CannotHold) {
+    OpenShown();
+    ImportAndSetThreads("1");
+    TypeOutputPath(QString::fromStdString(TempPath("#firstkeyword#_")));
+    QInputMethodEvent typed;  // as an input method types it
+    typed.setCommitString(QStringLiteral("😀.txt"));
+    QCoreApplication::sendEvent(Widget<QLineEdit>(IDC_EDIT_OUTPUTPATH), &typed);
+    QTest::mouseClick(Widget<QRadioButton>(IDC_RADIO_CSV), Qt::LeftButton);
+    EXPECT_TRUE(Widget<QLineEdit>(IDC_EDIT_OUTPUTPATH)->text().endsWith(QStringLiteral("😀.txt")));
+    Click(IDC_BTN_START);
+    const QStringList messages = gui::MessageBox::TakeAnsweredTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages[0].startsWith(QStringLiteral("无法使用该路径，其中有GBK编码无法表示的字符：")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("手机_*")}).isEmpty());
+    EXPECT_TRUE(Enabled(IDC_BTN_START));
     EXPECT_EQ(engine.RequestCount(), 0u);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,5 +44,19 @@ std::string TempFolder::Read(std::string_view name) const {
 }
 
 bool TempFolder::Exists(std::string_view name) const {
-    return fs::exists(File(name));
+    std::error_code error;  // a name too long for the folder names no file
+    return fs::exists(File(name), error);
+}
+
+std::string TempFolder::MakeFifo(std::string_view name) const {
+    const std::string path = File(name);
+    if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo failed for " << path;
+    return path;
+}
+
+std::string TempFolder::MakeSparse(std::string_view name, uint64_t size) const {
+    const std::string path = Write(name, "");
+    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+        ADD_FAILURE() << "cannot size " << path;
+    return path;
 }

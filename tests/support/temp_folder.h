@@ -1,6 +1,7 @@
 // A folder of its own for one test, removed with everything in it when the test ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
     // The bytes of a file inside the folder; empty when it cannot be read.
     std::string Read(std::string_view name) const;
     bool Exists(std::string_view name) const;
+    // Makes a named pipe inside the folder; returns its path.
+    std::string MakeFifo(std::string_view name) const;
+    // Makes a file of `size` bytes that takes no room on the disk (a hole); returns its path.
+    std::string MakeSparse(std::string_view name, uint64_t size) const;
 
 private:
     std::string m_path;

@@ -47,6 +47,8 @@ protected:
         tmp.Write("blocker", "a file where the settings folder should be");
         dlg.Surface().SetModalHost(&host);
         dlg.OnInitDialog();
+        // The fake engine's plain HTTP pages; the settings loaded above chose the default.
+        dlg.m_options.requestProfile = RequestProfile::kClassic;
     }
 
     CollectOptions Options() const {

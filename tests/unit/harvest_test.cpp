@@ -100,7 +100,7 @@ TEST_F(ExtractMailsRecordTest, EmptyPageGivesNothing) {
 }
 
 std::string ReadCorpus(const char* name) {
-    std::ifstream in(std::string(VELMORA_CORPUS_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(VELMORA_TEST_DATA_DIR) + "/pages/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

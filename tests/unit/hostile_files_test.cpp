@@ -2,12 +2,14 @@
 // beyond its read buffers or full of noise. Each is read whole, with the result the rules give,
 // and nothing else is lost. The files are made at test time in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "io/output_naming.h"
+#include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
 #include "shell/settings.h"
@@ -110,7 +112,7 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().hosts.Get(kEngineBaidu), "www.baidu.com");
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
@@ -121,6 +123,83 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(next.GetDlgItemText(IDC_EDIT_THREADCOUNT), "12");
     EXPECT_EQ(next.IsDlgButtonChecked(IDC_CHK_GOOGLEHK), 1);
 }
+
+// Files that are not regular files of a sensible size, handed to every reader of the dialog.
+// Opened as they come, a pipe blocks the window for good and /dev/zero fills the memory; here each
+// is the case of a file that cannot be opened, with its own texts, and nothing else changes.
+struct SpecialFile {
+    const char* name;
+    std::string (*make)(const TempFolder& tmp);
+    const char* reason;
+};
+
+class SpecialInputFileTest : public HostileFilesTest,
+                             public ::testing::WithParamInterface<SpecialFile> {
+protected:
+    void SetUp() override { special = GetParam().make(tmp); }
+    std::string special;
+};
+
+TEST_P(SpecialInputFileTest, ImportCountsItAsAnEmptyFileAndTellsWhy) {
+    Import(tmp.Write("good.txt", "a\r\nb\r\n"));
+    EXPECT_EQ(dlg.ImportKeywordsFrom(CString(special)), ImportOutcome::CannotRead);
+    EXPECT_EQ(dlg.m_keywords.GetSize(), 0);
+    EXPECT_EQ(dlg.m_keywordFilePath.str(), special);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "0");
+    EXPECT_EQ(Pane(0), Gbk("导入0关键字！").str());
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
+    EXPECT_EQ(dlg.ImportKeywordsFrom(CString(tmp.Write("good.txt", "a\r\n"))),
+              ImportOutcome::Imported);
+    EXPECT_FALSE(dlg.LastReadFailure().Failed());
+}
+
+TEST_P(SpecialInputFileTest, RestoreRefusesItAsProgressFileAndAsTheKeywordFileNamed) {
+    Import(tmp.Write("good.txt", "a\r\nb\r\n"));
+    EXPECT_EQ(dlg.RestoreProgressFrom(CString(special)), RestoreOutcome::CannotRead);
+    EXPECT_EQ(Pane(0), Gbk("进度读取失败!").str());
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
+
+    const std::string progress =
+        tmp.Write("run.progress",
+                  "[VivoZurevirProgress]\r\nKeywordFilePath=" + special + "\r\nKeyIndex=0\r\n");
+    EXPECT_EQ(dlg.RestoreProgressFrom(CString(progress)), RestoreOutcome::KeywordsUnreadable);
+    EXPECT_EQ(Pane(0), Gbk("该进度文件被丢弃!").str());
+    EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
+    EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
+    EXPECT_EQ(dlg.m_keywords.GetSize(), 2);
+    EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("good.txt"));
+}
+
+TEST_P(SpecialInputFileTest, SettingsFileGivesTheDefaultsAndIsNeverReplaced) {
+    CCollectDlg other(WithSettingsFile(special));
+    struct stat before {};
+    ASSERT_EQ(stat(special.c_str(), &before), 0);
+    other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
+    PersistSettings(other, false);
+    EXPECT_EQ(other.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
+    other.SetDlgItemText(IDC_EDIT_THREADCOUNT, "7");
+    PersistSettings(other, true);
+    struct stat after {};
+    ASSERT_EQ(stat(special.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialInputFileTest,
+    ::testing::Values(
+        SpecialFile{"named_pipe", [](const TempFolder& t) { return t.MakeFifo("pipe"); },
+                    "不是普通文件"},
+        SpecialFile{"endless_device", [](const TempFolder&) { return std::string("/dev/zero"); },
+                    "不是普通文件"},
+        SpecialFile{
+            "over_a_gibibyte",
+            [](const TempFolder& t) { return t.MakeSparse("huge.txt", kMaxReadFileBytes + 1); },
+            "超过1GiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A run whose only keyword is megabytes long: the file name takes its first 100 bytes, the search
 // URLs are far too long to be sent, and the panes show the beginning of the job and the URL.
@@ -135,7 +214,8 @@ protected:
 
     static CollectOptions ServerOptions(int port) {
         CollectOptions options = WithoutSettingsFile();
-        options.baiduHost = CString("127.0.0.1:" + std::to_string(port));
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(port)));
         return options;
     }
 };

@@ -140,7 +140,8 @@ protected:
         options.fetch.totalTimeoutSeconds = 10;
         options.fetch.connectTimeoutSeconds = 2;
         options.fetch.maxBodyBytes = 1 << 20;
-        options.googleHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineGoogleHk, CString("127.0.0.1:" + std::to_string(server.port())));
         return options;
     }
 

@@ -48,9 +48,12 @@ TEST_P(KeywordImportCaseTest, FillsListPathCounterAndPane) {
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL).str(), std::to_string(n));
     EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("导入" + std::to_string(n) + "关键字！"));
     EXPECT_TRUE(host.Messages().empty());
-    // The do step alone, as a front end given the path calls it, tells whether any came.
-    EXPECT_EQ(dlg.ImportKeywordsFrom(Gbk(path)),
-              n > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords);
+    // The do step alone, as a front end given the path calls it, tells whether any came, and
+    // whether the file could be read at all.
+    const ImportOutcome expected = !c.content ? ImportOutcome::CannotRead
+                                   : n > 0    ? ImportOutcome::Imported
+                                              : ImportOutcome::NoKeywords;
+    EXPECT_EQ(dlg.ImportKeywordsFrom(Gbk(path)), expected);
     EXPECT_EQ(Keywords(), c.expected);
 }
 

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The pages are saved as their servers sent them; the workers see them in code page 936.
 CString CorpusPage(const std::string& name, bool utf8) {
-    std::ifstream in(std::string(VELMORA_CORPUS_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(VELMORA_TEST_DATA_DIR) + "/pages/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     EXPECT_FALSE(bytes.str().empty()) << name;

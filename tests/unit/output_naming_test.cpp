@@ -42,21 +42,23 @@ TEST_P(UpdateOutputExtensionTest, FollowsTheChosenFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateOutputExtensionTest,
-    ::testing::Values(ExtensionCase{"to_csv", "D:\\tools\\#firstkeyword#_2024-05-01.txt", false,
-                                    "D:\\tools\\#firstkeyword#_2024-05-01.csv"},
-                      ExtensionCase{"back_to_txt", "D:\\tools\\#firstkeyword#_2024-05-01.csv", true,
-                                    "D:\\tools\\#firstkeyword#_2024-05-01.txt"},
-                      ExtensionCase{"linux_path", "/home/me/#firstkeyword#_2024-05-01.txt", false,
-                                    "/home/me/#firstkeyword#_2024-05-01.csv"},
-                      ExtensionCase{"no_dot", "/home/me/result", false, "/home/me/result"},
-                      // A dot of a folder name is not the file's extension.
-                      ExtensionCase{"dot_in_folder_only", "/home/me/my.dir/result", false,
-                                    "/home/me/my.dir/result"},
-                      ExtensionCase{"dot_in_folder_backslash", "D:\\my.dir\\result", false,
-                                    "D:\\my.dir\\result"},
-                      ExtensionCase{"last_dot_counts", "/a.b/c.d.txt", false, "/a.b/c.d.csv"},
-                      // 0x5C as the second byte of a character is no folder separator.
-                      ExtensionCase{"trail_byte_5c", "x.y" + Hex("81 5C") + "z", false, "x.csv"}),
+    ::testing::Values(
+        ExtensionCase{"to_csv", "D:\\tools\\#firstkeyword#_2024-05-01.txt", false,
+                      "D:\\tools\\#firstkeyword#_2024-05-01.csv"},
+        ExtensionCase{"back_to_txt", "D:\\tools\\#firstkeyword#_2024-05-01.csv", true,
+                      "D:\\tools\\#firstkeyword#_2024-05-01.txt"},
+        ExtensionCase{"linux_path", "/home/me/#firstkeyword#_2024-05-01.txt", false,
+                      "/home/me/#firstkeyword#_2024-05-01.csv"},
+        ExtensionCase{"no_dot", "/home/me/result", false, "/home/me/result"},
+        // A dot of a folder name is not the file's extension.
+        ExtensionCase{"dot_in_folder_only", "/home/me/my.dir/result", false,
+                      "/home/me/my.dir/result"},
+        // "\" is an ordinary character of a file name here, no separator.
+        ExtensionCase{"backslash_is_no_separator", "D:\\my.dir\\result", false, "D:\\my.csv"},
+        ExtensionCase{"backslash_after_the_dot", "/home/me/a.b\\c", false, "/home/me/a.csv"},
+        ExtensionCase{"last_dot_counts", "/a.b/c.d.txt", false, "/a.b/c.d.csv"},
+        // 0x5C as the second byte of a character is no folder separator.
+        ExtensionCase{"trail_byte_5c", "x.y" + Hex("81 5C") + "z", false, "x.csv"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultOutputFolderTest, UsesTheHomeFolderWhenTheProgramsFolderIsNotWritable) {
@@ -186,6 +188,27 @@ TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
     EXPECT_EQ(dlg.m_output.Path(), Gbk(tmp.File("k_2024-05-01.txt")));
     dlg.AddResultRow("a@x.cn", "", "");
     EXPECT_EQ(tmp.Read("k_2024-05-01.txt"), "a@x.cn\r\n");
+}
+
+// A path typed with characters code page 936 lacks holds "?" in their place: no file is made
+// under that name, as the file chooser makes none.
+TEST_F(PrepareRunOutputTest, RefusesATypedPathCodePage936CannotHold) {
+    SetFirstKeyword("k");
+    const CString typed = Gbk(tmp.File("#firstkeyword#_\xF0\x9F\x98\x80.txt"));  // U+1F600
+    dlg.Surface().SetUserText(IDC_EDIT_OUTPUTPATH, typed, false);
+    ClickControl(dlg, IDC_RADIO_CSV);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH), typed);  // left for the user to mend
+
+    EXPECT_FALSE(dlg.PrepareRunOutput());
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0], Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + typed);
+    EXPECT_FALSE(tmp.Exists("k_?.txt"));
+    EXPECT_FALSE(dlg.m_output.IsOpen());
+
+    // Once the text is mended (or set by the program) it is a path like any other.
+    dlg.Surface().SetUserText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_ok.csv")), true);
+    EXPECT_TRUE(dlg.PrepareRunOutput());
+    EXPECT_TRUE(tmp.Exists("k_ok.csv"));
 }
 
 }  // namespace

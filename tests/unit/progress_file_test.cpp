@@ -166,6 +166,7 @@ const std::string kHead = "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/Keys.tx
 constexpr RestoreOutcome kCannotRead = RestoreOutcome::CannotRead;
 constexpr RestoreOutcome kBadFormat = RestoreOutcome::BadFormat;
 constexpr RestoreOutcome kDiscarded = RestoreOutcome::Discarded;
+constexpr RestoreOutcome kKeywordsUnreadable = RestoreOutcome::KeywordsUnreadable;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RejectedProgressTest,
@@ -181,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kDiscarded},
         RejectCase{"keyword_file_deleted",
                    "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/gone.txt\r\nKeyIndex=0\r\n",
-                   "该进度文件被丢弃!", kDiscarded},
+                   "该进度文件被丢弃!", kKeywordsUnreadable},
         // Lower-casing the path would name no file on this file system.
         RejectCase{"path_case_matters",
                    "[VivoZurevirProgress]\r\nKeywordFilePath=$DIR/keys.txt\r\nKeyIndex=0\r\n",
-                   "该进度文件被丢弃!", kDiscarded},
+                   "该进度文件被丢弃!", kKeywordsUnreadable},
         // A file of noise, with or without the right first line, is read whole and refused.
         RejectCase{"random_bytes", RandomBytes(1u << 20, 3), "进度文件格式错误!", kBadFormat},
         RejectCase{"header_then_random_bytes",

@@ -37,9 +37,16 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-// The dialog as the window opens it, without a settings file and without an output file.
+// The dialog as the window opens it, without a settings file and without an output file, asking
+// for the engines' older URLs, which the expected sequences spell out.
 class DialogFixture {
 protected:
+    static CollectOptions ClassicWithoutSettingsFile() {
+        CollectOptions options = WithoutSettingsFile();
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
+    }
+
     DialogFixture() {
         dlg.Surface().SetModalHost(&host);
         dlg.Surface().SetObserver(&recorder);
@@ -93,7 +100,7 @@ protected:
     }
 
     ScriptedModalHost host;
-    CCollectDlg dlg{WithoutSettingsFile()};
+    CCollectDlg dlg{ClassicWithoutSettingsFile()};
     SurfaceRecorder recorder;
 };
 

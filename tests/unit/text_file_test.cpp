@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8_with_mark", Hex("EF BB BF") + kShouJiUtf8 + "\nx", kShouJiGbk + "\nx"},
         DecodeCase{"utf8_mark_only_ascii", Hex("EF BB BF") + "ab", "ab"},
         DecodeCase{"utf8_without_mark", kShouJiUtf8 + "\n", kShouJiGbk + "\n"},
-        DecodeCase{"utf8_char_gbk_lacks", "\xE0\xB8\x81" + kShouJiUtf8, "?" + kShouJiGbk}),
+        DecodeCase{"utf8_char_gbk_lacks", "\xE0\xB8\x81" + kShouJiUtf8, "?" + kShouJiGbk},
+        // 茅台 and 皮鞋 in code page 936 are also well-formed UTF-8 ("é" and combining marks).
+        DecodeCase{"ansi_that_is_valid_utf8", Hex("C3 A9 CC A8 0D 0A C6 A4 D0 AC"),
+                   Hex("C3 A9 CC A8 0D 0A C6 A4 D0 AC")},
+        // The mark wins: the same bytes after it are UTF-8 ("é" is A8 A6, the ogonek has no form).
+        DecodeCase{"utf8_mark_wins", Hex("EF BB BF C3 A9 CC A8"), Hex("A8 A6") + "?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadTextFileTest, OpensACodePage936PathAndGivesNothingForWhatCannotBeRead) {

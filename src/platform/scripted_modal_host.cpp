@@ -1,13 +1,8 @@
 #include "platform/scripted_modal_host.h"
 
 void ScriptedModalHost::ShowMessage(const CString& text) {
-    std::function<void(const CString&)> sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back(text);
-        sink = m_sink;
-    }
-    if (sink) sink(text);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.push_back(text);
 }
 
 std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserRequest& request) {
@@ -25,19 +20,14 @@ bool ScriptedModalHost::OpenUrl(const CString& url) {
     return m_openOk;
 }
 
-void ScriptedModalHost::QueueFileAnswer(std::optional<std::string> path) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_answers.push_back(std::move(path));
-}
-
-void ScriptedModalHost::SetMessageSink(std::function<void(const CString&)> sink) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sink = std::move(sink);
-}
-
 void ScriptedModalHost::SetOpenUrlResult(bool ok) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_openOk = ok;
+}
+
+void ScriptedModalHost::QueueFileAnswer(std::optional<std::string> path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.push_back(std::move(path));
 }
 
 std::vector<CString> ScriptedModalHost::Messages() const {

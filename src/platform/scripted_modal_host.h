@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,8 +16,7 @@ public:
 
     // The next file chooser returns this path; std::nullopt stands for Cancel.
     void QueueFileAnswer(std::optional<std::string> path);
-    // Called with every message as it is shown (the console prints it).
-    void SetMessageSink(std::function<void(const CString&)> sink);
+    // Whether opening a page succeeds from now on (it does until told otherwise).
     void SetOpenUrlResult(bool ok);
 
     std::vector<CString> Messages() const;
@@ -31,6 +29,5 @@ private:
     std::vector<CString> m_messages;
     std::vector<FileChooserRequest> m_requests;
     std::vector<CString> m_opened;
-    std::function<void(const CString&)> m_sink;
     bool m_openOk = true;
 };

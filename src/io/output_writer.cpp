@@ -1,11 +1,5 @@
 #include "io/output_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/file_system.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -46,35 +40,24 @@ OutputWriter::~OutputWriter() {
 
 bool OutputWriter::Open(const CString& path, bool asText) {
     Close();
-    const std::string fsPath = FsPath(path);
-    // Reading is wanted only to look at the last byte; a write-only file is still accepted.
-    m_fd = open(fsPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0 && errno == EACCES)
-        m_fd = open(fsPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) return false;
+    if (!m_file.Open(FsPath(path))) return false;
     m_asText = asText;
     m_written.clear();
-    struct stat st {};
-    bool ok = fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::optional<uint64_t> size = m_file.Size();
+    bool ok = size.has_value();
     m_utf8 = false;
-    if (ok && st.st_size == 0 && !asText) {
+    if (ok && *size == 0 && !asText) {
         // A new CSV file is UTF-8 with a mark, which every spreadsheet reads in any locale.
         m_utf8 = true;
-        ok = WriteAll(m_fd, std::string(kUtf8Mark) + Encoded(Gbk("ID,邮箱地址,页面标题,来源页面")) +
-                                std::string(kLineEnd));
-    } else if (ok && st.st_size > 0) {
+        ok = m_file.Append(std::string(kUtf8Mark) + Encoded(Gbk("ID,邮箱地址,页面标题,来源页面")) +
+                           std::string(kLineEnd));
+    } else if (ok && *size > 0) {
         // A file is extended in the encoding it has, so that it never mixes two.
-        m_utf8 = !asText && StartsWithUtf8Mark();
+        m_utf8 = !asText && m_file.FirstBytes(kUtf8Mark.size()) == kUtf8Mark;
         ok = StartOnFreshLine();
     }
     if (!ok) Close();
     return ok;
-}
-
-bool OutputWriter::StartsWithUtf8Mark() const {
-    char head[3] = {};
-    return pread(m_fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-           std::string_view(head, sizeof head) == kUtf8Mark;
 }
 
 std::string OutputWriter::Encoded(const CString& text) const {
@@ -83,30 +66,27 @@ std::string OutputWriter::Encoded(const CString& text) const {
 
 // A file whose last line was cut off (an editor, another program) is not extended on that line.
 bool OutputWriter::StartOnFreshLine() {
-    struct stat st {};
-    char last = '\n';
-    if (fstat(m_fd, &st) != 0) return false;
-    if (pread(m_fd, &last, 1, st.st_size - 1) != 1) return true;  // write-only: nothing to check
-    return last == '\n' || WriteAll(m_fd, kLineEnd);
+    const std::optional<char> last = m_file.LastByte();
+    if (!last) return true;  // write-only: nothing to check
+    return *last == '\n' || m_file.Append(kLineEnd);
 }
 
 bool OutputWriter::IsOpen() const {
-    return m_fd >= 0;
+    return m_file.IsOpen();
 }
 
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
-    if (m_fd < 0) return false;
-    if (!m_asText) return WriteAll(m_fd, Encoded(CString(CsvRow(id, address, title, sourceUrl))));
+    if (!m_file.IsOpen()) return false;
+    if (!m_asText) return m_file.Append(Encoded(CString(CsvRow(id, address, title, sourceUrl))));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
-    if (!WriteAll(m_fd, address.str() + std::string(kLineEnd))) return false;
+    if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));
     return true;
 }
 
 void OutputWriter::Close() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_written.clear();
 }

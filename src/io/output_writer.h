@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/append_file.h"
 #include "text/cstring.h"
 
 class OutputWriter {
@@ -32,11 +33,10 @@ public:
 
 private:
     bool StartOnFreshLine();
-    bool StartsWithUtf8Mark() const;
     // Code-page-936 text in the file's encoding.
     std::string Encoded(const CString& text) const;
 
-    int m_fd = -1;
+    AppendFile m_file;
     bool m_asText = true;
     bool m_utf8 = false;                        // records are written in UTF-8
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     // A peer that closes a connection, or a reader of standard output that goes away, must not
     // end the program before the progress file is written.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file-size limit a write fails and is reported, like one on a full disk, instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) {
         return WriteAll(STDOUT_FILENO, UsageText()) ? kExitRunEnded : kExitAfterRunFailure;

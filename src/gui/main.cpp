@@ -15,6 +15,9 @@
 int main(int argc, char** argv) {
     // A peer that closes a connection must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file-size limit a write fails and is reported, as on a full disk; it does not end the
+    // program with the settings unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     // libcurl's set-up runs before any thread exists, and the toolkit starts threads of its own;
     // CCollectApp reports its outcome where the dialog's start-up expects it.
     const bool networking = StartNetworking();

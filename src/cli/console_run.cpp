@@ -16,9 +16,8 @@
 #include "cli/progress_display.h"
 #include "io/file_chooser.h"
 #include "platform/file_system.h"
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
 #include "shell/engine_controls.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
 
@@ -61,8 +60,7 @@ void PrintError(const std::string& line) {
 // The console never reads or writes the window's settings file: the hosts and the request
 // profile are the ones given.
 CollectOptions DialogOptions(const CliOptions& o) {
-    CollectOptions options;
-    options.useSettingsFile = false;
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
     return options;
@@ -72,16 +70,16 @@ class ConsoleRun {
 public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
-          m_dlg(DialogOptions(options)),
-          m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {}
-    ~ConsoleRun() { m_dlg.Surface().SetObserver(nullptr); }
+          m_headless(DialogOptions(options), &m_observer),
+          m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {
+        (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
+    }
     ConsoleRun(const ConsoleRun&) = delete;
     ConsoleRun& operator=(const ConsoleRun&) = delete;
 
     int Run();
 
 private:
-    void OpenDialog();
     void FillControls();
     std::optional<std::string> CheckProgressTarget();
     std::optional<std::string> ImportKeywords();
@@ -101,9 +99,10 @@ private:
     void KeepNotes(ConsoleObserver::Batch batch);
 
     const CliOptions m_options;
-    ScriptedModalHost m_host;
-    CCollectDlg m_dlg;
-    ConsoleObserver m_observer;
+    ConsoleObserver m_observer;  // before the dialog, which tells it from the start
+    HeadlessDialog m_headless;
+    CCollectDlg& m_dlg = m_headless.dlg;
+    ScriptedModalHost& m_host = m_headless.host;
     ProgressDisplay m_display;
     const bool m_stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
 
@@ -120,7 +119,6 @@ private:
 };
 
 int ConsoleRun::Run() {
-    OpenDialog();
     FillControls();
     std::optional<std::string> refusal = CheckProgressTarget();
     if (!refusal && !m_options.keywordFile.empty()) refusal = ImportKeywords();
@@ -151,13 +149,6 @@ int ConsoleRun::Run() {
     }
     m_dlg.OnClose();
     return saved && !m_outputFailed && lost.records == 0 ? kExitRunEnded : kExitAfterRunFailure;
-}
-
-void ConsoleRun::OpenDialog() {
-    m_dlg.Surface().SetModalHost(&m_host);
-    m_dlg.Surface().SetObserver(&m_observer);
-    m_dlg.OnInitDialog();
-    (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
 }
 
 void ConsoleRun::FillControls() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/url_parts.h"
 #include "platform/app_paths.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
@@ -97,39 +98,10 @@ bool IsFirstEngine(const EngineControl& control) {
     return control.kind == kEngineBaidu || control.kind == kEngineGoogleHk;
 }
 
-bool IsDigits(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-bool IsHostLabel(std::string_view label) {
-    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-        return false;
-    for (char c : label) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsHostSetting(const CString& value) {
-    std::string_view host = value.view();
-    if (size_t colon = host.find(':'); colon != std::string_view::npos) {
-        const std::string port(host.substr(colon + 1));
-        if (!IsDigits(port) || port.size() > 5) return false;
-        const long number = std::strtol(port.c_str(), nullptr, 10);
-        if (number < 1 || number > 65535) return false;
-        host = host.substr(0, colon);
-    }
-    if (host.empty() || host.size() > 253) return false;
-    for (size_t start = 0;;) {
-        size_t dot = host.find('.', start);
-        if (!IsHostLabel(host.substr(start, dot == std::string_view::npos ? dot : dot - start)))
-            return false;
-        if (dot == std::string_view::npos) return true;
-        start = dot + 1;
-    }
+    return IsHostAndPort(value.view());
 }
 
 std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfigHome,

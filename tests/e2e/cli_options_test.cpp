@@ -3,6 +3,8 @@
 
 #include "cli/cli_options.h"
 #include "cli/console_text.h"
+#include "cli/progress_display.h"
+#include "platform/clock.h"
 #include "text/code_page.h"
 
 namespace {
@@ -184,6 +186,20 @@ TEST(ConsoleTextTest, WideCharactersTakeTwoColumnsAndAreNeverCut) {
     EXPECT_EQ(FitToColumns("ab邮箱", 4), "ab邮");
     EXPECT_EQ(FitToColumns("ab邮箱", 3), "ab");
     EXPECT_EQ(FitToColumns("abc", 0), "");
+}
+
+// The console's elapsed time is the window's: whole days are not shown.
+TEST(ConsoleTextTest, ElapsedTimeReadsAsTheWindowShowsIt) {
+    const struct {
+        long long seconds;
+        const char* text;
+    } cases[] = {{0, "00:00:00"},     {1, "00:00:01"},     {3599, "00:59:59"},
+                 {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600 + 123, "01:02:03"},
+                 {-5, "00:00:00"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatElapsed(std::chrono::seconds(c.seconds)), c.text) << c.seconds;
+        EXPECT_EQ(ElapsedText(CTimeSpan(c.seconds)), c.text) << c.seconds;
+    }
 }
 
 }  // namespace

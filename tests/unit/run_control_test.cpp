@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
-#include "support/dialog_options.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/file_size_limit.h"
@@ -44,17 +42,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 class DialogFixture {
 protected:
     static CollectOptions ClassicWithoutSettingsFile() {
-        CollectOptions options = WithoutSettingsFile();
+        CollectOptions options = HeadlessDialog::WithoutSettingsFile();
         options.requestProfile = RequestProfile::kClassic;
         return options;
     }
 
-    DialogFixture() {
-        dlg.Surface().SetModalHost(&host);
-        dlg.Surface().SetObserver(&recorder);
-        dlg.OnInitDialog();
-        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
-    }
+    DialogFixture() { ClickToState(dlg, IDC_CHK_SAVETOFILE, false); }
 
     void SetKeywords(const std::vector<std::string>& keywords) {
         std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
@@ -101,9 +94,10 @@ protected:
         EXPECT_EQ(dlg.m_activeThreads, 0);
     }
 
-    ScriptedModalHost host;
-    CCollectDlg dlg{ClassicWithoutSettingsFile()};
     SurfaceRecorder recorder;
+    HeadlessDialog headless{ClassicWithoutSettingsFile(), &recorder};
+    CCollectDlg& dlg = headless.dlg;
+    ScriptedModalHost& host = headless.host;
 };
 
 class RunControlTest : public DialogFixture, public ::testing::Test {};

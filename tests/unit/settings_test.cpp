@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"host:65536", false}, HostCase{"host:", false},
                       HostCase{"host:8x", false}, HostCase{":80", false},
                       HostCase{"-bad.com", false}, HostCase{"a..b", false},
-                      HostCase{"user@host", false}, HostCase{"[::1]:80", false}));
+                      HostCase{"user@host", false}, HostCase{"[::1]:80", true},
+                      HostCase{"mirror_1.example.cn", true}, HostCase{"[::1", false}));
 
 // Each engine's host has its own key; a bad value there falls back to that engine's default.
 TEST_F(SettingsTest, EachEngineReadsItsOwnHostKey) {

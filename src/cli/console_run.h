@@ -12,5 +12,5 @@ inline constexpr int kExitAfterRunFailure = 1;
 inline constexpr int kExitRefused = 2;  // bad arguments, or the window would not run
 
 // Runs the whole program for good arguments and returns its exit status. Call it on the main
-// thread, after curl_global_init and with SIGPIPE and SIGXFSZ ignored.
+// thread, with a NetworkScope started, and broken pipes and the file-size signal ignored.
 int RunConsole(const CliOptions& options);

@@ -1,13 +1,7 @@
 #include "io/output_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "text/ascii.h"
@@ -52,21 +46,6 @@ std::string CsvCell(std::string_view text, bool fromWebPage) {
     return quoted + '"';
 }
 
-// Whether a CSV file's text ends inside a quoted cell: every quote opens or closes one (a
-// doubled quote inside a cell does both), so an odd count leaves one open.
-bool EndsInsideQuotes(int fd, off_t size) {
-    std::vector<char> chunk(1 << 16);
-    size_t quotes = 0;
-    for (off_t at = 0; at < size;) {
-        const ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        quotes += static_cast<size_t>(std::count(chunk.data(), chunk.data() + n, '"'));
-        at += n;
-    }
-    return quotes % 2 == 1;
-}
-
 }  // namespace
 
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url) {
@@ -84,94 +63,51 @@ OutputWriter::~OutputWriter() {
     Close();
 }
 
-// Opens the file, creating it only when it is missing, so that `created` tells whether a failure
-// should take it away again. Reading is wanted only to look at the end of the file; a write-only
-// file is still accepted.
-bool OutputWriter::OpenFile(const std::string& fsPath, bool* created) {
-    constexpr int kFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    *created = false;
-    for (int attempt = 0; attempt < 2 && m_fd < 0; ++attempt) {
-        m_fd = open(fsPath.c_str(), O_RDWR | kFlags);
-        if (m_fd < 0 && errno == EACCES) m_fd = open(fsPath.c_str(), O_WRONLY | kFlags);
-        if (m_fd >= 0 || errno != ENOENT) break;
-        m_fd = open(fsPath.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
-        *created = m_fd >= 0;
-        if (m_fd < 0 && errno != EEXIST) break;  // EEXIST: made by another meanwhile, open it
-    }
-    m_lastError = m_fd < 0 ? errno : 0;
-    return m_fd >= 0;
-}
-
 bool OutputWriter::Open(const CString& path, bool asText) {
     Close();
-    const std::string fsPath = FsPath(path);
-    bool created = false;
-    if (!OpenFile(fsPath, &created)) return false;
+    if (!m_file.Open(FsPath(path))) return false;
     m_asText = asText;
     m_written.clear();
-    struct stat st {};
-    bool ok = fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size == 0 && !asText)
-        ok = WriteRecord(Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
-    else if (ok && st.st_size > 0)
+    const std::optional<uint64_t> size = m_file.Size();
+    bool ok = size.has_value();
+    if (ok && *size == 0 && !asText)
+        ok = m_file.Append(Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
+    else if (ok && *size > 0)
         ok = EndTornRecord();
-    if (!ok) {
-        Close();
-        if (created) unlink(fsPath.c_str());
-    }
+    if (!ok) m_file.Discard();
     return ok;
 }
 
 // A file whose last record was cut off (a crash, a full disk, an editor) is not extended on that
 // record: an open quoted cell is closed and the line ended, so the torn record stays one
-// readable, incomplete row and the next ones stay rows of their own.
+// readable, incomplete row and the next ones stay rows of their own. Every quote of a CSV file
+// opens or closes a quoted cell (a doubled one inside a cell does both): an odd count leaves one
+// open.
 bool OutputWriter::EndTornRecord() {
-    struct stat st {};
-    char last = '\n';
-    if (fstat(m_fd, &st) != 0) return false;
-    if (pread(m_fd, &last, 1, st.st_size - 1) != 1) return true;  // write-only: nothing to check
-    if (!m_asText && EndsInsideQuotes(m_fd, st.st_size)) return WriteRecord("\"\r\n");
-    if (last == '\n') return true;
-    return WriteRecord(last == '\r' ? "\n" : kLineEnd);
-}
-
-// One write(2) where the system takes the record whole; a part written before a failure is
-// taken back, so that the file ends with whole records.
-bool OutputWriter::WriteRecord(std::string_view record) {
-    size_t done = 0;
-    errno = 0;
-    while (done < record.size()) {
-        const ssize_t n = write(m_fd, record.data() + done, record.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    if (done == record.size()) return true;
-    m_lastError = errno != 0 ? errno : ENOSPC;
-    struct stat st {};
-    if (done > 0 && fstat(m_fd, &st) == 0)
-        (void)ftruncate(m_fd, st.st_size - static_cast<off_t>(done));
-    return false;
+    const std::optional<char> last = m_file.LastByte();
+    if (!last) return true;  // write-only: nothing to check
+    if (!m_asText && m_file.Count('"').value_or(0) % 2 == 1) return m_file.Append("\"\r\n");
+    if (*last == '\n') return true;
+    return m_file.Append(*last == '\r' ? "\n" : kLineEnd);
 }
 
 bool OutputWriter::IsOpen() const {
-    return m_fd >= 0;
+    return m_file.IsOpen();
 }
 
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
-    if (m_fd < 0) return false;
+    if (!m_file.IsOpen()) return false;
     RunBeforeRecordWriteHook(id);
-    if (!m_asText) return WriteRecord(CsvRow(id, address, title, sourceUrl));
+    if (!m_asText) return m_file.Append(CsvRow(id, address, title, sourceUrl));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
-    if (!WriteRecord(address.str() + std::string(kLineEnd))) return false;
+    if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));
     return true;
 }
 
 void OutputWriter::Close() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_written.clear();
 }

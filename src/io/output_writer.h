@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/append_file.h"
 #include "text/cstring.h"
 
 class OutputWriter {
@@ -26,25 +27,22 @@ public:
     OutputWriter(const OutputWriter&) = delete;
     OutputWriter& operator=(const OutputWriter&) = delete;
 
-    // Opens the file at a code-page-936 path for appending (created when missing). Only a regular
-    // file is taken, and opening never waits. A file this call created is removed again when it
-    // cannot be made ready, so a refused open leaves nothing behind.
+    // Opens the file at a code-page-936 path for appending (created when missing). A file this
+    // call created is removed again when it cannot be made ready, so a refused open leaves
+    // nothing behind.
     bool Open(const CString& path, bool asText);
     bool IsOpen() const;
     // Writes one record and hands it to the operating system; false on a write error, which
-    // LastError() then names (errno).
+    // LastError() then names (an errno value).
     bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
-    int LastError() const { return m_lastError; }
+    int LastError() const { return m_file.LastError(); }
     void Close();
 
 private:
-    bool OpenFile(const std::string& fsPath, bool* created);
     bool EndTornRecord();
-    bool WriteRecord(std::string_view record);
 
-    int m_fd = -1;
+    AppendFile m_file;
     bool m_asText = true;
-    int m_lastError = 0;
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };
 

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::mutex g_hookMutex;
 std::function<void(int)> g_beforeRecordWrite;
@@ -70,19 +71,30 @@ bool OutputWriter::Open(const CString& path, bool asText) {
     m_written.clear();
     const std::optional<uint64_t> size = m_file.Size();
     bool ok = size.has_value();
-    if (ok && *size == 0 && !asText)
-        ok = m_file.Append(Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
-    else if (ok && *size > 0)
+    m_utf8 = false;
+    if (ok && *size == 0 && !asText) {
+        // A new CSV file is UTF-8 with a mark, which every spreadsheet reads in any locale.
+        m_utf8 = true;
+        ok = m_file.Append(std::string(kUtf8Mark) + Encoded(Gbk("ID,邮箱地址,页面标题,来源页面")) +
+                           std::string(kLineEnd));
+    } else if (ok && *size > 0) {
+        // A file is extended in the encoding it has, so that it never mixes two.
+        m_utf8 = !asText && m_file.FirstBytes(kUtf8Mark.size()) == kUtf8Mark;
         ok = EndTornRecord();
+    }
     if (!ok) m_file.Discard();
     return ok;
+}
+
+std::string OutputWriter::Encoded(const CString& text) const {
+    return m_utf8 ? Utf8(text) : text.str();
 }
 
 // A file whose last record was cut off (a crash, a full disk, an editor) is not extended on that
 // record: an open quoted cell is closed and the line ended, so the torn record stays one
 // readable, incomplete row and the next ones stay rows of their own. Every quote of a CSV file
 // opens or closes a quoted cell (a doubled one inside a cell does both): an odd count leaves one
-// open.
+// open. A quote byte is never part of another character, in code page 936 or in UTF-8.
 bool OutputWriter::EndTornRecord() {
     const std::optional<char> last = m_file.LastByte();
     if (!last) return true;  // write-only: nothing to check
@@ -99,7 +111,7 @@ bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
     if (!m_file.IsOpen()) return false;
     RunBeforeRecordWriteHook(id);
-    if (!m_asText) return m_file.Append(CsvRow(id, address, title, sourceUrl));
+    if (!m_asText) return m_file.Append(Encoded(CString(CsvRow(id, address, title, sourceUrl))));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
     if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;

@@ -10,7 +10,9 @@
 // - A record that cannot be written whole (a full disk) is taken back, so the file never holds a
 //   torn one; a file that a crash left with a torn last record (its last line cut, or a quoted
 //   cell left open) gets that record ended before anything is appended.
-// Both are code page 936 with CR LF line ends. Not thread-safe: the dialog writes under m_csList.
+// Both have CR LF line ends. A text file is code page 936. A CSV file that is new (missing or
+// empty) is UTF-8 with a byte-order mark; one that exists keeps its encoding: UTF-8 when it
+// begins with the mark, else code page 936. Not thread-safe: the dialog writes under m_csList.
 #pragma once
 
 #include <functional>
@@ -40,9 +42,12 @@ public:
 
 private:
     bool EndTornRecord();
+    // Code-page-936 text in the file's encoding.
+    std::string Encoded(const CString& text) const;
 
     AppendFile m_file;
     bool m_asText = true;
+    bool m_utf8 = false;                        // records are written in UTF-8
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };
 

@@ -1,4 +1,6 @@
 // The results list: numbered rows of finds, the address counter and the output file.
+#include <utility>
+
 #include "shell/collect_dlg.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -14,12 +16,23 @@ bool HasWebScheme(const CString& url) {
     return false;
 }
 
+// Emptying the list loses nothing when the finds are also in the output file; the user is told
+// which is the case, once a run.
+CString ListResetText(bool saving) {
+    return saving ? Gbk("列表已满1000行并清空，全部结果都在结果文件中")
+                  : Gbk("列表已满1000行并清空（结果未保存到文件）");
+}
+
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl) {
     m_csList.Lock();
-    if (m_list.GetItemCount() >= kRowLimit) m_list.DeleteAllItems();
+    bool firstReset = false;
+    if (m_list.GetItemCount() >= kRowLimit) {
+        m_list.DeleteAllItems();
+        firstReset = !std::exchange(m_listResetTold, true);
+    }
     const int id = m_mailCount + 1;
     // The record goes to the output file in ID order, also after the list has been emptied, and
     // before the row is shown: whenever the process ends, every find shown was written first.
@@ -32,8 +45,10 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
+    const bool saving = m_output.IsOpen() && !m_output.Failed();
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
+    if (firstReset) SetStatusText(0, ListResetText(saving));
     if (!firstWriteError) return;
     m_csStatus.Lock();
     m_outputFailurePlace = place;
@@ -51,5 +66,7 @@ void CCollectDlg::OnResultDblClk(int* result) {
     const int row = m_list.GetSelectionMark();
     if (row < 0 || row >= m_list.GetItemCount()) return;
     const CString url = m_list.GetItemText(row, 3);
-    if (HasWebScheme(url)) m_surface.OpenUrl(url);
+    if (!HasWebScheme(url) || m_surface.OpenUrl(url)) return;
+    // The address is shown so that it can be copied into a browser by hand.
+    m_surface.ShowMessage(Gbk("无法打开浏览器。请复制下面的网址，在浏览器中打开：\r\n") + url);
 }

@@ -56,6 +56,13 @@ std::optional<char> AppendFile::LastByte() const {
     return last;
 }
 
+std::string AppendFile::FirstBytes(size_t count) const {
+    std::string bytes(count, '\0');
+    const ssize_t got = m_fd < 0 ? -1 : pread(m_fd, bytes.data(), count, 0);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
 std::optional<uint64_t> AppendFile::Count(char byte) const {
     std::vector<char> chunk(1 << 16);
     uint64_t count = 0;

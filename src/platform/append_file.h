@@ -24,6 +24,8 @@ public:
     std::optional<uint64_t> Size() const;
     // The file's last byte; nothing when it is empty or may not be read.
     std::optional<char> LastByte() const;
+    // Up to `count` bytes from the file's start; fewer when it is shorter or may not be read.
+    std::string FirstBytes(size_t count) const;
     // How often a byte occurs in the whole file; nothing when it may not be read.
     std::optional<uint64_t> Count(char byte) const;
     // Writes all of `data` at the end, going on after interrupted or partial writes. When not all

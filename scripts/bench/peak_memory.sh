@@ -20,6 +20,7 @@ cli() {  # cli KEYWORDS THREADS: prints "peak_kb seconds"
     /usr/bin/time -f '%M %e' -o "$work/time" env -u no_proxy -u NO_PROXY -u all_proxy \
         -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" ./build/src/cli/velmora-cli \
         --keywords "$1" --engine baidu --engine google --mode next --threads "$2" \
+        --request-profile classic \
         >"$work/finds.txt" 2>/dev/null
     cat "$work/time"
 }

@@ -1,6 +1,9 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/thread_count.h"
@@ -9,11 +12,11 @@
 
 namespace {
 
-using Setter = std::string (*)(CliOptions&, const std::string&);
+using Setter = std::function<std::string(CliOptions&, const std::string&)>;
 
 // Each setter returns an error text, or the empty text when the value was taken.
 struct OptionDef {
-    std::string_view name;
+    std::string name;
     bool repeatable;
     Setter set;
 };
@@ -38,10 +41,43 @@ std::string SetAddition(CliOptions& o, const std::string& v) {
     return "";
 }
 
+// "baidu、google、bing、so360 或 sogou"
+std::string EngineChoices() {
+    std::string text;
+    const std::span<const EngineEntry> engines = Engines();
+    for (size_t i = 0; i < engines.size(); ++i) {
+        if (i > 0) text += i + 1 == engines.size() ? " 或 " : "、";
+        text += engines[i].consoleName;
+    }
+    return text;
+}
+
 std::string SetEngine(CliOptions& o, const std::string& v) {
-    if (v != "baidu" && v != "google") return "--engine 只能是 baidu 或 google：" + v;
-    (v == "baidu" ? o.baidu : o.google) = true;
+    const EngineEntry* engine = FindEngineByConsoleName(v);
+    if (!engine) return "--engine 只能是 " + EngineChoices() + "：" + v;
+    if (std::find(o.engines.begin(), o.engines.end(), engine->kind) == o.engines.end())
+        o.engines.push_back(engine->kind);
     return "";
+}
+
+std::string SetRequestProfile(CliOptions& o, const std::string& v) {
+    const std::optional<RequestProfile> profile = RequestProfileFromName(v);
+    if (!profile) return "--request-profile 只能是 browser 或 classic：" + v;
+    o.profile = *profile;
+    return "";
+}
+
+std::string HostOptionName(const EngineEntry& engine) {
+    return std::string("--") + engine.consoleName + "-host";
+}
+
+Setter HostSetter(const EngineEntry& engine) {
+    return
+        [kind = engine.kind, name = HostOptionName(engine)](CliOptions& o, const std::string& v) {
+            if (!IsHostSetting(CString(v))) return name + " 不是有效的主机名：" + v;
+            o.hosts[kind] = v;
+            return std::string();
+        };
 }
 
 std::string SetMode(CliOptions& o, const std::string& v) {
@@ -86,34 +122,30 @@ std::string SetSaveProgress(CliOptions& o, const std::string& v) {
     return v.empty() ? "--save-progress 需要一个进度文件路径" : "";
 }
 
-std::string SetBaiduHost(CliOptions& o, const std::string& v) {
-    if (!IsHostSetting(CString(v))) return "--baidu-host 不是有效的主机名：" + v;
-    o.baiduHost = v;
-    return "";
+// The options in the order --help lists them; one host option per engine of the table.
+const std::vector<OptionDef>& Options() {
+    static const std::vector<OptionDef> options = [] {
+        std::vector<OptionDef> list = {
+            {"--keywords", false, SetKeywords},
+            {"--addition", true, SetAddition},
+            {"--engine", true, SetEngine},
+            {"--mode", false, SetMode},
+            {"--threads", false, SetThreads},
+            {"--output", false, SetOutput},
+            {"--format", false, SetFormat},
+            {"--resume", false, SetResume},
+            {"--save-progress", false, SetSaveProgress},
+            {"--request-profile", false, SetRequestProfile},
+        };
+        for (const EngineEntry& engine : Engines())
+            list.push_back({HostOptionName(engine), false, HostSetter(engine)});
+        return list;
+    }();
+    return options;
 }
-
-std::string SetGoogleHost(CliOptions& o, const std::string& v) {
-    if (!IsHostSetting(CString(v))) return "--google-host 不是有效的主机名：" + v;
-    o.googleHost = v;
-    return "";
-}
-
-constexpr OptionDef kOptions[] = {
-    {"--keywords", false, SetKeywords},
-    {"--addition", true, SetAddition},
-    {"--engine", true, SetEngine},
-    {"--mode", false, SetMode},
-    {"--threads", false, SetThreads},
-    {"--output", false, SetOutput},
-    {"--format", false, SetFormat},
-    {"--resume", false, SetResume},
-    {"--save-progress", false, SetSaveProgress},
-    {"--baidu-host", false, SetBaiduHost},
-    {"--google-host", false, SetGoogleHost},
-};
 
 const OptionDef* FindOption(std::string_view name) {
-    for (const OptionDef& option : kOptions)
+    for (const OptionDef& option : Options())
         if (option.name == name) return &option;
     return nullptr;
 }
@@ -131,7 +163,7 @@ std::string CheckCombination(const CliOptions& o, bool formatGiven) {
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments result;
     CliOptions& o = result.options;
-    std::vector<std::string_view> seen;
+    std::vector<std::string> seen;
     bool engineGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -159,7 +191,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
         if (option->name == "--engine" && !engineGiven) {
             engineGiven = true;  // the first --engine replaces the default set
-            o.baidu = o.google = false;
+            o.engines.clear();
         }
         result.error = option->set(o, value);
         if (!result.error.empty()) return result;
@@ -173,14 +205,16 @@ std::string UsageText() {
     return R"(用法: velmora-cli --keywords 文件 [选项]...
        velmora-cli --resume 进度文件 [选项]...
 
-从百度、谷歌香港的搜索结果中采集电子邮件地址，和窗口程序用同一套逻辑、同样的文件。
-不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
+从百度、谷歌香港、必应、360搜索、搜狗的搜索结果中采集电子邮件地址，和窗口程序用同一套逻辑、
+同样的文件。不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
 
 选项:
   --keywords 文件        关键字文件，每行一个关键字（GBK、UTF-8 或带BOM的UTF-16LE）
   --addition 词          附加关键字，可多次给出；每个关键字单独搜索一遍，再与每个附加关键字
                          组合搜索一遍
-  --engine baidu|google  搜索引擎，默认只用百度；给出后替换默认值，两个都要就给两次
+  --engine 引擎          搜索引擎：baidu（百度）、google（谷歌香港）、bing（必应）、
+                         so360（360搜索）、sogou（搜狗）；默认只用百度；给出后替换默认值，
+                         要用几个就给几次，按上面的顺序搜索
   --mode list|next       list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面
   --threads N            线程数，1 到 1000，默认 100
   --output 路径          把结果保存到这个文件（追加）；路径中的 #firstkeyword# 换成第一个关键字；
@@ -189,9 +223,16 @@ std::string UsageText() {
                          不改变 --output 的扩展名
   --resume 进度文件      恢复进度：读取进度文件所指的关键字文件，从保存的关键字接着搜索；
                          此时可以不给 --keywords
-  --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件
+  --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件，文件名照原样，
+                         不加扩展名；文件夹不存在、文件名太长、文件只读等保存不了的情况在运行前就拒绝
+  --request-profile browser|classic
+                         搜索请求的方式：browser 按各搜索引擎现在的网址（https，默认，和窗口程序
+                         相同）；classic 按旧式网址（http，百度每页100条、谷歌每页50条）
   --baidu-host 主机      百度搜索的主机名，默认 www.baidu.com
   --google-host 主机     谷歌香港搜索的主机名，默认 www.google.com.hk
+  --bing-host 主机       必应搜索的主机名，默认 cn.bing.com
+  --so360-host 主机      360搜索的主机名，默认 www.so.com
+  --sogou-host 主机      搜狗搜索的主机名，默认 www.sogou.com
   -h, --help             显示本说明
 
 每个找到的地址在标准输出上占一行：ID、地址、页面标题、来源页面，以TAB分隔，UTF-8编码；
@@ -204,7 +245,7 @@ std::string UsageText() {
   0  运行结束（搜索完毕或被停止）
   1  运行结束，但进度文件保存失败、标准输出无法写入，或有线程未能在时限内结束
   2  参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件格式错误或被丢弃、
-     结果文件无法打开），并给出窗口程序显示的文字；读不了的文件（不存在、不是普通文件、超过1GiB等）
-     给出文件名和原因
+     结果文件无法打开、进度文件保存不了），并给出窗口程序显示的文字；读不了或写不了的文件（不存在、
+     不是普通文件、超过1GiB、只读等）给出文件名和原因
 )";
 }

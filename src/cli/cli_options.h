@@ -1,25 +1,27 @@
 // The command line of velmora-cli: what the user asked for, checked before anything runs.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/engine_table.h"
 
 // Every text is as given on the command line (UTF-8); what must reach the core in code page 936
 // has been checked to have a form there.
 struct CliOptions {
     bool help = false;
-    std::string keywordFile;             // empty: the progress file names it (--resume)
-    std::vector<std::string> additions;  // additional keywords, in order
-    bool baidu = true;                   // --engine replaces this default set
-    bool google = false;
-    bool nextLevel = false;  // --mode next
+    std::string keywordFile;                    // empty: the progress file names it (--resume)
+    std::vector<std::string> additions;         // additional keywords, in order
+    std::vector<int> engines = {kEngineBaidu};  // kinds, each once; --engine replaces this set
+    bool nextLevel = false;                     // --mode next
     int threads = 100;
     std::string outputPath;  // empty: no output file
     bool csv = false;        // --format csv
     std::string resumeFile;
     std::string saveProgressFile;
-    std::string baiduHost;  // empty: the default host
-    std::string googleHost;
+    std::map<int, std::string> hosts;  // by engine kind; an engine not named: its default host
+    RequestProfile profile = kDefaultRequestProfile;
 };
 
 struct ParsedArguments {

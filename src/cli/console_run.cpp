@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +16,8 @@
 #include "cli/progress_display.h"
 #include "io/file_chooser.h"
 #include "platform/file_system.h"
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
 
@@ -56,12 +57,12 @@ void PrintError(const std::string& line) {
     (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
 }
 
-// The console never reads or writes the window's settings file: the hosts are the ones given.
+// The console never reads or writes the window's settings file: the hosts and the request
+// profile are the ones given.
 CollectOptions DialogOptions(const CliOptions& o) {
-    CollectOptions options;
-    options.useSettingsFile = false;
-    if (!o.baiduHost.empty()) options.baiduHost = CString(o.baiduHost);
-    if (!o.googleHost.empty()) options.googleHost = CString(o.googleHost);
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
+    options.requestProfile = o.profile;
     return options;
 }
 
@@ -69,17 +70,18 @@ class ConsoleRun {
 public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
-          m_dlg(DialogOptions(options)),
-          m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {}
-    ~ConsoleRun() { m_dlg.Surface().SetObserver(nullptr); }
+          m_headless(DialogOptions(options), &m_observer),
+          m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {
+        (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
+    }
     ConsoleRun(const ConsoleRun&) = delete;
     ConsoleRun& operator=(const ConsoleRun&) = delete;
 
     int Run();
 
 private:
-    void OpenDialog();
     void FillControls();
+    std::optional<std::string> CheckProgressTarget();
     std::optional<std::string> ImportKeywords();
     std::optional<std::string> RestoreProgress();
     std::optional<std::string> Start();
@@ -97,9 +99,10 @@ private:
     void KeepNotes(ConsoleObserver::Batch batch);
 
     const CliOptions m_options;
-    ScriptedModalHost m_host;
-    CCollectDlg m_dlg;
-    ConsoleObserver m_observer;
+    ConsoleObserver m_observer;  // before the dialog, which tells it from the start
+    HeadlessDialog m_headless;
+    CCollectDlg& m_dlg = m_headless.dlg;
+    ScriptedModalHost& m_host = m_headless.host;
     ProgressDisplay m_display;
     const bool m_stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
 
@@ -116,10 +119,9 @@ private:
 };
 
 int ConsoleRun::Run() {
-    OpenDialog();
     FillControls();
-    std::optional<std::string> refusal;
-    if (!m_options.keywordFile.empty()) refusal = ImportKeywords();
+    std::optional<std::string> refusal = CheckProgressTarget();
+    if (!refusal && !m_options.keywordFile.empty()) refusal = ImportKeywords();
     if (!refusal && !m_options.resumeFile.empty()) refusal = RestoreProgress();
     if (!refusal) refusal = Start();
     if (refusal) {
@@ -143,17 +145,13 @@ int ConsoleRun::Run() {
     return saved && !m_outputFailed ? kExitRunEnded : kExitAfterRunFailure;
 }
 
-void ConsoleRun::OpenDialog() {
-    m_dlg.Surface().SetModalHost(&m_host);
-    m_dlg.Surface().SetObserver(&m_observer);
-    m_dlg.OnInitDialog();
-    (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
-}
-
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
-    ClickToState(m_dlg, IDC_CHK_BAIDU, o.baidu);
-    ClickToState(m_dlg, IDC_CHK_GOOGLEHK, o.google);
+    for (const EngineControl& engine : EngineControls()) {
+        const bool ticked =
+            std::find(o.engines.begin(), o.engines.end(), engine.kind) != o.engines.end();
+        ClickToState(m_dlg, engine.checkBoxId, ticked);
+    }
     ClickControl(m_dlg, o.nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     m_dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(o.threads)));
     CString additions;
@@ -172,6 +170,17 @@ void ConsoleRun::FillControls() {
 
 CString ConsoleRun::DialogPath(const std::string& path) {
     return GivenPath936(m_dlg.Surface(), AbsolutePath(path));
+}
+
+// The progress file is written when the run ends: a path it can never be written to is refused
+// before the run, not found out after it.
+std::optional<std::string> ConsoleRun::CheckProgressTarget() {
+    if (m_options.saveProgressFile.empty()) return std::nullopt;
+    const CString path = DialogPath(m_options.saveProgressFile);
+    if (path.IsEmpty()) return JoinFields(NewMessages());
+    const std::string problem = SaveProblem(FsPath(path));
+    if (problem.empty()) return std::nullopt;
+    return "无法写入文件：" + ConsoleField(path) + "（" + problem + "）";
 }
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/console_text.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -27,11 +28,7 @@ std::string StatusText(const ProgressState& s) {
 }  // namespace
 
 std::string FormatElapsed(std::chrono::seconds elapsed) {
-    const long long total = elapsed.count() < 0 ? 0 : elapsed.count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60,
-                  total % 60);
-    return text;
+    return ElapsedText(CTimeSpan(elapsed.count())).str();
 }
 
 void ProgressDisplay::Message(const std::string& utf8) {

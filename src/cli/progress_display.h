@@ -16,7 +16,6 @@ class ProgressDisplay {
 public:
     ProgressDisplay(int fd, bool live) : m_fd(fd), m_live(live) {}
 
-    bool Live() const { return m_live; }
     // A line that stays, printed above the status line.
     void Message(const std::string& utf8);
     // Live: redraws the status line when it changed, at most ten times a second. Plain: prints a
@@ -41,5 +40,5 @@ private:
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 
-// "HH:MM:SS".
+// The elapsed time as the window shows it (ElapsedText).
 std::string FormatElapsed(std::chrono::seconds elapsed);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -17,19 +18,33 @@ constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1
 
 // Everything one transfer's callbacks touch; it lives on the stack of the call.
 struct Transfer {
-    explicit Transfer(const FetchOptions& options)
-        : body(options.maxBodyBytes), abort(options.abort) {}
-    ReceivedBody body;
+    Transfer(const FetchOptions& options, bool keepSentBytes)
+        : body(options.maxBodyBytes),
+          maxBytes(options.maxBodyBytes),
+          keepSent(keepSentBytes),
+          abort(options.abort) {}
+    ReceivedBody body;  // the text, for a page read as text only
+    std::string sent;   // the bytes as sent, whatever the status, when keepSent
+    size_t maxBytes;
+    bool keepSent;
     ResponseHead head;
     const std::atomic<bool>* abort;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    // Taking fewer bytes than offered ends the transfer: neither the body of a failed request
-    // nor a body past the cap is read.
+    // Taking fewer bytes than offered ends the transfer: a body past the cap is not read, and
+    // neither is the body of a failed request unless the bytes as sent are wanted.
     Transfer* transfer = static_cast<Transfer*>(user);
+    const size_t offered = size * count;
+    if (transfer->keepSent) {
+        const size_t room =
+            transfer->maxBytes - std::min(transfer->maxBytes, transfer->sent.size());
+        const size_t taken = std::min(offered, room);
+        transfer->sent.append(data, taken);
+        return taken;
+    }
     if (!transfer->head.succeeded()) return 0;
-    return transfer->body.Append(data, size * count);
+    return transfer->body.Append(data, offered);
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -114,26 +129,60 @@ bool SetRequest(CurlEasy& easy, const CString& verb, const void* data, uint32_t 
     return ok && (!extraHeaders || AddExtraHeaders(easy, extraHeaders));
 }
 
+// Makes the request and receives its answer into `transfer`. False when no request could be
+// made: a URL that names no HTTP(S) page, a refused option, or an abort before it began.
+bool Perform(const CString& url, const CString& verb, const void* optionalData,
+             uint32_t optionalLength, const char* extraHeaders, uint16_t port,
+             const FetchOptions& options, Transfer& transfer, long* status, std::string* finalUrl) {
+    std::optional<FetchTarget> target = SplitFetchUrl(url, port);
+    if (!target) return false;
+    if (options.abort && options.abort->load()) return false;
+    CurlEasy easy;
+    if (!easy) return false;
+    if (!SetTransfer(easy, *target, options, transfer) ||
+        !SetRequest(easy, verb, optionalData, optionalLength, extraHeaders))
+        return false;
+    // A transfer that ends early (reset, time-out, cap, abort) keeps what arrived; only the
+    // final status decides whether that counts.
+    curl_easy_perform(easy.get());
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, status) != CURLE_OK) *status = 0;
+    const char* effective = nullptr;
+    if (finalUrl && curl_easy_getinfo(easy.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective)
+        *finalUrl = effective;
+    return true;
+}
+
+bool IsSuccess(long status) {
+    return status >= 200 && status <= 299;
+}
+
 }  // namespace
 
 CString FetchPage(CString url, CString verb, const void* optionalData, uint32_t optionalLength,
                   const char* extraHeaders, uint16_t port, const FetchOptions& options) {
-    std::optional<FetchTarget> target = SplitFetchUrl(url, port);
-    if (!target) return CString();
-    if (options.abort && options.abort->load()) return CString();
-    CurlEasy easy;
-    if (!easy) return CString();
-    Transfer transfer(options);
-    if (!SetTransfer(easy, *target, options, transfer) ||
-        !SetRequest(easy, verb, optionalData, optionalLength, extraHeaders))
-        return CString();
-    // A transfer that ends early (reset, time-out, cap, abort) keeps what arrived; only the
-    // final status decides whether that counts.
-    curl_easy_perform(easy.get());
+    Transfer transfer(options, false);
     long status = 0;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status < 200 || status > 299)
+    if (!Perform(url, verb, optionalData, optionalLength, extraHeaders, port, options, transfer,
+                 &status, nullptr) ||
+        !IsSuccess(status))
         return CString();
     PageCharset charset = CharsetFromContentType(transfer.head.contentType());
     return DecodePage(transfer.body.TakeText(), charset);
+}
+
+FetchedResultsPage FetchResultsPage(const CString& url, const FetchOptions& options) {
+    FetchedResultsPage page;
+    page.finalUrl = url.str();
+    Transfer transfer(options, true);
+    if (!Perform(url, "GET", nullptr, 0, nullptr, kResultsPagePort, options, transfer, &page.status,
+                 &page.finalUrl))
+        return page;
+    page.body = std::move(transfer.sent);
+    CString text(KeepBeforeNulPerBlock(page.body));
+    page.charset = CharsetFromContentType(transfer.head.contentType());
+    if (page.charset == PageCharset::kUndetermined) page.charset = CharsetFromHeadSection(text);
+    // Only a page that arrived whole or in part with a 2xx status has a text, as with FetchPage.
+    if (IsSuccess(page.status)) page.text = DecodePage(std::move(text), page.charset);
+    return page;
 }

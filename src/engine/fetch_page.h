@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/page_charset.h"
 #include "text/cstring.h"
 
 // Bounds and cancellation of one fetch. The defaults are what every fetch of a run uses; they
@@ -35,3 +36,20 @@ struct FetchOptions {
 CString FetchPage(CString url, CString verb, const void* optionalData, uint32_t optionalLength,
                   const char* extraHeaders, uint16_t port,
                   const FetchOptions& options = FetchOptions());
+
+// Results pages are asked for on this port unless their URL names one (or says "https://").
+constexpr uint16_t kResultsPagePort = 80;
+
+// A results page as it arrived, with what its readers need beside the text.
+struct FetchedResultsPage {
+    long status = 0;       // HTTP status of the final response; 0 when none arrived
+    std::string finalUrl;  // after every redirection; the URL asked for when nothing arrived
+    std::string body;      // the bytes as the server sent them, whatever the status, up to the cap
+    PageCharset charset = PageCharset::kUndetermined;  // from the header, else the head section
+    CString text;  // exactly what FetchPage gives for the same request
+};
+
+// Fetches a results page with the request FetchPage makes for it ("GET", no data, no extra
+// headers, kResultsPagePort), and keeps what the fetch learned about the page.
+FetchedResultsPage FetchResultsPage(const CString& url,
+                                    const FetchOptions& options = FetchOptions());

@@ -2,7 +2,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/link_parse.h"
+#include "engine/engine_table.h"
 #include "engine/thread_count.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kBaiduLinksPerPage = 100;
 constexpr uint16_t kHttpPort = 80;
 constexpr std::chrono::milliseconds kShutdownPoll{2};
 
@@ -19,6 +18,7 @@ struct SearchJob {
     CString url;
     int engine = kEngineNone;
     int page = 0;
+    RequestProfile profile = kDefaultRequestProfile;
 };
 
 CString WorkerCountText(int count) {
@@ -35,20 +35,36 @@ SearchJob TakeNextJob(CCollectDlg& dlg) {
     job.url = dlg.NextSearchUrl();
     job.engine = dlg.m_engines[dlg.m_engineIndex];
     job.page = dlg.m_pageIndex;
+    job.profile = dlg.m_options.requestProfile;
     return job;
+}
+
+// Reads the result links and the verdict of a harvested results page with its engine's reader,
+// and hands the verdict in.
+ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job,
+                               const FetchedResultsPage& fetched, int addressesFound) {
+    const EngineEntry* engine = FindEngine(job.engine);
+    if (!engine) return ResultsPageReading();
+    const int pageSize = UrlForm(*engine, job.profile).pageSize;
+    ResultsPage page;
+    page.body = fetched.body;
+    page.charset = fetched.charset;
+    page.finalUrl = fetched.finalUrl;
+    page.status = fetched.status;
+    page.text = &fetched.text;
+    page.base = job.page * pageSize;
+    page.count = pageSize;
+    page.addressesFound = addressesFound;
+    ResultsPageReading reading = engine->read(page);
+    dlg.OnResultsPageRead(job.engine, page, reading);
+    return reading;
 }
 
 // Fetches and harvests the result links of one results page, one after another, until the list
 // ends or Stop is pressed.
-void HarvestLinks(CCollectDlg& dlg, const CString& page, const SearchJob& job) {
-    CStringArray links;
-    int count = 0;
-    if (job.engine == kEngineBaidu)
-        count = ParseBaiduLinks(page, links, job.page * kBaiduLinksPerPage, kBaiduLinksPerPage);
-    else if (job.engine == kEngineGoogleHk)
-        count = ParseGoogleLinks(page, links);
-    for (int i = 0; i < count && !dlg.m_stopRequested; ++i) {
-        const CString& link = links[i];
+void HarvestLinks(CCollectDlg& dlg, const std::vector<std::string>& links) {
+    for (size_t i = 0; i < links.size() && !dlg.m_stopRequested; ++i) {
+        const CString link(links[i]);
         dlg.SetStatusText(3, link);
         dlg.ExtractMails(Fetch(dlg, link), link);
     }
@@ -58,13 +74,14 @@ void RunJobs(CCollectDlg& dlg, bool resultPagesOnly) {
     for (;;) {
         const SearchJob job = TakeNextJob(dlg);
         if (job.url.IsEmpty()) return;
-        CString page = Fetch(dlg, job.url);
+        FetchedResultsPage fetched = FetchResultsPage(job.url, dlg.m_options.fetch);
         // The engines mark the search words in their results; without the tags an address typed
         // as a search word is found whole.
-        page.Replace("<em>", "");
-        page.Replace("</em>", "");
-        dlg.ExtractMails(page, job.url);
-        if (!resultPagesOnly) HarvestLinks(dlg, page, job);
+        fetched.text.Replace("<em>", "");
+        fetched.text.Replace("</em>", "");
+        const int found = dlg.ExtractMails(fetched.text, job.url);
+        const ResultsPageReading reading = ReadResults(dlg, job, fetched, found);
+        if (!resultPagesOnly) HarvestLinks(dlg, reading.links);
         if (dlg.m_stopRequested) return;
     }
 }
@@ -95,10 +112,9 @@ void EndWorker(CCollectDlg& dlg) {
     if (dlg.m_activeThreads == 0) CloseRun(dlg);
 }
 
-void BuildEngines(CCollectDlg& dlg, bool baidu, bool google) {
-    int n = 0;
-    if (baidu) dlg.m_engines[n++] = kEngineBaidu;
-    if (google) dlg.m_engines[n++] = kEngineGoogleHk;
+void BuildEngines(CCollectDlg& dlg, const std::vector<int>& ticked) {
+    size_t n = 0;
+    for (; n < ticked.size() && n < std::size(dlg.m_engines) - 1; ++n) dlg.m_engines[n] = ticked[n];
     dlg.m_engines[n] = kEngineNone;
 }
 
@@ -134,15 +150,14 @@ StartOutcome CCollectDlg::StartRun() {
     if (!PrepareRunOutput()) return StartOutcome::OutputNotOpened;
 
     const CString additionText = GetDlgItemText(IDC_EDIT_ADDITIONWORD);
-    const bool baidu = IsDlgButtonChecked(IDC_CHK_BAIDU) == 1;
-    const bool google = IsDlgButtonChecked(IDC_CHK_GOOGLEHK) == 1;
+    const std::vector<int> engines = TickedEngines();
     {
         // A late worker of the previous run may be reading the cursor and the lists right now.
         std::lock_guard<CCriticalSection> cursor(m_csCursor);
         m_maxPages = 8;
         SplitText(m_additionWords, additionText, "\r\n");
         if (m_markers.IsEmpty()) m_markers.Add("@");
-        BuildEngines(*this, baidu, google);
+        BuildEngines(*this, engines);
         m_stopRequested = false;
         if (!m_restored) m_keywordIndex = 0;
         m_additionIndex = -1;

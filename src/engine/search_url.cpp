@@ -1,5 +1,6 @@
 #include "engine/search_url.h"
 
+#include "engine/engine_table.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
@@ -18,12 +19,6 @@ CString PercentEncode(const CString& text, bool toUtf8) {
 }
 
 CString CCollectDlg::EngineName(int kind) const {
-    switch (kind) {
-        case kEngineBaidu:
-            return Gbk("百度");
-        case kEngineGoogleHk:
-            return Gbk("谷歌");
-        default:
-            return Gbk("未知搜索");
-    }
+    const EngineEntry* engine = FindEngine(kind);
+    return Gbk(engine ? engine->displayName : "未知搜索");
 }

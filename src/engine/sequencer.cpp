@@ -1,18 +1,15 @@
 // The job sequence of a run: keyword, additional keyword, engine and page, as search URLs.
-#include "engine/search_url.h"
+#include "engine/engine_table.h"
 #include "engine/url_parts.h"
 #include "shell/collect_dlg.h"
 #include "text/gbk.h"
 
 namespace {
 
-constexpr int kBaiduResultsPerPage = 100;
-constexpr int kGoogleResultsPerPage = 50;
-
 // The word at the index, or the empty text outside the list. A word longer than a fetched URL may
 // be (kMaxFetchUrlBytes) is taken only that far: its search URL is one the fetcher refuses either
 // way, and the panes show the same beginning of it, but a keyword of megabytes no longer makes
-// every job build and copy a URL three times its size.
+// every job build and copy a URL three times its size while every worker waits for the cursor.
 CString EntryOrEmpty(const CStringArray& list, int index) {
     if (index < 0 || index >= list.GetSize()) return CString();
     const CString& word = list[index];
@@ -40,30 +37,23 @@ CString CCollectDlg::NextSearchUrl() {
         m_pageIndex = 0;
         m_engineIndex = 0;
         engine = m_engines[0];
-        addition = m_additionWords[++m_additionIndex];
+        addition = EntryOrEmpty(m_additionWords, ++m_additionIndex);
     } else if (m_keywordIndex + 1 < m_keywords.GetSize()) {
         m_pageIndex = 0;
         m_engineIndex = 0;
         m_additionIndex = -1;
         engine = m_engines[0];
         addition.Empty();
-        keyword = m_keywords[++m_keywordIndex];
+        keyword = EntryOrEmpty(m_keywords, ++m_keywordIndex);
     } else {
         return CString();  // exhausted: the cursor, counters and panes stay as they are
     }
 
     const CString query = addition.IsEmpty() ? keyword : keyword + " " + addition;
-    CString url;
-    if (engine == kEngineBaidu) {
-        url = "http://" + m_options.baiduHost +
-              FormatText("/s?wd=%s&pn=%d&rn=%d", PercentEncode(query, false).GetString(),
-                         m_pageIndex * kBaiduResultsPerPage, kBaiduResultsPerPage);
-    } else if (engine == kEngineGoogleHk) {
-        url = "http://" + m_options.googleHost +
-              FormatText("/search?q=%s&num=%d&hl=zh-CN&start=%d",
-                         PercentEncode(query, true).GetString(), kGoogleResultsPerPage,
-                         m_pageIndex * kGoogleResultsPerPage);
-    }
+    const EngineEntry* entry = FindEngine(engine);
+    const CString url = entry ? SearchUrl(*entry, m_options.requestProfile,
+                                          m_options.hosts.Get(engine), query, m_pageIndex)
+                              : CString();
 
     SetDlgItemInt(IDC_STATIC_SEARCHED, m_keywordIndex + 1);
     SetDlgItemInt(IDC_STATIC_REMAINING, m_keywords.GetSize() - m_keywordIndex - 1);

@@ -6,14 +6,27 @@
 
 namespace {
 
-// Letters, digits, "-", "." and "_": anything else in a host (a user name with "@", a query
-// with "?", a space, a byte of a national character) would make libcurl read the address
-// differently from the way it was split, and names no server the fetcher could reach anyway.
-bool IsHostName(std::string_view host) {
-    if (host.empty()) return false;
-    for (unsigned char c : host)
-        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_') return false;
+// Letters, digits, "-" and "_"; "-" neither first nor last.
+bool IsHostLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+    for (unsigned char c : label)
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
     return true;
+}
+
+// Dot-separated labels. Anything else in a host (a user name with "@", a query with "?", a
+// space, a byte of a national character) would make libcurl read the address differently from
+// the way it was split, and names no server the fetcher could reach anyway.
+bool IsHostName(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    for (size_t start = 0;;) {
+        const size_t dot = host.find('.', start);
+        if (!IsHostLabel(host.substr(start, dot == std::string_view::npos ? dot : dot - start)))
+            return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
 }
 
 bool IsIpv6Literal(std::string_view inner) {
@@ -78,6 +91,11 @@ std::string FetchTarget::Url() const {
     url += std::to_string(port);
     url += path;
     return url;
+}
+
+bool IsHostAndPort(std::string_view authority) {
+    FetchTarget unused;
+    return SplitAuthority(authority, unused);
 }
 
 std::optional<FetchTarget> SplitFetchUrl(const CString& url, uint16_t defaultPort) {

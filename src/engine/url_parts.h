@@ -22,6 +22,12 @@ struct FetchTarget {
     std::string Url() const;
 };
 
+// Whether `authority` names a server the fetcher can reach: a host name of dot-separated labels
+// (letters, digits, "-" and "_", 1 to 63 bytes each, "-" at neither end, 253 bytes in all) or an
+// IPv6 address in brackets, optionally followed by ":port" (1 to 65535). Links and the search
+// hosts of the settings are both held to it.
+bool IsHostAndPort(std::string_view authority);
+
 // Where `url` points, or nothing when it cannot name an HTTP or HTTPS page. An "http://" or
 // "https://" prefix is recognised in any letter case; without one the link is plain HTTP. The
 // host is the text before the first "/", optionally followed by ":port"; without a port an

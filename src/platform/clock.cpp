@@ -52,6 +52,10 @@ CString CTimeSpan::Format(const char* fmt) const {
     return out;
 }
 
+CString ElapsedText(CTimeSpan elapsed) {
+    return elapsed.Format("%H:%M:%S");
+}
+
 void SetClockForTesting(std::function<std::time_t()> clock) {
     std::lock_guard<std::mutex> lock(g_clockMutex);
     g_clock = std::move(clock);

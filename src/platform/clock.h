@@ -9,7 +9,6 @@
 class CTimeSpan {
 public:
     explicit CTimeSpan(long long seconds = 0) : m_seconds(seconds) {}
-    long long GetTotalSeconds() const { return m_seconds; }
     // "%H" is the hours of the last started day (0 to 23); whole days are not shown.
     CString Format(const char* fmt) const;
 
@@ -21,7 +20,6 @@ class CTime {
 public:
     explicit CTime(std::time_t t = 0) : m_time(t) {}
     static CTime GetCurrentTime();
-    std::time_t GetTime() const { return m_time; }
     // strftime formatting in local time.
     CString Format(const char* fmt) const;
     friend CTimeSpan operator-(const CTime& a, const CTime& b) {
@@ -31,6 +29,10 @@ public:
 private:
     std::time_t m_time;
 };
+
+// A run's elapsed time as the dialog shows it, "HH:MM:SS": whole days are not shown, so the hours
+// start again from 00 after 24 hours of running. The window and the console both show this.
+CString ElapsedText(CTimeSpan elapsed);
 
 // Replaces the clock of CTime::GetCurrentTime (an empty function restores the system clock).
 void SetClockForTesting(std::function<std::time_t()> clock);

@@ -5,58 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "text/code_page.h"
-
-namespace {
-
-std::mutex g_hookMutex;
-std::function<bool(const std::string&)> g_beforeRename;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a write to `path` should replace: the target of a symbolic link, else the path.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-// Creates a temporary file beside `target` that no other writer uses; -1 on failure.
-int CreateTempBeside(const std::string& target, std::string* tempPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempPath = folder + "/." + base + ".tmp" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1));
-        int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool RunBeforeRenameHook(const std::string& tempPath) {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    return !g_beforeRename || g_beforeRename(tempPath);
-}
-
-}  // namespace
 
 std::string FsPath(const CString& path936) {
     return Utf8(path936);
@@ -70,27 +23,6 @@ bool WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
-}
-
-bool WriteFileAtomically(const std::string& fsPath, std::string_view data) {
-    const std::string target = ResolveTarget(fsPath);
-    std::string tempPath;
-    int fd = CreateTempBeside(target, &tempPath);
-    if (fd < 0) return false;
-    struct stat old {};
-    bool ok = true;
-    if (stat(target.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && !RunBeforeRenameHook(tempPath)) return false;  // stands for a process that died
-    if (ok && rename(tempPath.c_str(), target.c_str()) == 0) return true;
-    unlink(tempPath.c_str());
-    return false;
-}
-
-void SetBeforeRenameHookForTesting(std::function<bool(const std::string& tempPath)> hook) {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_beforeRename = std::move(hook);
 }
 
 bool MakeFolders(const std::string& fsPath) {

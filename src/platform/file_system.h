@@ -32,12 +32,23 @@ struct FileReadFailure {
 // The system's text for an error number (UTF-8 in the usual locales).
 std::string SystemErrorText(int errorNumber);
 
-// Replaces the file's content as one step: the data goes to a temporary file in the same folder,
-// which is flushed to the disk and renamed over the target, so a reader (or a program that died
-// half-way) only ever sees the old content or the new one. An existing file keeps its permission
-// bits; a symbolic link is followed, not replaced. False when any step failed; the target is
-// then untouched.
+// Replaces the file's content as one step: the data goes to a temporary file in the same folder
+// (see platform/temp_files.h), which is flushed to the disk and renamed over the target, so a
+// reader (or a program that died half-way) only ever sees the old content or the new one. An
+// existing file keeps its permission bits; a symbolic link is followed, not replaced. Stale
+// temporaries that dead writers left in the folder are removed first.
+// - A target the user may not write (a read-only file), or that is not a regular file, is
+//   refused, never renamed over.
+// - A writable file in a folder where no file can be made is rewritten in place instead; its old
+//   content is kept in memory and written back if the new content cannot be written.
+// False when the data could not be stored; the target then holds its old content.
 bool WriteFileAtomically(const std::string& fsPath, std::string_view data);
+
+// Why a file could not be saved at `fsPath` by WriteFileAtomically, found without writing
+// anything: the folder is missing or no folder, the name is too long for it, the target is no
+// regular file ("不是普通文件") or may not be written, or the folder takes no new file. The
+// system's text (UTF-8); empty when nothing stands in the way.
+std::string SaveProblem(const std::string& fsPath);
 
 // Called after the temporary file is complete and before it is renamed; returning false stops the
 // write right there, as if the process had died at that point. An empty function removes it.

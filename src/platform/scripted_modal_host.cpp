@@ -1,13 +1,8 @@
 #include "platform/scripted_modal_host.h"
 
 void ScriptedModalHost::ShowMessage(const CString& text) {
-    std::function<void(const CString&)> sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back(text);
-        sink = m_sink;
-    }
-    if (sink) sink(text);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.push_back(text);
 }
 
 std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserRequest& request) {
@@ -22,22 +17,12 @@ std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserReques
 bool ScriptedModalHost::OpenUrl(const CString& url) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_opened.push_back(url);
-    return m_openOk;
+    return true;
 }
 
 void ScriptedModalHost::QueueFileAnswer(std::optional<std::string> path) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answers.push_back(std::move(path));
-}
-
-void ScriptedModalHost::SetMessageSink(std::function<void(const CString&)> sink) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sink = std::move(sink);
-}
-
-void ScriptedModalHost::SetOpenUrlResult(bool ok) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_openOk = ok;
 }
 
 std::vector<CString> ScriptedModalHost::Messages() const {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,9 +16,6 @@ public:
 
     // The next file chooser returns this path; std::nullopt stands for Cancel.
     void QueueFileAnswer(std::optional<std::string> path);
-    // Called with every message as it is shown (the console prints it).
-    void SetMessageSink(std::function<void(const CString&)> sink);
-    void SetOpenUrlResult(bool ok);
 
     std::vector<CString> Messages() const;
     std::vector<FileChooserRequest> ChooserRequests() const;
@@ -31,6 +27,4 @@ private:
     std::vector<CString> m_messages;
     std::vector<FileChooserRequest> m_requests;
     std::vector<CString> m_opened;
-    std::function<void(const CString&)> m_sink;
-    bool m_openOk = true;
 };

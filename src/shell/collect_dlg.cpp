@@ -61,7 +61,7 @@ bool CCollectDlg::OnInitDialog() {
 void CCollectDlg::OnTimer(int timerId) {
     if (timerId != kElapsedTimerId) return;
     CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
-    SetDlgItemText(IDC_STATIC_ELAPSED, elapsed.Format("%H:%M:%S"));
+    SetDlgItemText(IDC_STATIC_ELAPSED, ElapsedText(elapsed));
 }
 
 void CCollectDlg::OnSaveToFileClicked() {

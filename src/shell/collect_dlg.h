@@ -5,7 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+#include "engine/engine_table.h"
 #include "io/file_outcomes.h"
 #include "io/run_output.h"
 #include "platform/clock.h"
@@ -18,8 +22,13 @@
 #include "text/cstring.h"
 #include "text/string_array.h"
 
-// The search engines of a run; 0 ends a list of engines.
-enum EngineKind : int { kEngineNone = 0, kEngineBaidu = 1, kEngineGoogleHk = 2 };
+// What a worker learned about one results page.
+struct PageVerdictNote {
+    PageVerdict verdict = PageVerdict::kUnrecognised;
+    std::string reason;
+    long status = 0;
+    int links = 0;
+};
 
 // What a press of Start did. A refusal has told the user why, in a message box.
 enum class StartOutcome { Started, NoKeywords, OutputNotOpened };
@@ -61,6 +70,14 @@ public:
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
     CString EngineName(int kind) const;
+    // The engines whose check boxes are ticked, in kind order (engine_controls.cpp).
+    std::vector<int> TickedEngines() const;
+
+    // ---- results-page verdicts -----------------------------------------------------------------
+    // Every results page a worker has read ends here, on that worker's thread (page_verdicts.cpp).
+    void OnResultsPageRead(int engine, const ResultsPage& page, const ResultsPageReading& reading);
+    // The last reading handed in for an engine kind; nothing before the first one.
+    std::optional<PageVerdictNote> LastVerdict(int engine) const;
 
     // ---- harvesting ----------------------------------------------------------------------------
     int ExtractMails(const CString& page, const CString& sourceUrl);
@@ -127,7 +144,7 @@ public:
     CStringArray m_keywords;                   // the keywords
     CStringArray m_additionWords;              // the additional keywords
     CStringArray m_markers;                    // the address markers ("@")
-    int m_engines[5] = {0, 0, 0, 0, 0};        // the engines of the run, ended by 0
+    int m_engines[kEngineCount + 1] = {};      // the engines of the run, ended by 0
     int m_pageIndex = -1;                      // SearchCursor: results page
     int m_engineIndex = 0;                     // SearchCursor: index into m_engines
     int m_keywordIndex = 0;                    // SearchCursor: index into m_keywords
@@ -142,13 +159,17 @@ public:
     CCriticalSection m_csList;                 // the results list, the address counter, the output
 
     // ---- fields of the Linux port --------------------------------------------------------------
-    // Settings file, search hosts (loaded from the settings), fetch bounds, the closing hook.
+    // Settings file, search hosts and request profile (loaded from the settings), fetch bounds,
+    // the closing hook.
     CollectOptions m_options;
     // Workers started and not yet finished, raised by Start before it creates any thread and
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
     RunOutput m_output;                         // the output file of the run; m_csList
+    // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
+    mutable std::mutex m_verdictsMutex;
+    std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
 };

@@ -6,11 +6,9 @@
 
 #include <string>
 
+#include "engine/engine_table.h"
 #include "engine/fetch_page.h"
 #include "text/cstring.h"
-
-inline constexpr const char* kDefaultBaiduHost = "www.baidu.com";
-inline constexpr const char* kDefaultGoogleHost = "www.google.com.hk";
 
 struct CollectOptions {
     // False: Setting.ini is neither read at initialisation nor written on close (the console
@@ -20,10 +18,11 @@ struct CollectOptions {
     // executable or in the user's configuration folder (see SettingsFilePath).
     std::string settingsFile;
 
-    // The web-search hosts. Loading the settings replaces them with the stored ones (or the
-    // defaults); without a settings file they stay as given.
-    CString baiduHost = kDefaultBaiduHost;
-    CString googleHost = kDefaultGoogleHost;
+    // The web-search host of each engine, and how search requests are made. Loading the
+    // settings replaces them with the stored ones (or the defaults); without a settings file
+    // they stay as given.
+    EngineHosts hosts;
+    RequestProfile requestProfile = kDefaultRequestProfile;
 
     // Bounds of every fetch of a run. The dialog points `abort` at its own flag, which closing
     // raises, so a value given here is replaced.

@@ -1,4 +1,4 @@
-// The main dialog's layout as data: its 39 controls in template order, which is also the tab order.
+// The main dialog's layout as data: its 42 controls in template order, which is also the tab order.
 #pragma once
 
 #include <cstdint>

@@ -27,6 +27,9 @@ constexpr int IDC_BTN_SAVEPROGRESS = 1018;
 constexpr int IDC_BTN_LOADPROGRESS = 1019;
 constexpr int IDC_RADIO_TXT = 1020;
 constexpr int IDC_RADIO_CSV = 1021;
+constexpr int IDC_CHK_BING = 1022;
+constexpr int IDC_CHK_SO360 = 1023;
+constexpr int IDC_CHK_SOGOU = 1024;
 
 // A control without an identifier of its own (group boxes and labels).
 constexpr int IDC_STATIC = -1;

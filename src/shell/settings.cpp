@@ -2,17 +2,20 @@
 
 #include <cstdlib>
 
+#include "engine/url_parts.h"
 #include "platform/app_paths.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "shell/app_title.h"
 #include "shell/collect_dlg.h"
+#include "shell/engine_controls.h"
 
 namespace {
 
 constexpr const char* kSettingsFileName = "Setting.ini";
 constexpr const char* kNewlineMarker = "#newline#";
 constexpr int kChoiceBufferSize = 256;
+constexpr const char* kRequestProfileKey = "RequestProfile";
 
 enum class StoredKind { None, Edit, Choice };
 
@@ -67,49 +70,38 @@ CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& d
     return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
 }
 
-void PersistHost(CCollectDlg& dlg, bool save, const char* key, CString& host,
-                 const char* fallback) {
+// A host that is no host name is read as the engine's default.
+void PersistHost(CCollectDlg& dlg, bool save, const EngineControl& control) {
     if (save) {
-        WriteSetting(dlg, key, host);
+        WriteSetting(dlg, control.hostKey, dlg.m_options.hosts.Get(control.kind));
         return;
     }
-    CString value = ReadSetting(dlg, key, fallback, kChoiceBufferSize);
-    host = IsHostSetting(value) ? value : CString(fallback);
+    const CString fallback = FindEngine(control.kind)->defaultHost;
+    const CString value = ReadSetting(dlg, control.hostKey, fallback, kChoiceBufferSize);
+    dlg.m_options.hosts.Set(control.kind, IsHostSetting(value) ? value : fallback);
 }
 
-bool IsDigits(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-bool IsHostLabel(std::string_view label) {
-    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-        return false;
-    for (char c : label) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+// Any value but a profile's name is read as the default profile.
+void PersistRequestProfile(CCollectDlg& dlg, bool save) {
+    if (save) {
+        WriteSetting(dlg, kRequestProfileKey, RequestProfileName(dlg.m_options.requestProfile));
+        return;
     }
-    return true;
+    const CString value = ReadSetting(
+        dlg, kRequestProfileKey, RequestProfileName(kDefaultRequestProfile), kChoiceBufferSize);
+    dlg.m_options.requestProfile =
+        RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
+}
+
+// The engines of the first ten rows, those that came later, as the file orders their keys.
+bool IsFirstEngine(const EngineControl& control) {
+    return control.kind == kEngineBaidu || control.kind == kEngineGoogleHk;
 }
 
 }  // namespace
 
 bool IsHostSetting(const CString& value) {
-    std::string_view host = value.view();
-    if (size_t colon = host.find(':'); colon != std::string_view::npos) {
-        const std::string port(host.substr(colon + 1));
-        if (!IsDigits(port) || port.size() > 5) return false;
-        const long number = std::strtol(port.c_str(), nullptr, 10);
-        if (number < 1 || number > 65535) return false;
-        host = host.substr(0, colon);
-    }
-    if (host.empty() || host.size() > 253) return false;
-    for (size_t start = 0;;) {
-        size_t dot = host.find('.', start);
-        if (!IsHostLabel(host.substr(start, dot == std::string_view::npos ? dot : dot - start)))
-            return false;
-        if (dot == std::string_view::npos) return true;
-        start = dot + 1;
-    }
+    return IsHostAndPort(value.view());
 }
 
 std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfigHome,
@@ -154,6 +146,15 @@ bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& k
 void PersistSettings(CCollectDlg& dlg, bool save) {
     for (const SettingRow& row : kSettingRows)
         PersistControl(dlg, save, row.controlId, row.key, row.defaultValue, row.bufferSize);
-    PersistHost(dlg, save, "BaiduHost", dlg.m_options.baiduHost, kDefaultBaiduHost);
-    PersistHost(dlg, save, "GoogleHost", dlg.m_options.googleHost, kDefaultGoogleHost);
+    // Keys that came later follow the ten, each group in kind order: the hosts of the first two
+    // engines, the check boxes and then the hosts of the others, then the request profile.
+    for (const EngineControl& control : EngineControls())
+        if (IsFirstEngine(control)) PersistHost(dlg, save, control);
+    for (const EngineControl& control : EngineControls())
+        if (!IsFirstEngine(control))
+            PersistControl(dlg, save, control.checkBoxId, control.checkKey, control.checkDefault,
+                           kChoiceBufferSize);
+    for (const EngineControl& control : EngineControls())
+        if (!IsFirstEngine(control)) PersistHost(dlg, save, control);
+    PersistRequestProfile(dlg, save);
 }

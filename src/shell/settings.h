@@ -12,12 +12,12 @@ class CCollectDlg;
 bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& key,
                     const CString& defaultValue, int bufferSize);
 
-// Loads or saves every stored option, in a fixed order: the ten controls, then the two search
-// hosts.
+// Loads or saves every stored option, in a fixed order: the ten controls, the hosts of the first
+// two engines, the check boxes and the hosts of the other engines, then the request profile.
 void PersistSettings(CCollectDlg& dlg, bool save);
 
-// Whether a host setting names a host: dot-separated labels of letters, digits and "-", with an
-// optional ":port" (1 to 65535).
+// Whether a host setting names a server the fetcher can reach (IsHostAndPort): a stored host that
+// links would be refused for is not taken.
 bool IsHostSetting(const CString& value);
 
 // The settings file of this dialog in the file system's encoding: the dialog's own choice when it

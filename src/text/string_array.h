@@ -7,7 +7,6 @@
 
 class CStringArray {
 public:
-    void SetSize(int n) { m_items.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
     void RemoveAll() { m_items.clear(); }
     int Add(const CString& s) {
         m_items.push_back(s);

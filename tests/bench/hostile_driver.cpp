@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "shell/settings.h"
 #include "support/fake_engine.h"
@@ -164,15 +164,10 @@ Prepared Answer(const std::string& contentType, const std::string& body) {
 
 // ---- files --------------------------------------------------------------------------------
 
+// A headless dialog whose settings file, when it has one, lies in a folder of its own.
 struct Dialog {
-    explicit Dialog(CollectOptions options = Headless()) : dlg(InFolder(std::move(options))) {
-        dlg.Surface().SetModalHost(&host);
-    }
-    static CollectOptions Headless() {
-        CollectOptions options;
-        options.useSettingsFile = false;
-        return options;
-    }
+    explicit Dialog(CollectOptions options = HeadlessDialog::WithoutSettingsFile())
+        : headless(InFolder(std::move(options))) {}
     CollectOptions InFolder(CollectOptions options) const {
         options.settingsFile = tmp.File("Setting.ini");
         return options;
@@ -182,8 +177,9 @@ struct Dialog {
         dlg.OnImportKeywords();
     }
     TempFolder tmp;
-    ScriptedModalHost host;
-    CCollectDlg dlg;
+    HeadlessDialog headless;
+    ScriptedModalHost& host = headless.host;
+    CCollectDlg& dlg = headless.dlg;
 };
 
 std::string MillionLines() {
@@ -207,15 +203,15 @@ Prepared RunLongKeyword(int workers) {
     auto server =
         std::make_shared<LoopbackServer>(AnswerWith(HttpAnswer(200, "", "x@y.example.com")));
     server->Start();
-    CollectOptions options = Dialog::Headless();
-    options.baiduHost = CString("127.0.0.1:" + std::to_string(server->port()));
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+    options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server->port())));
     auto d = std::make_shared<Dialog>(options);
     const std::string path = d->tmp.Write("keywords.txt", std::string(50u << 20, 'k'));
     d->Import(path);
     return [d, server, workers] {
         ScopedProxyEnv env;
         CCollectDlg& dlg = d->dlg;
-        dlg.OnInitDialog();
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
@@ -257,7 +253,8 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     engine.SetDelay(300ms);
     Dialog d{CollectOptions()};  // closing saves the settings first
     CCollectDlg& dlg = d.dlg;
-    dlg.OnInitDialog();
+    // The settings loaded chose the default profile; the fake engine's pages are plain HTTP.
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
     for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);

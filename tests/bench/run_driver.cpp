@@ -14,8 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "support/proxy_env.h"
 
@@ -54,12 +53,10 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ScopedProxyEnv env(proxy, proxy);
 
-    ScriptedModalHost host;
-    CollectOptions options;
-    options.useSettingsFile = false;
-    CCollectDlg dlg(options);
-    dlg.Surface().SetModalHost(&host);
-    dlg.OnInitDialog();
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    options.requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
+    HeadlessDialog headless(options);
+    CCollectDlg& dlg = headless.dlg;
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
     ClickToState(dlg, IDC_CHK_BAIDU, true);
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);

@@ -23,8 +23,7 @@
 #include "gui/collect_window.h"
 #include "gui/qt_modal_host.h"
 #include "gui/results_model.h"
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
 
@@ -62,21 +61,13 @@ std::vector<std::thread> Produce(CCollectDlg& dlg, const Rows& rows, int produce
     return threads;
 }
 
-CollectOptions WithoutSettingsFile() {
-    CollectOptions options;
-    options.useSettingsFile = false;
-    return options;
-}
-
 void Prepare(CCollectDlg& dlg) {
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
 }
 
 double Headless(const Rows& rows, int producers) {
-    ScriptedModalHost host;
-    CCollectDlg dlg(WithoutSettingsFile());
-    dlg.Surface().SetModalHost(&host);
-    dlg.OnInitDialog();
+    HeadlessDialog headless;
+    CCollectDlg& dlg = headless.dlg;
     Prepare(dlg);
     const auto start = Clock::now();
     for (std::thread& t : Produce(dlg, rows, producers)) t.join();
@@ -96,7 +87,7 @@ bool ShowsLastRow(const gui::ResultsModel& model, int n) {
 
 WindowFigures InWindow(const Rows& rows, int producers) {
     gui::QtModalHost host;
-    CCollectDlg dlg(WithoutSettingsFile());
+    CCollectDlg dlg(HeadlessDialog::WithoutSettingsFile());
     gui::CollectWindow window(dlg, host);
     Prepare(dlg);
     window.show();

@@ -3,6 +3,8 @@
 
 #include "cli/cli_options.h"
 #include "cli/console_text.h"
+#include "cli/progress_display.h"
+#include "platform/clock.h"
 #include "text/code_page.h"
 
 namespace {
@@ -20,25 +22,49 @@ const ArgsCase kArgsCases[] = {
      nullptr,
      [](const CliOptions& o) {
          EXPECT_EQ(o.keywordFile, "k.txt");
-         EXPECT_TRUE(o.baidu);
-         EXPECT_FALSE(o.google);
+         EXPECT_EQ(o.engines, std::vector<int>{kEngineBaidu});
          EXPECT_FALSE(o.nextLevel);
          EXPECT_EQ(o.threads, 100);
          EXPECT_EQ(o.outputPath, "");
          EXPECT_FALSE(o.csv);
-         EXPECT_EQ(o.baiduHost, "");
+         EXPECT_TRUE(o.hosts.empty());
+         EXPECT_EQ(o.profile, RequestProfile::kBrowser);
      }},
     {"EngineReplacesTheDefaultSet",
      {"--keywords", "k", "--engine", "google"},
      nullptr,
-     [](const CliOptions& o) {
-         EXPECT_FALSE(o.baidu);
-         EXPECT_TRUE(o.google);
-     }},
+     [](const CliOptions& o) { EXPECT_EQ(o.engines, std::vector<int>{kEngineGoogleHk}); }},
     {"EngineTwiceGivesBoth",
      {"--keywords", "k", "--engine=google", "--engine", "baidu"},
      nullptr,
-     [](const CliOptions& o) { EXPECT_TRUE(o.baidu && o.google); }},
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.engines, (std::vector<int>{kEngineGoogleHk, kEngineBaidu}));
+     }},
+    {"EveryEngineByItsConsoleName",
+     {"--keywords", "k", "--engine", "sogou", "--engine=bing", "--engine", "so360", "--engine",
+      "bing", "--engine", "google", "--engine", "baidu"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.engines, (std::vector<int>{kEngineSogou, kEngineBing, kEngineSo360,
+                                                kEngineGoogleHk, kEngineBaidu}));
+     }},
+    {"ClassicProfile",
+     {"--keywords", "k", "--request-profile", "classic"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_EQ(o.profile, RequestProfile::kClassic); }},
+    {"BrowserProfile",
+     {"--keywords", "k", "--request-profile=browser"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_EQ(o.profile, RequestProfile::kBrowser); }},
+    {"HostOfEveryEngine",
+     {"--keywords", "k", "--bing-host", "bing.internal", "--so360-host", "127.0.0.1:3600",
+      "--sogou-host=sogou.internal:81"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.hosts, (std::map<int, std::string>{{kEngineBing, "bing.internal"},
+                                                        {kEngineSo360, "127.0.0.1:3600"},
+                                                        {kEngineSogou, "sogou.internal:81"}}));
+     }},
     {"AdditionsKeepTheirOrder",
      {"--keywords", "k", "--addition", "B", "--addition=附加"},
      nullptr,
@@ -56,8 +82,8 @@ const ArgsCase kArgsCases[] = {
          EXPECT_EQ(o.outputPath, "o.txt");
          EXPECT_TRUE(o.csv);
          EXPECT_EQ(o.saveProgressFile, "s.progress");
-         EXPECT_EQ(o.baiduHost, "127.0.0.1:8080");
-         EXPECT_EQ(o.googleHost, "g.example.com");
+         EXPECT_EQ(o.hosts, (std::map<int, std::string>{{kEngineBaidu, "127.0.0.1:8080"},
+                                                        {kEngineGoogleHk, "g.example.com"}}));
      }},
     {"ResumeWithoutKeywords",
      {"--resume", "p.progress"},
@@ -70,7 +96,19 @@ const ArgsCase kArgsCases[] = {
     {"StrayArgument", {"--keywords", "k", "extra"}, "多余的参数：extra", nullptr},
     {"MissingValue", {"--keywords"}, "--keywords 后面缺少值", nullptr},
     {"RepeatedSingleOption", {"--keywords", "a", "--keywords", "b"}, "只能给出一次", nullptr},
-    {"BadEngine", {"--keywords", "k", "--engine", "bing"}, "--engine 只能是", nullptr},
+    {"BadEngine",
+     {"--keywords", "k", "--engine", "yahoo"},
+     "--engine 只能是 baidu、google、bing、so360 或 sogou：yahoo",
+     nullptr},
+    {"EngineByDisplayName", {"--keywords", "k", "--engine", "必应"}, "--engine 只能是", nullptr},
+    {"BadProfile",
+     {"--keywords", "k", "--request-profile", "Classic"},
+     "--request-profile 只能是 browser 或 classic：Classic",
+     nullptr},
+    {"RepeatedProfile",
+     {"--keywords", "k", "--request-profile", "classic", "--request-profile", "browser"},
+     "--request-profile 只能给出一次",
+     nullptr},
     {"BadMode", {"--keywords", "k", "--mode", "deep"}, "--mode 只能是", nullptr},
     {"ThreadsZero", {"--keywords", "k", "--threads", "0"}, "--threads", nullptr},
     {"ThreadsAboveBound", {"--keywords", "k", "--threads", "1001"}, "--threads", nullptr},
@@ -93,6 +131,14 @@ const ArgsCase kArgsCases[] = {
      nullptr},
     {"BadHost", {"--keywords", "k", "--baidu-host", "www.baidu.com/s"}, "--baidu-host", nullptr},
     {"BadPort", {"--keywords", "k", "--google-host", "h:70000"}, "--google-host", nullptr},
+    {"BadSogouHost",
+     {"--keywords", "k", "--sogou-host", "https://www.sogou.com"},
+     "--sogou-host 不是有效的主机名",
+     nullptr},
+    {"RepeatedHost",
+     {"--keywords", "k", "--bing-host", "a", "--bing-host", "b"},
+     "--bing-host 只能给出一次",
+     nullptr},
 };
 
 void PrintTo(const ArgsCase& c, std::ostream* os) {
@@ -140,6 +186,20 @@ TEST(ConsoleTextTest, WideCharactersTakeTwoColumnsAndAreNeverCut) {
     EXPECT_EQ(FitToColumns("ab邮箱", 4), "ab邮");
     EXPECT_EQ(FitToColumns("ab邮箱", 3), "ab");
     EXPECT_EQ(FitToColumns("abc", 0), "");
+}
+
+// The console's elapsed time is the window's: whole days are not shown.
+TEST(ConsoleTextTest, ElapsedTimeReadsAsTheWindowShowsIt) {
+    const struct {
+        long long seconds;
+        const char* text;
+    } cases[] = {{0, "00:00:00"},     {1, "00:00:01"},     {3599, "00:59:59"},
+                 {86399, "23:59:59"}, {86400, "00:00:00"}, {25 * 3600 + 123, "01:02:03"},
+                 {-5, "00:00:00"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatElapsed(std::chrono::seconds(c.seconds)), c.text) << c.seconds;
+        EXPECT_EQ(ElapsedText(CTimeSpan(c.seconds)), c.text) << c.seconds;
+    }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
 
     const ChildResult run =
         Cli({"--keywords", KeywordFile(keywords), "--addition", "A", "--addition=附加", "--engine",
-             "google", "--engine", "baidu", "--threads", "1"});
+             "google", "--engine", "baidu", "--threads", "1", "--request-profile", "classic"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> expected =
@@ -99,8 +99,9 @@ TEST_F(CliRunThreadTest, NextLevelPrintsEveryFindWithItsTitleAndNoPageCanBreakAL
                             "<title>Evil\tTitle\r\nNext\x1b[31mRed\x07\x7f"
                             "2J</title>contact1@site1-b.example.com"};
     });
-    const ChildResult run = Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--engine",
-                                 "google", "--mode", "next", "--threads", "4"});
+    const ChildResult run =
+        Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--engine", "google", "--mode",
+             "next", "--threads", "4", "--request-profile", "classic"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     const std::vector<std::string> search = ExpectedSearchUrls({"K"}, {}, true, true);
@@ -132,9 +133,10 @@ class CliOutputFileThreadTest : public CliFixture, public ::testing::WithParamIn
 TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
     const bool csv = GetParam();
     const std::string keyword = Gb("邮箱");
-    std::vector<std::string> args = {"--keywords", KeywordFile({keyword}),
-                                     "--threads",  "3",
-                                     "--output",   folder.File("#firstkeyword#_out.txt")};
+    std::vector<std::string> args = {"--keywords",        KeywordFile({keyword}),
+                                     "--threads",         "3",
+                                     "--output",          folder.File("#firstkeyword#_out.txt"),
+                                     "--request-profile", "classic"};
     if (csv) args.insert(args.end(), {"--format", "csv"});
     const ChildResult run = Cli(args);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -161,10 +163,11 @@ TEST_F(CliRunThreadTest, FirstInterruptStopsAfterTheCurrentPageAndSavesTheProgre
     const std::string firstLink = engine.LinksOf(search)[0];
     engine.Hold([firstLink](const std::string& url) { return url == firstLink; });
 
-    ChildProcess child(VELMORA_CLI_PATH,
-                       {"--keywords", keywords, "--mode", "next", "--threads", "1",
-                        "--save-progress", folder.File("run.progress")},
-                       Env());
+    ChildProcess child(
+        VELMORA_CLI_PATH,
+        {"--keywords", keywords, "--mode", "next", "--threads", "1", "--save-progress",
+         folder.File("run.progress"), "--request-profile", "classic"},
+        Env());
     ASSERT_TRUE(engine.WaitForRequests(2, 20s));
     child.Signal(SIGINT);
     EXPECT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -183,10 +186,10 @@ TEST_F(CliRunThreadTest, SecondInterruptAbortsTransfersInFlight) {
     // No request is ever answered while the program runs.
     engine.Hold([](const std::string&) { return true; });
     const std::string keywords = KeywordFile({"K1", "K2"});
-    ChildProcess child(
-        VELMORA_CLI_PATH,
-        {"--keywords", keywords, "--threads", "3", "--save-progress", folder.File("run.progress")},
-        Env());
+    ChildProcess child(VELMORA_CLI_PATH,
+                       {"--keywords", keywords, "--threads", "3", "--save-progress",
+                        folder.File("run.progress"), "--request-profile", "classic"},
+                       Env());
     ASSERT_TRUE(engine.WaitForRequests(3, 20s));
     child.Signal(SIGINT);
     ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -207,9 +210,10 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
     const std::string k2 = ExpectedSearchUrls({"K2"}, {}, true, false)[0];
     engine.Hold([k2](const std::string& url) { return url == k2; });
     {
-        ChildProcess child(
-            VELMORA_CLI_PATH,
-            {"--keywords", keywordFile, "--threads", "1", "--save-progress", progress}, Env());
+        ChildProcess child(VELMORA_CLI_PATH,
+                           {"--keywords", keywordFile, "--threads", "1", "--save-progress",
+                            progress, "--request-profile", "classic"},
+                           Env());
         ASSERT_TRUE(engine.WaitForRequests(17, 20s));
         child.Signal(SIGINT);
         ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
@@ -221,8 +225,8 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
     EXPECT_EQ(folder.Read("进度.progress"), ProgressText(Gb(keywordFile.c_str()), 2));
 
     engine.ClearRequests();
-    const ChildResult resumed =
-        Cli({"--resume", progress, "--threads", "1", "--save-progress", progress});
+    const ChildResult resumed = Cli({"--resume", progress, "--threads", "1", "--save-progress",
+                                     progress, "--request-profile", "classic"});
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_TRUE(Contains(resumed.err, "从第 3 个关键字继续，共 4 个关键字")) << resumed.err;
     EXPECT_EQ(engine.Requests(), ExpectedSearchUrls(keywords, {}, true, false, 2));
@@ -231,8 +235,10 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
 }
 
 TEST_F(CliRunThreadTest, LiveStatusLineWhenStandardErrorIsATerminal) {
-    ChildProcess child(VELMORA_CLI_PATH, {"--keywords", KeywordFile({"K"}), "--threads", "2"},
-                       Env(), /*stderrTerminal=*/true);
+    ChildProcess child(
+        VELMORA_CLI_PATH,
+        {"--keywords", KeywordFile({"K"}), "--threads", "2", "--request-profile", "classic"}, Env(),
+        /*stderrTerminal=*/true);
     const ChildResult run = child.Wait(60s);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "\r\033[K关键字 ")) << run.err;
@@ -243,10 +249,14 @@ TEST_F(CliRunThreadTest, LiveStatusLineWhenStandardErrorIsATerminal) {
 // The progress file is written where it was named, and only a save that worked ends with status 0.
 struct SaveCase {
     const char* name;
-    const char* target;  // inside the test's folder; "file" is a file, not a folder
+    const char* target;  // inside the test's folder, which holds the folder "gone"
     int exitStatus;
-    const char* line;  // UTF-8, on standard error
+    const char* line;            // UTF-8, on standard error
+    bool removeFolderDuringRun;  // "gone" is removed once the first page is asked for
 };
+
+// The longest name a folder takes leaves no room for the usual name of the temporary file.
+const std::string kLongestName = std::string(246, 'p') + ".progress";
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
     *os << c.name;
@@ -257,11 +267,16 @@ class CliSaveProgressThreadTest : public CliFixture,
 
 TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
     const SaveCase& c = GetParam();
-    folder.Write("file", "x");
+    folder.Write("gone/keep", "");
+    if (c.removeFolderDuringRun)
+        engine.SetRequestListener([this](const std::string&) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.File("gone"), ignored);
+        });
     const std::string keywords = KeywordFile({"K"});
     const std::string target = folder.File(c.target);
-    const ChildResult run =
-        Cli({"--keywords", keywords, "--threads", "2", "--save-progress", target});
+    const ChildResult run = Cli({"--keywords", keywords, "--threads", "2", "--save-progress",
+                                 target, "--request-profile", "classic"});
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
     EXPECT_TRUE(Contains(run.err, c.line + target)) << run.err;
     EXPECT_EQ(ParseFinds(run.out).size(), 8u);  // the run itself went through either way
@@ -271,12 +286,14 @@ TEST_P(CliSaveProgressThreadTest, ExitStatusFollowsTheSave) {
     EXPECT_FALSE(folder.Exists(std::string(c.target) + ".progress"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliSaveProgressThreadTest,
-                         ::testing::Values(SaveCase{"ExactNameWithoutExtension", "run", 0,
-                                                    "进度保存完成! "},
-                                           SaveCase{"FileWhereAFolderShouldBe", "file/run.progress",
-                                                    1, "velmora-cli: 进度保存失败! ("}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSaveProgressThreadTest,
+    ::testing::Values(SaveCase{"ExactNameWithoutExtension", "run", 0, "进度保存完成! ", false},
+                      SaveCase{"LongestName", kLongestName.c_str(), 0, "进度保存完成! ", false},
+                      // Checked good before the run, gone after it.
+                      SaveCase{"FolderRemovedDuringTheRun", "gone/run.progress", 1,
+                               "velmora-cli: 进度保存失败! (", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every refusal ends the program with status 2 and one line naming what the window would show,
 // before any request is made.
@@ -364,6 +381,39 @@ const Refusal kRefusals[] = {
                                          d.Write("p.progress", ProgressText(keywords, 0))};
      },
      "无法读取文件：$DIR/pipe.txt（不是普通文件）"},
+    // A progress file that could never be written is refused before the run, not after it.
+    {"ProgressFileInAFileForAFolder",
+     [](TempFolder& d) {
+         d.Write("file", "x");
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("file/run.progress")};
+     },
+     "无法写入文件：$DIR/file/run.progress（Not a directory）"},
+    {"ProgressFileInAMissingFolder",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("none/run.progress")};
+     },
+     "无法写入文件：$DIR/none/run.progress（No such file or directory）"},
+    {"ProgressFileNameTooLong",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File(std::string(247, 'p') + ".progress")};
+     },
+     "（File name too long）"},
+    {"ProgressFileIsAFolder",
+     [](TempFolder& d) {
+         d.Write("dir/keep", "");
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("dir")};
+     },
+     "无法写入文件：$DIR/dir（不是普通文件）"},
+    {"ProgressPathWithoutGbkForm",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
+                                         d.File("p\xF0\x9F\x98\x80.progress")};
+     },
+     "无法使用该路径，其中有GBK编码无法表示的字符："},
     {"OutputFileCannotBeOpened",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--output",
@@ -395,7 +445,8 @@ TEST(CliHelpTest, DocumentsEveryOption) {
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* option :
          {"--keywords", "--addition", "--engine", "--mode", "--threads", "--output", "--format",
-          "--resume", "--save-progress", "--baidu-host", "--google-host", "--help"})
+          "--resume", "--save-progress", "--request-profile", "--baidu-host", "--google-host",
+          "--bing-host", "--so360-host", "--sogou-host", "--help"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
 }
 

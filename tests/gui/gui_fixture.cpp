@@ -107,6 +107,12 @@ std::string WindowTest::ReadSettings() const {
     return Utf8(CString(text.str()));
 }
 
+void WindowTest::WriteSettings(const std::vector<std::string>& lines) const {
+    std::string text = "[Velmora]\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::ofstream(SettingsPath(), std::ios::binary) << text;
+}
+
 QString WindowTest::Pane(int pane) const {
     return window->StatusBar()->PaneText(pane);
 }

@@ -38,6 +38,8 @@ protected:
     void WriteLines(const std::string& path, const std::vector<std::string>& lines) const;
     // The settings file's text in UTF-8, empty when there is none.
     std::string ReadSettings() const;
+    // Writes the settings file: the section line, then the given lines (CR LF after each).
+    void WriteSettings(const std::vector<std::string>& lines) const;
 
     template <class T>
     T* Widget(int id) const {

@@ -1,4 +1,4 @@
-// The window's layout: the 39 controls of the dialog where the dialog's table puts them, in
+// The window's layout: the 42 controls of the dialog where the dialog's table puts them, in
 // pixels from dialog units, with their captions, in tab order; fixed size; status bar; font.
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -32,11 +32,14 @@ using K = ControlKind;
 // The dialog as the product's layout table gives it, written out independently of the
 // template the program builds from.
 const ExpectedControl kExpected[] = {
-    {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 23},
+    {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 35},
     {IDC_BTN_START, K::PushButton, "开始(&B)", 296, 92, 52, 19},
     {IDC_BTN_STOP, K::PushButton, "停止(&S)", 296, 116, 52, 19},
     {IDC_CHK_BAIDU, K::CheckBox, "百度", 102, 11, 32, 10},
     {IDC_CHK_GOOGLEHK, K::CheckBox, "Google(HK)", 140, 11, 56, 10},
+    {IDC_CHK_BING, K::CheckBox, "必应", 101, 23, 28, 10},
+    {IDC_CHK_SO360, K::CheckBox, "360搜索", 131, 23, 40, 10},
+    {IDC_CHK_SOGOU, K::CheckBox, "搜狗", 173, 23, 28, 10},
     {IDC_STATIC, K::GroupBox, nullptr, 3, 1, 91, 49},
     {IDC_STATIC, K::StaticText, "关键字总数:", 7, 11, 45, 8},
     {IDC_STATIC, K::StaticText, "已搜索数量:", 7, 23, 45, 8},
@@ -44,33 +47,33 @@ const ExpectedControl kExpected[] = {
     {IDC_STATIC_TOTAL, K::StaticText, "-", 55, 11, 33, 8},
     {IDC_STATIC_SEARCHED, K::StaticText, "-", 55, 23, 33, 8},
     {IDC_STATIC_REMAINING, K::StaticText, "-", 55, 35, 33, 8},
-    {IDC_STATIC, K::GroupBox, "结果", 3, 89, 199, 53},
-    {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 99, 93, 9},
-    {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 111, 190, 13},
-    {IDC_STATIC, K::GroupBox, nullptr, 97, 25, 105, 28},
-    {IDC_BTN_IMPORT, K::PushButton, "导入关键字", 106, 33, 85, 16},
+    {IDC_STATIC, K::GroupBox, "结果", 3, 101, 199, 53},
+    {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 111, 93, 9},
+    {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 123, 190, 13},
+    {IDC_STATIC, K::GroupBox, nullptr, 97, 37, 105, 28},
+    {IDC_BTN_IMPORT, K::PushButton, "导入关键字", 106, 45, 85, 16},
     {IDC_STATIC, K::GroupBox, "线程数", 290, 55, 65, 28},
     {IDC_EDIT_THREADCOUNT, K::Edit, nullptr, 295, 65, 55, 14},
     {IDC_STATIC, K::GroupBox, "附加关键字", 205, 1, 82, 141},
     {IDC_EDIT_ADDITIONWORD, K::Edit, nullptr, 208, 11, 76, 128},
     {IDC_STATIC, K::GroupBox, nullptr, 290, 83, 65, 59},
-    {IDC_STATIC, K::GroupBox, "采集选项", 97, 56, 105, 34},
-    {IDC_RADIO_ONLYLIST, K::RadioButton, "只从搜索引擎页面采集", 101, 65, 96, 10},
-    {IDC_RADIO_NEXTLEVEL, K::RadioButton, "采集搜索结果及其下层", 101, 77, 96, 10},
+    {IDC_STATIC, K::GroupBox, "采集选项", 97, 68, 105, 34},
+    {IDC_RADIO_ONLYLIST, K::RadioButton, "只从搜索引擎页面采集", 101, 77, 96, 10},
+    {IDC_RADIO_NEXTLEVEL, K::RadioButton, "采集搜索结果及其下层", 101, 89, 96, 10},
     {IDC_STATIC, K::GroupBox, nullptr, 3, 50, 91, 37},
     {IDC_STATIC, K::StaticText, "已运行时间:", 7, 60, 45, 8},
     {IDC_STATIC, K::StaticText, "获取邮箱数:", 7, 73, 45, 8},
     {IDC_STATIC_ELAPSED, K::StaticText, "-", 55, 60, 33, 8},
     {IDC_STATIC_MAILCOUNT, K::StaticText, "-", 55, 73, 33, 8},
-    {IDC_STATIC, K::GroupBox, "结果预览", 3, 144, 352, 169},
-    {IDC_LIST_RESULT, K::ListView, nullptr, 7, 154, 344, 155},
+    {IDC_STATIC, K::GroupBox, "结果预览", 3, 156, 352, 169},
+    {IDC_LIST_RESULT, K::ListView, nullptr, 7, 166, 344, 155},
     {IDC_STATIC, K::GroupBox, nullptr, 290, 1, 65, 52},
-    {IDC_STATIC, K::GroupBox, "搜索页数", 311, 333, 47, 27},
-    {IDC_EDIT_MAXPAGE, K::Edit, nullptr, 314, 343, 41, 14},
+    {IDC_STATIC, K::GroupBox, "搜索页数", 311, 345, 47, 27},
+    {IDC_EDIT_MAXPAGE, K::Edit, nullptr, 314, 355, 41, 14},
     {IDC_BTN_SAVEPROGRESS, K::PushButton, "保存进度", 296, 9, 52, 17},
     {IDC_BTN_LOADPROGRESS, K::PushButton, "恢复进度", 296, 30, 52, 17},
-    {IDC_RADIO_TXT, K::RadioButton, "保存为文本文件", 7, 127, 68, 10},
-    {IDC_RADIO_CSV, K::RadioButton, "保存Excel文件(含网页信息)", 82, 127, 112, 10},
+    {IDC_RADIO_TXT, K::RadioButton, "保存为文本文件", 7, 139, 68, 10},
+    {IDC_RADIO_CSV, K::RadioButton, "保存Excel文件(含网页信息)", 82, 139, 112, 10},
 };
 
 QString CaptionShown(QWidget* widget) {
@@ -85,7 +88,7 @@ class LayoutTest : public WindowTest {};
 TEST_F(LayoutTest, EveryControlHasItsIdentifierCaptionAndPosition) {
     const DialogTemplate& t = CollectDialogTemplate();
     EXPECT_EQ(t.width, 357);
-    EXPECT_EQ(t.height, 315);
+    EXPECT_EQ(t.height, 327);
     EXPECT_STREQ(t.caption, "Velmora");
     EXPECT_STREQ(t.fontFace, "宋体");
     EXPECT_EQ(t.fontPointSize, 9);
@@ -110,6 +113,18 @@ TEST_F(LayoutTest, EveryControlHasItsIdentifierCaptionAndPosition) {
         if (e.id != IDC_STATIC) {
             EXPECT_EQ(window->Control(e.id), widget);
         }
+    }
+}
+
+// Every caption fits its control at the dialog font (one of the CJK fonts the program ships
+// with), the three engines of the second row of the engine group included.
+TEST_F(LayoutTest, NoCaptionIsCut) {
+    OpenShown();
+    for (const gui::BuiltControl& b : window->Built().controls) {
+        QWidget* widget = b.widget;
+        const QString caption = CaptionShown(widget);
+        if (caption.isEmpty() || qobject_cast<QGroupBox*>(widget)) continue;
+        EXPECT_LE(widget->sizeHint().width(), widget->width()) << caption.toStdString();
     }
 }
 
@@ -161,7 +176,7 @@ TEST_F(LayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
 TEST_F(LayoutTest, FixedSizeWithTheStatusBarBelowTheControls) {
     Open();
     const QSize client = window->Built().clientSize;
-    EXPECT_EQ(client, gui::DialogToPixels(window->Built().units, 357, 315));
+    EXPECT_EQ(client, gui::DialogToPixels(window->Built().units, 357, 327));
     EXPECT_EQ(window->size(), QSize(client.width(), client.height() + 20));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -39,6 +39,8 @@ protected:
         ASSERT_TRUE(engine.Start());
         // The engine's threads never read the environment, and no worker runs yet.
         env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
+        // The engines' older URLs, as a user who chose them in the settings gets.
+        WriteSettings({"RequestProfile=classic"});
         keywordFile = TempPath("keywords.txt");
         WriteLines(keywordFile, {"手机", "mail"});
     }

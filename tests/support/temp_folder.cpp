@@ -44,7 +44,8 @@ std::string TempFolder::Read(std::string_view name) const {
 }
 
 bool TempFolder::Exists(std::string_view name) const {
-    return fs::exists(File(name));
+    std::error_code error;  // a name too long for the folder names no file
+    return fs::exists(File(name), error);
 }
 
 std::string TempFolder::MakeFifo(std::string_view name) const {

@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "shell/settings.h"
 #include "support/dialog_options.h"
@@ -45,8 +44,8 @@ protected:
         // Every answer takes a while, so that most of the 100 workers are inside a fetch.
         engine.SetDelay(300ms);
         tmp.Write("blocker", "a file where the settings folder should be");
-        dlg.Surface().SetModalHost(&host);
-        dlg.OnInitDialog();
+        // The fake engine's plain HTTP pages; the settings loaded chose the default.
+        dlg.m_options.requestProfile = RequestProfile::kClassic;
     }
 
     CollectOptions Options() const {
@@ -68,8 +67,9 @@ protected:
     TempFolder tmp;
     FakeEngine engine;
     std::optional<ScopedProxyEnv> env;
-    ScriptedModalHost host;
-    CCollectDlg dlg{Options()};
+    HeadlessDialog headless{Options()};
+    CCollectDlg& dlg = headless.dlg;
+    ScriptedModalHost& host = headless.host;
 };
 
 TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord) {

@@ -10,8 +10,7 @@
 
 #include "io/output_naming.h"
 #include "platform/file_system.h"
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/settings.h"
 #include "support/dialog_options.h"
 #include "support/gbk_literals.h"
@@ -34,16 +33,7 @@ std::string Repeat(const std::string& piece, size_t times) {
 
 class HostileFilesTest : public ::testing::Test {
 protected:
-    explicit HostileFilesTest(CollectOptions options = CollectOptions()) : dlg(Options(options)) {
-        dlg.Surface().SetModalHost(&host);
-    }
-
-    // Without a settings file of its own, a fixture's dialog uses one in the test's folder.
-    CollectOptions Options(CollectOptions options) const {
-        if (options.useSettingsFile && options.settingsFile.empty())
-            options.settingsFile = tmp.File("Setting.ini");
-        return options;
-    }
+    HostileFilesTest() { dlg.Surface().SetModalHost(&host); }
 
     void Import(const std::string& fsPath) {
         host.QueueFileAnswer(fsPath);
@@ -53,7 +43,7 @@ protected:
 
     TempFolder tmp;
     ScriptedModalHost host;
-    CCollectDlg dlg;
+    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};
 };
 
 TEST_F(HostileFilesTest, KeywordFileOfAMillionLinesIsImportedAndRestoredWhole) {
@@ -112,7 +102,7 @@ TEST_F(HostileFilesTest, SettingsFileOfRandomBytesGivesTheDefaultsAndStillSaves)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_ADDITIONWORD), "");
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_BAIDU), 1);
-    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
+    EXPECT_EQ(dlg.Options().hosts.Get(kEngineBaidu), "www.baidu.com");
 
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "12");
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
@@ -203,27 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run whose only keyword is megabytes long: the file name takes its first 100 bytes, the search
 // URLs are far too long to be sent, and the panes show the beginning of the job and the URL.
-struct FixedAnswerServer {
-    FixedAnswerServer() { server.Start(); }
-    LoopbackServer server{AnswerWith(HttpAnswer(200, "", "x@y.example.com"))};
-};
-
-class HostileKeywordThreadTest : public FixedAnswerServer, public HostileFilesTest {
+class HostileKeywordThreadTest : public ::testing::Test {
 protected:
-    HostileKeywordThreadTest() : HostileFilesTest(ServerOptions(server.port())) {}
-
-    static CollectOptions ServerOptions(int port) {
-        CollectOptions options = WithoutSettingsFile();
-        options.baiduHost = CString("127.0.0.1:" + std::to_string(port));
+    CollectOptions ServerOptions() {
+        server.Start();
+        CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineBaidu, CString("127.0.0.1:" + std::to_string(server.port())));
         return options;
     }
+    void Import(const std::string& fsPath) {
+        host.QueueFileAnswer(fsPath);
+        dlg.OnImportKeywords();
+    }
+    std::string Pane(int pane) const { return dlg.m_statusBar.GetPaneText(pane).str(); }
+
+    ScopedProxyEnv env;  // straight to loopback, before any thread starts
+    TempFolder tmp;
+    LoopbackServer server{AnswerWith(HttpAnswer(200, "", "x@y.example.com"))};
+    SurfaceRecorder recorder;
+    HeadlessDialog headless{ServerOptions(), &recorder};
+    CCollectDlg& dlg = headless.dlg;
+    ScriptedModalHost& host = headless.host;
 };
 
 TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) {
-    ScopedProxyEnv env;
-    SurfaceRecorder recorder;
-    dlg.Surface().SetObserver(&recorder);
-    dlg.OnInitDialog();
     Import(tmp.Write("one-line.txt", std::string(4u << 20, 'k')));
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_out.txt")));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");

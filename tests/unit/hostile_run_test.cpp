@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
-#include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/loopback_server.h"
 #include "support/proxy_env.h"
@@ -109,9 +107,6 @@ protected:
               else
                   AnswerHostile(request.target, c);
           }) {
-        dlg.Surface().SetModalHost(&host);
-        dlg.Surface().SetObserver(&recorder);
-        dlg.OnInitDialog();
         dlg.m_keywords.Add("K");
         ClickToState(dlg, IDC_CHK_BAIDU, false);
         ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
@@ -135,21 +130,23 @@ protected:
     // Bounds short enough for a test, with the defaults' low-speed limit.
     CollectOptions Options() {
         server.Start();
-        CollectOptions options = WithoutSettingsFile();
+        CollectOptions options = HeadlessDialog::WithoutSettingsFile();
         options.fetch.lowSpeedTimeSeconds = 2;
         options.fetch.totalTimeoutSeconds = 10;
         options.fetch.connectTimeoutSeconds = 2;
         options.fetch.maxBodyBytes = 1 << 20;
-        options.googleHost = CString("127.0.0.1:" + std::to_string(server.port()));
+        options.requestProfile = RequestProfile::kClassic;  // plain HTTP to the loopback server
+        options.hosts.Set(kEngineGoogleHk, CString("127.0.0.1:" + std::to_string(server.port())));
         return options;
     }
 
     ScopedProxyEnv env;  // straight to loopback, before any thread starts
     TempFolder tmp;
     LoopbackServer server;
-    ScriptedModalHost host;
-    CCollectDlg dlg{Options()};
     SurfaceRecorder recorder;
+    HeadlessDialog headless{Options(), &recorder};
+    CCollectDlg& dlg = headless.dlg;
+    ScriptedModalHost& host = headless.host;
 };
 
 TEST_F(HostilePeersThreadTest, RunEndsWithinTheBoundsAndLosesNothingThatArrived) {

@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/scripted_modal_host.h"
-#include "shell/collect_dlg.h"
+#include "shell/headless_dialog.h"
 #include "shell/message_map.h"
-#include "support/dialog_options.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
 #include "support/gbk_literals.h"
@@ -37,15 +35,17 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-// The dialog as the window opens it, without a settings file and without an output file.
+// The dialog as the window opens it, without a settings file and without an output file, asking
+// for the engines' older URLs, which the expected sequences spell out.
 class DialogFixture {
 protected:
-    DialogFixture() {
-        dlg.Surface().SetModalHost(&host);
-        dlg.Surface().SetObserver(&recorder);
-        dlg.OnInitDialog();
-        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
+    static CollectOptions ClassicWithoutSettingsFile() {
+        CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
     }
+
+    DialogFixture() { ClickToState(dlg, IDC_CHK_SAVETOFILE, false); }
 
     void SetKeywords(const std::vector<std::string>& keywords) {
         std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
@@ -92,9 +92,10 @@ protected:
         EXPECT_EQ(dlg.m_activeThreads, 0);
     }
 
-    ScriptedModalHost host;
-    CCollectDlg dlg{WithoutSettingsFile()};
     SurfaceRecorder recorder;
+    HeadlessDialog headless{ClassicWithoutSettingsFile(), &recorder};
+    CCollectDlg& dlg = headless.dlg;
+    ScriptedModalHost& host = headless.host;
 };
 
 class RunControlTest : public DialogFixture, public ::testing::Test {};

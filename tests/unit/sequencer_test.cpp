@@ -28,9 +28,16 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
         urls.push_back(baidu ? Baidu(encodedQuery, page * 100) : Google(encodedQuery, page * 50));
 }
 
+// The sequence of the classic request profile, whose URLs are the engines' older ones.
 class SequencerTest : public ::testing::Test {
 protected:
-    explicit SequencerTest(CollectOptions options = CollectOptions()) : dlg(std::move(options)) {
+    static CollectOptions Classic() {
+        CollectOptions options;
+        options.requestProfile = RequestProfile::kClassic;
+        return options;
+    }
+
+    explicit SequencerTest(CollectOptions options = Classic()) : dlg(std::move(options)) {
         dlg.Surface().SetObserver(&recorder);
     }
 
@@ -118,9 +125,9 @@ protected:
     SequencerHostTest() : SequencerTest(InternalHosts()) {}
 
     static CollectOptions InternalHosts() {
-        CollectOptions options;
-        options.baiduHost = "baidu.internal";
-        options.googleHost = "google.internal:8080";
+        CollectOptions options = Classic();
+        options.hosts.Set(kEngineBaidu, "baidu.internal");
+        options.hosts.Set(kEngineGoogleHk, "google.internal:8080");
         return options;
     }
 };
@@ -220,6 +227,50 @@ TEST_F(SequencerTest, KeywordLongerThanAnyFetchedUrlKeepsItsUrlsUnfetchableAndIt
     EXPECT_TRUE(Next().IsEmpty());
 }
 
+// The cut applies wherever the cursor takes a word, also at the first page of the next keyword and
+// of the next additional keyword.
+TEST_F(SequencerTest, LongWordsAreCutAtEveryKeywordAndAdditionalKeywordChange) {
+    std::string word;
+    for (int i = 0; i < (1 << 19); ++i) word += Gbk("中").str();  // 1 MiB
+    const std::string cut = PercentEncode(CString(word.substr(0, kMaxFetchUrlBytes)), false).str();
+    Begin({"K", word}, {word}, {kEngineBaidu});
+    std::vector<std::string> expected;
+    AddPages(expected, true, "%4B");
+    AddPages(expected, true, "%4B%20" + cut);
+    AddPages(expected, true, cut);
+    AddPages(expected, true, cut + "%20" + cut);
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), expected.size());
+    for (size_t i = 0; i < urls.size(); ++i)
+        EXPECT_TRUE(urls[i] == expected[i]) << "URL " << i << " has " << urls[i].size() << " bytes";
+}
+
+// Every engine of the table, ticked, in kind order: the same walk as for two.
+TEST_F(SequencerTest, FiveEnginesAreWalkedInTheirListOrderForEveryQuery) {
+    Begin({"K"}, {"A"}, {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou});
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), 2u * 5u * 8u);
+    const std::vector<std::string> hosts = {"www.baidu.com", "www.google.com.hk", "cn.bing.com",
+                                            "www.so.com", "www.sogou.com"};
+    for (size_t i = 0; i < urls.size(); ++i)
+        EXPECT_TRUE(urls[i].starts_with("http://" + hosts[i / 8 % 5] + "/")) << urls[i];
+    EXPECT_EQ(urls[16], "http://cn.bing.com/search?q=%4B&first=1");
+    EXPECT_EQ(urls[71], "http://www.so.com/s?q=%4B%20%41&pn=8");
+    EXPECT_EQ(urls[79], "http://www.sogou.com/web?query=%4B%20%41&page=8");
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("搜狗-K A-8").str());
+}
+
+TEST_F(SequencerTest, BrowserProfileAsksEachEngineForTodaysPages) {
+    dlg.m_options.requestProfile = RequestProfile::kBrowser;
+    Begin({Gbk("邮箱").str()}, {}, {kEngineBaidu, kEngineGoogleHk});
+    const std::vector<std::string> urls = Drain();
+    ASSERT_EQ(urls.size(), 16u);
+    EXPECT_EQ(urls[1], "https://www.baidu.com/s?wd=%E9%82%AE%E7%AE%B1&pn=50&rn=50&ie=utf-8");
+    EXPECT_EQ(urls[15],
+              "https://www.google.com.hk/search?q=%E9%82%AE%E7%AE%B1&hl=zh-CN&num=10"
+              "&start=70");
+}
+
 struct EncodeCase {
     const char* name;
     std::string text;  // code page 936
@@ -246,11 +297,27 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"empty", "", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EngineNameTest, NamesEachKindAndAnyOtherValue) {
+struct NameCase {
+    int kind;
+    const char* name;  // UTF-8
+};
+
+class EngineNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(EngineNameTest, NamesEachKindAndAnyOtherValue) {
     CCollectDlg dlg;
-    EXPECT_EQ(dlg.EngineName(kEngineBaidu).str(), Gbk("百度").str());
-    EXPECT_EQ(dlg.EngineName(kEngineGoogleHk).str(), Gbk("谷歌").str());
-    for (int other : {0, 3, -1}) EXPECT_EQ(dlg.EngineName(other).str(), Gbk("未知搜索").str());
+    EXPECT_EQ(dlg.EngineName(GetParam().kind).str(), Gbk(GetParam().name).str());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EngineNameTest,
+    ::testing::Values(NameCase{kEngineBaidu, "百度"}, NameCase{kEngineGoogleHk, "谷歌"},
+                      NameCase{kEngineBing, "必应"}, NameCase{kEngineSo360, "360搜索"},
+                      NameCase{kEngineSogou, "搜狗"}, NameCase{kEngineNone, "未知搜索"},
+                      NameCase{kEngineCount + 1, "未知搜索"}, NameCase{-1, "未知搜索"}),
+    [](const auto& info) {
+        const int kind = info.param.kind;
+        return kind < 0 ? std::string("Negative") : std::to_string(kind);
+    });
 
 }  // namespace

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");  // the built-in value the load replaces
-    dlg.m_options.baiduHost = "stale.example";
+    dlg.m_options.hosts.Set(kEngineBaidu, "stale.example");
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
     PersistSettings(dlg, false);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_THREADCOUNT), "100");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_MAXPAGE), "8");
@@ -35,10 +36,12 @@ TEST_F(SettingsTest, FirstStartWithoutAFileShowsTheDefaults) {
     const std::pair<int, int> checks[] = {{IDC_RADIO_ONLYLIST, 1}, {IDC_RADIO_NEXTLEVEL, 0},
                                           {IDC_RADIO_TXT, 1},      {IDC_RADIO_CSV, 0},
                                           {IDC_CHK_BAIDU, 1},      {IDC_CHK_GOOGLEHK, 0},
-                                          {IDC_CHK_SAVETOFILE, 1}};
+                                          {IDC_CHK_SAVETOFILE, 1}, {IDC_CHK_BING, 0},
+                                          {IDC_CHK_SO360, 0},      {IDC_CHK_SOGOU, 0}};
     for (auto [id, state] : checks) EXPECT_EQ(dlg.IsDlgButtonChecked(id), state) << id;
-    EXPECT_EQ(dlg.Options().baiduHost, kDefaultBaiduHost);
-    EXPECT_EQ(dlg.Options().googleHost, kDefaultGoogleHost);
+    for (const EngineEntry& engine : Engines())
+        EXPECT_EQ(dlg.m_options.hosts.Get(engine.kind), engine.defaultHost) << engine.consoleName;
+    EXPECT_EQ(dlg.m_options.requestProfile, RequestProfile::kBrowser);
     EXPECT_FALSE(tmp.Exists("Setting.ini"));  // loading writes nothing
 }
 
@@ -46,24 +49,33 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     PersistSettings(dlg, false);
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk("a\r\n手机"));
     dlg.CheckDlgButton(IDC_CHK_GOOGLEHK, 1);
-    dlg.m_options.baiduHost = "127.0.0.1:8080";
+    dlg.CheckDlgButton(IDC_CHK_SO360, 1);
+    dlg.m_options.hosts.Set(kEngineBaidu, "127.0.0.1:8080");
+    dlg.m_options.hosts.Set(kEngineSogou, "sogou.internal");
     PersistSettings(dlg, true);
     EXPECT_EQ(
         tmp.Read("Setting.ini"),
         "[Velmora]\r\nThreadCount=100\r\nMaxPage=8\r\nAdditionWord=a#newline#" + Gbk("手机").str() +
             "\r\nRadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioSaveToTxt=1\r\n"
             "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
-            "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n");
+            "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n"
+            "ChkSearchBing=0\r\nChkSearch360=1\r\nChkSearchSogou=0\r\nBingHost=cn.bing.com\r\n"
+            "So360Host=www.so.com\r\nSogouHost=sogou.internal\r\nRequestProfile=browser\r\n");
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "abc");  // not validated here
     dlg.SetDlgItemText(IDC_EDIT_MAXPAGE, "3");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, Gbk(" a \r\n\"b\"\r\n#newline#\nc"));
-    for (int id : {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK}) dlg.CheckDlgButton(id, 1);
-    for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
-        dlg.CheckDlgButton(id, 0);
-    dlg.m_options.googleHost = "localhost:9";
+    const int checked[] = {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK, IDC_CHK_BING,
+                           IDC_CHK_SOGOU};
+    const int cleared[] = {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE,
+                           IDC_CHK_SO360};
+    for (int id : checked) dlg.CheckDlgButton(id, 1);
+    for (int id : cleared) dlg.CheckDlgButton(id, 0);
+    dlg.m_options.hosts.Set(kEngineGoogleHk, "localhost:9");
+    dlg.m_options.hosts.Set(kEngineSo360, "so.internal:8360");
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
     PersistSettings(dlg, true);
     PersistSettings(dlg, true);  // a second save changes values in place
     auto next = Reload();
@@ -71,11 +83,12 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_MAXPAGE), "3");
     // A typed "#newline#" and a lone LF come back as line breaks of the edit.
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_ADDITIONWORD), Gbk(" a \r\n\"b\"\r\n\r\n\r\nc"));
-    for (int id : {IDC_RADIO_NEXTLEVEL, IDC_RADIO_CSV, IDC_CHK_GOOGLEHK})
-        EXPECT_EQ(next->IsDlgButtonChecked(id), 1) << id;
-    for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_TXT, IDC_CHK_BAIDU, IDC_CHK_SAVETOFILE})
-        EXPECT_EQ(next->IsDlgButtonChecked(id), 0) << id;
-    EXPECT_EQ(next->Options().googleHost, "localhost:9");
+    for (int id : checked) EXPECT_EQ(next->IsDlgButtonChecked(id), 1) << id;
+    for (int id : cleared) EXPECT_EQ(next->IsDlgButtonChecked(id), 0) << id;
+    EXPECT_EQ(next->Options().hosts.Get(kEngineGoogleHk), "localhost:9");
+    EXPECT_EQ(next->Options().hosts.Get(kEngineSo360), "so.internal:8360");
+    EXPECT_EQ(next->Options().hosts.Get(kEngineBaidu), "www.baidu.com");
+    EXPECT_EQ(next->Options().requestProfile, RequestProfile::kClassic);
 }
 
 struct StoredCase {
@@ -111,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"check_two_is_unchecked", "ChkSearchBaidu=2\r\n", IDC_CHK_BAIDU, "0"},
         StoredCase{"check_true_is_unchecked", "ChkSearchBaidu=true\r\n", IDC_CHK_BAIDU, "0"},
         StoredCase{"check_one", "ChkSearchGoogleHK=1\r\n", IDC_CHK_GOOGLEHK, "1"},
+        StoredCase{"bing_one", "ChkSearchBing=1\r\n", IDC_CHK_BING, "1"},
+        StoredCase{"so360_one", "ChkSearch360=1\r\n", IDC_CHK_SO360, "1"},
+        StoredCase{"sogou_one", "ChkSearchSogou=1\r\n", IDC_CHK_SOGOU, "1"},
+        StoredCase{"sogou_yes_is_unchecked", "ChkSearchSogou=yes\r\n", IDC_CHK_SOGOU, "0"},
         StoredCase{"both_radios_one_a", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_TXT,
                    "1"},
         StoredCase{"both_radios_one_b", "RadioSaveToTxt=1\r\nRadioSaveToCsv=1\r\n", IDC_RADIO_CSV,
@@ -131,7 +148,8 @@ class HostSettingTest : public SettingsTest, public ::testing::WithParamInterfac
 TEST_P(HostSettingTest, AcceptsOnlyHostNames) {
     tmp.Write("Setting.ini", std::string("[Velmora]\r\nBaiduHost=") + GetParam().value + "\r\n");
     PersistSettings(dlg, false);
-    EXPECT_EQ(dlg.Options().baiduHost, GetParam().accepted ? GetParam().value : kDefaultBaiduHost);
+    EXPECT_EQ(dlg.m_options.hosts.Get(kEngineBaidu),
+              GetParam().accepted ? GetParam().value : "www.baidu.com");
     EXPECT_EQ(IsHostSetting(GetParam().value), GetParam().accepted);
 }
 
@@ -144,7 +162,62 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"host:65536", false}, HostCase{"host:", false},
                       HostCase{"host:8x", false}, HostCase{":80", false},
                       HostCase{"-bad.com", false}, HostCase{"a..b", false},
-                      HostCase{"user@host", false}, HostCase{"[::1]:80", false}));
+                      HostCase{"user@host", false}, HostCase{"[::1]:80", true},
+                      HostCase{"mirror_1.example.cn", true}, HostCase{"[::1", false}));
+
+// Each engine's host has its own key; a bad value there falls back to that engine's default.
+TEST_F(SettingsTest, EachEngineReadsItsOwnHostKey) {
+    const struct {
+        int kind;
+        const char* key;
+    } keys[] = {{kEngineBaidu, "BaiduHost"},
+                {kEngineGoogleHk, "GoogleHost"},
+                {kEngineBing, "BingHost"},
+                {kEngineSo360, "So360Host"},
+                {kEngineSogou, "SogouHost"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        const std::string mirror = "mirror" + std::to_string(k.kind) + ".example:8080";
+        tmp.Write("Setting.ini", "[Velmora]\r\n" + std::string(k.key) + "=" + mirror + "\r\n");
+        PersistSettings(dlg, false);
+        for (const EngineEntry& engine : Engines())
+            EXPECT_EQ(dlg.m_options.hosts.Get(engine.kind),
+                      engine.kind == k.kind ? mirror.c_str() : engine.defaultHost);
+        tmp.Write("Setting.ini", "[Velmora]\r\n" + std::string(k.key) + "=http://x/\r\n");
+        PersistSettings(dlg, false);
+        EXPECT_EQ(dlg.m_options.hosts.Get(k.kind), FindEngine(k.kind)->defaultHost);
+    }
+}
+
+struct ProfileCase {
+    const char* name;
+    std::string lines;
+    RequestProfile profile;
+};
+
+class StoredProfileTest : public SettingsTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+// Only the two names are profiles; anything else is read as the default.
+TEST_P(StoredProfileTest, LoadsTheNamedProfileOrTheDefault) {
+    dlg.m_options.requestProfile = GetParam().profile == RequestProfile::kClassic
+                                       ? RequestProfile::kBrowser
+                                       : RequestProfile::kClassic;
+    tmp.Write("Setting.ini", "[Velmora]\r\n" + GetParam().lines);
+    PersistSettings(dlg, false);
+    EXPECT_EQ(dlg.m_options.requestProfile, GetParam().profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredProfileTest,
+    ::testing::Values(
+        ProfileCase{"classic", "RequestProfile=classic\r\n", RequestProfile::kClassic},
+        ProfileCase{"browser", "RequestProfile=browser\r\n", RequestProfile::kBrowser},
+        ProfileCase{"missing", "ThreadCount=4\r\n", RequestProfile::kBrowser},
+        ProfileCase{"empty", "RequestProfile=\r\n", RequestProfile::kBrowser},
+        ProfileCase{"capitals", "RequestProfile=Classic\r\n", RequestProfile::kBrowser},
+        ProfileCase{"unknown", "RequestProfile=modern\r\n", RequestProfile::kBrowser},
+        ProfileCase{"number", "RequestProfile=1\r\n", RequestProfile::kBrowser}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, PersistsOnlyEditsCheckBoxesAndRadioButtons) {
     EXPECT_TRUE(PersistControl(dlg, true, IDC_EDIT_MAXPAGE, "MaxPage", "8", 256));

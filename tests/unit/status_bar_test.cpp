@@ -10,15 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "shell/collect_dlg.h"
-#include "support/dialog_options.h"
+#include "shell/headless_dialog.h"
 #include "support/gbk_literals.h"
 
 namespace {
 
 TEST(StatusBarTest, AfterOpeningPaneZeroReadsNotStartedAndTheOthersAreEmpty) {
-    CCollectDlg dlg(WithoutSettingsFile());
-    dlg.OnInitDialog();
+    HeadlessDialog headless;
+    const CCollectDlg& dlg = headless.dlg;
     EXPECT_EQ(dlg.m_statusBar.GetPaneText(0).str(), Gbk("未开始").str());
     for (int pane = 1; pane <= 3; ++pane) EXPECT_EQ(dlg.m_statusBar.GetPaneText(pane).str(), "");
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+
+#include "shell/settings.h"
 
 namespace {
 
@@ -59,6 +62,49 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"port_not_digits", "example.com:80a/", 80, ""},
         UrlCase{"unclosed_ipv6", "http://[::1/x", 80, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct AuthorityCase {
+    const char* authority;
+    bool accepted;
+};
+
+class HostAndPortTest : public ::testing::TestWithParam<AuthorityCase> {};
+
+// One rule for the hosts of links and of the settings: a host the settings take is one the
+// fetcher reaches, and the other way round.
+TEST_P(HostAndPortTest, LinksAndSettingsAgree) {
+    const AuthorityCase& c = GetParam();
+    EXPECT_EQ(IsHostAndPort(c.authority), c.accepted);
+    EXPECT_EQ(SplitFetchUrl("http://" + std::string(c.authority) + "/p", 80).has_value(),
+              c.accepted);
+    EXPECT_EQ(IsHostSetting(CString(c.authority)), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostAndPortTest,
+    ::testing::Values(AuthorityCase{"www.baidu.com", true}, AuthorityCase{"127.0.0.1:8080", true},
+                      AuthorityCase{"under_score.example.com", true},
+                      AuthorityCase{"[::1]:8080", true}, AuthorityCase{"[2001:db8::1]", true},
+                      AuthorityCase{"a.b-c.d", true}, AuthorityCase{"", false},
+                      AuthorityCase{"a..b", false}, AuthorityCase{"trailing.dot.", false},
+                      AuthorityCase{"-bad.com", false}, AuthorityCase{"bad-.com", false},
+                      AuthorityCase{"host:0", false}, AuthorityCase{"[::1]x", false},
+                      AuthorityCase{"[zz::1]", false}, AuthorityCase{"user@host", false}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.authority))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return "n" + std::to_string(info.index) + "_" + name;
+    });
+
+TEST(HostAndPortTest, LabelsAndNamesHaveTheirLengths) {
+    EXPECT_TRUE(IsHostAndPort(std::string(63, 'a') + ".cn"));
+    EXPECT_FALSE(IsHostAndPort(std::string(64, 'a') + ".cn"));
+    std::string name = "a";
+    while (name.size() < 253) name += ".a";
+    EXPECT_TRUE(IsHostAndPort(name));
+    EXPECT_FALSE(IsHostAndPort(name + "a"));
+}
 
 TEST(SplitFetchUrlTest, RefusesLinksLongerThan64KiB) {
     const std::string prefix = "http://example.com/";

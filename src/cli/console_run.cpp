@@ -1,7 +1,5 @@
 #include "cli/console_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,10 +10,12 @@
 
 #include "cli/console_observer.h"
 #include "cli/console_text.h"
-#include "cli/interrupts.h"
 #include "cli/progress_display.h"
 #include "io/file_chooser.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
 #include "shell/engine_controls.h"
 #include "shell/headless_dialog.h"
 #include "shell/message_map.h"
@@ -54,7 +54,7 @@ std::string ReadFailureLine(const FileReadFailure& failure) {
 }
 
 void PrintError(const std::string& line) {
-    (void)WriteAll(STDERR_FILENO, kProgramName + line + "\n");
+    (void)WriteAll(kStandardError, kProgramName + line + "\n");
 }
 
 // The console never reads or writes the window's settings file: the hosts and the request
@@ -63,6 +63,7 @@ CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
+    options.fetch.caFile = o.caFile;
     return options;
 }
 
@@ -71,7 +72,7 @@ public:
     explicit ConsoleRun(const CliOptions& options)
         : m_options(options),
           m_headless(DialogOptions(options), &m_observer),
-          m_display(STDERR_FILENO, isatty(STDERR_FILENO) == 1) {
+          m_display(kStandardError, IsTerminal(kStandardError)) {
         (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
     }
     ConsoleRun(const ConsoleRun&) = delete;
@@ -104,7 +105,7 @@ private:
     CCollectDlg& m_dlg = m_headless.dlg;
     ScriptedModalHost& m_host = m_headless.host;
     ProgressDisplay m_display;
-    const bool m_stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+    const bool m_stdoutIsTerminal = IsTerminal(kStandardOutput);
 
     size_t m_messagesSeen = 0;
     std::vector<std::string> m_notes;  // what happened before Start, told once the run is on
@@ -139,7 +140,7 @@ int ConsoleRun::Run() {
         // A worker is still inside a call the abort could not reach: what was found is on
         // standard output and in the output file already; end without touching the dialog.
         PrintError("有线程未能及时结束，程序直接退出");
-        _exit(kExitAfterRunFailure);
+        EndProcessNow(kExitAfterRunFailure);
     }
     m_dlg.OnClose();
     return saved && !m_outputFailed ? kExitRunEnded : kExitAfterRunFailure;
@@ -280,7 +281,7 @@ void ConsoleRun::Print(ConsoleObserver::Batch batch) {
         std::string lines;
         for (const ResultRow& row : batch.rows) lines += FindLine(row);
         if (m_stdoutIsTerminal) m_display.Hide();
-        if (!WriteAll(STDOUT_FILENO, lines)) {
+        if (!WriteAll(kStandardOutput, lines)) {
             m_outputFailed = true;
             if (errno != EPIPE)
                 m_display.Message(kProgramName + std::string("标准输出写入失败：") +

@@ -11,5 +11,5 @@ inline constexpr int kExitAfterRunFailure = 1;  // progress not saved, output lo
 inline constexpr int kExitRefused = 2;          // bad arguments, or the window would not run
 
 // Runs the whole program for good arguments and returns its exit status. Call it on the main
-// thread, after curl_global_init and with SIGPIPE ignored.
+// thread, with a NetworkScope started and broken pipes ignored.
 int RunConsole(const CliOptions& options);

@@ -1,24 +1,16 @@
 #include "cli/progress_display.h"
 
-#include <sys/ioctl.h>
-
 #include <cstdio>
 
 #include "cli/console_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/terminal.h"
 
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kDefaultColumns = 80;
 constexpr const char* kClearLine = "\r\033[K";
-
-int TerminalColumns(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return kDefaultColumns;
-}
 
 std::string StatusText(const ProgressState& s) {
     return "关键字 " + s.keyword + " | " + (s.job.empty() ? "-" : s.job) + " | 地址 " +

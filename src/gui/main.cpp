@@ -1,23 +1,22 @@
 // velmora: the window program. It takes no command-line options.
-#include <curl/curl.h>
-
 #include <QApplication>
-#include <csignal>
 
+#include "engine/network_scope.h"
 #include "gui/app_icon.h"
 #include "gui/dialog_units.h"
 #include "gui/qt_modal_host.h"
 #include "gui/run_window.h"
+#include "platform/process.h"
 #include "shell/app_title.h"
 #include "shell/collect_app.h"
 #include "shell/dialog_template.h"
 
 int main(int argc, char** argv) {
     // A peer that closes a connection must not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    // libcurl's set-up runs before any thread exists, and the toolkit starts threads of its own;
-    // CCollectApp reports its outcome where the dialog's start-up expects it.
-    const bool networking = StartNetworking();
+    IgnoreBrokenPipes();
+    // The network set-up runs before any thread exists, and the toolkit starts threads of its
+    // own; CCollectApp reports its outcome where the dialog's start-up expects it.
+    const NetworkScope network;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
@@ -30,8 +29,7 @@ int main(int argc, char** argv) {
     gui::QtModalHost host;
     CCollectApp theApp(
         host, [&host](CCollectDlg& dlg) { gui::RunCollectWindow(dlg, host); },
-        [networking] { return networking; });
+        [&network] { return network.Started(); });
     theApp.InitInstance();
-    curl_global_cleanup();
     return 0;
 }

@@ -1,11 +1,5 @@
 #include "io/output_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/file_system.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -45,19 +39,14 @@ OutputWriter::~OutputWriter() {
 
 bool OutputWriter::Open(const CString& path, bool asText) {
     Close();
-    const std::string fsPath = FsPath(path);
-    // Reading is wanted only to look at the last byte; a write-only file is still accepted.
-    m_fd = open(fsPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0 && errno == EACCES)
-        m_fd = open(fsPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) return false;
+    if (!m_file.Open(FsPath(path))) return false;
     m_asText = asText;
     m_written.clear();
-    struct stat st {};
-    bool ok = fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size == 0 && !asText)
-        ok = WriteAll(m_fd, Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
-    else if (ok && st.st_size > 0)
+    const std::optional<uint64_t> size = m_file.Size();
+    bool ok = size.has_value();
+    if (ok && *size == 0 && !asText)
+        ok = m_file.Append(Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
+    else if (ok && *size > 0)
         ok = StartOnFreshLine();
     if (!ok) Close();
     return ok;
@@ -65,30 +54,27 @@ bool OutputWriter::Open(const CString& path, bool asText) {
 
 // A file whose last line was cut off (an editor, another program) is not extended on that line.
 bool OutputWriter::StartOnFreshLine() {
-    struct stat st {};
-    char last = '\n';
-    if (fstat(m_fd, &st) != 0) return false;
-    if (pread(m_fd, &last, 1, st.st_size - 1) != 1) return true;  // write-only: nothing to check
-    return last == '\n' || WriteAll(m_fd, kLineEnd);
+    const std::optional<char> last = m_file.LastByte();
+    if (!last) return true;  // write-only: nothing to check
+    return *last == '\n' || m_file.Append(kLineEnd);
 }
 
 bool OutputWriter::IsOpen() const {
-    return m_fd >= 0;
+    return m_file.IsOpen();
 }
 
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
-    if (m_fd < 0) return false;
-    if (!m_asText) return WriteAll(m_fd, CsvRow(id, address, title, sourceUrl));
+    if (!m_file.IsOpen()) return false;
+    if (!m_asText) return m_file.Append(CsvRow(id, address, title, sourceUrl));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
-    if (!WriteAll(m_fd, address.str() + std::string(kLineEnd))) return false;
+    if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));
     return true;
 }
 
 void OutputWriter::Close() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_written.clear();
 }

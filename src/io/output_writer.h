@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/append_file.h"
 #include "text/cstring.h"
 
 class OutputWriter {
@@ -31,7 +32,7 @@ public:
 private:
     bool StartOnFreshLine();
 
-    int m_fd = -1;
+    AppendFile m_file;
     bool m_asText = true;
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };

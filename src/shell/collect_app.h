@@ -9,9 +9,8 @@
 
 class CCollectDlg;
 
-// Starts the network library once for the whole process (libcurl's global set-up). Call it
-// before any thread starts.
-bool StartNetworking();
+// String 103 of the string table: the network library could not be started.
+inline constexpr const char* kNetworkStartupFailed = "Windows 通信端口初始化失败。";
 
 class CCollectApp {
 public:

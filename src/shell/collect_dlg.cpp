@@ -1,11 +1,10 @@
 // The dialog object: its controls, initialisation, elapsed-time timer and closing.
 #include "shell/collect_dlg.h"
 
-#include <unistd.h>
-
 #include "io/output_naming.h"
 #include "platform/app_paths.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "shell/dialog_template.h"
 #include "shell/settings.h"
 #include "text/code_page.h"
@@ -79,7 +78,7 @@ void CCollectDlg::OnClose() {
         m_csList.Lock();
         m_output.Close();
         if (m_options.beforeEndProcess) m_options.beforeEndProcess();
-        _exit(0);
+        EndProcessNow(0);
     }
     std::lock_guard<CCriticalSection> lock(m_csList);
     m_output.Close();

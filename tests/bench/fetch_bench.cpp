@@ -2,12 +2,12 @@
 // Each page is a UTF-8 results-like page of about 30 KB, so the conversion to code page 936 is
 // part of the cost, as it is for most pages today.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
-#include <csignal>
 #include <memory>
 
 #include "engine/fetch_page.h"
+#include "engine/network_scope.h"
+#include "platform/process.h"
 #include "support/loopback_server.h"
 #include "support/proxy_env.h"
 #include "support/results_pages.h"
@@ -15,14 +15,15 @@
 
 namespace {
 
+std::unique_ptr<NetworkScope> g_network;
 std::unique_ptr<ScopedProxyEnv> g_env;
 std::unique_ptr<LoopbackServer> g_server;
 
 // Runs on one thread before each run's threads start: the proxy environment and libcurl's
 // one-time set-up are only touched there.
 void StartServer(const benchmark::State&) {
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    IgnoreBrokenPipes();
+    if (!g_network) g_network = std::make_unique<NetworkScope>();
     g_env = std::make_unique<ScopedProxyEnv>();
     const CString gbkPage(MakeBaiduResultsPage(10, 30 * 1024));
     const std::string utf8Page = Utf8(gbkPage);
@@ -34,7 +35,6 @@ void StartServer(const benchmark::State&) {
 void StopServer(const benchmark::State&) {
     g_server.reset();
     g_env.reset();
-    curl_global_cleanup();
 }
 
 void BM_FetchPage(benchmark::State& state) {

@@ -3,12 +3,10 @@
 //   hostile_driver CASE [--quick]
 // Fetches use the default bounds of every run (FetchOptions), or short ones with --quick.
 // Prints one line: "case=NAME seconds=S peak_growth_mib=M result=WHAT".
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/network_scope.h"
+#include "platform/process.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/headless_dialog.h"
 #include "shell/message_map.h"
@@ -279,8 +279,8 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1];
     g_quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    IgnoreBrokenPipes();
+    const NetworkScope network;
     ScopedProxyEnv direct;  // every peer is on loopback, whatever the machine's proxy
 
     const std::map<std::string, std::function<Prepared()>> cases = {
@@ -336,7 +336,6 @@ int main(int argc, char** argv) {
     const long peak = StatusKib("VmHWM");
     std::printf("case=%s seconds=%.3f peak_growth_mib=%.1f result=%s\n", name.c_str(), seconds,
                 static_cast<double>(peak - before) / 1024.0, result.c_str());
-    curl_global_cleanup();
     // A case may leave a peer that never ends on its own (the silent one): do not wait for it.
     std::fflush(stdout);
     _exit(0);

@@ -4,16 +4,16 @@
 // Keywords are kw0 .. kwN-1 on both engines. Prints "pages=P seconds=S": the rows harvested (the
 // fake engine puts one address on every page) and the time from Start until the last worker
 // ended.
-#include <curl/curl.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "engine/network_scope.h"
+#include "platform/process.h"
 #include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "support/proxy_env.h"
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     }
     if (argc % 2 == 0 || proxy.empty() || keywords < 1) Usage();
 
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    IgnoreBrokenPipes();
+    const NetworkScope network;
     ScopedProxyEnv env(proxy, proxy);
 
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
@@ -71,6 +71,5 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     std::printf("pages=%d seconds=%.4f\n", dlg.m_mailCount, elapsed.count());
-    curl_global_cleanup();
     return 0;
 }

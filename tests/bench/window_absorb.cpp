@@ -5,14 +5,12 @@
 // dialog with its window shown. The window has absorbed the flood when its list shows the row
 // numbered N. Meanwhile a 5 ms timer on the user-interface thread measures how long the event
 // loop is ever kept from running. Prints one line per measurement.
-#include <curl/curl.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/network_scope.h"
 #include "gui/collect_window.h"
 #include "gui/qt_modal_host.h"
 #include "gui/results_model.h"
+#include "platform/process.h"
 #include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     }
     if (n < 1 || producers < 1) Usage();
 
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    IgnoreBrokenPipes();
+    const NetworkScope network;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no other thread runs yet
     QApplication app(argc, argv);
 
@@ -156,6 +156,5 @@ int main(int argc, char** argv) {
         "rows=%d producers=%d headless_seconds=%.4f window_seconds=%.4f "
         "max_stall_ms=%.1f p99_stall_ms=%.1f\n",
         n, producers, headless, window.seconds, window.maxStallMs, window.p99StallMs);
-    curl_global_cleanup();
     return 0;
 }

@@ -189,4 +189,37 @@ TEST_F(WindowRunThreadTest, StoppedRunIsSavedRestoredInANewWindowAndContinued) {
     EXPECT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 16; }));
 }
 
+// The browser profile, the window's default: the five engines ticked through their check boxes
+// are searched in kind order over https (the engine's certificate trusted through the dialog's
+// fetch options), one find on each results page, shown in the list.
+TEST_F(WindowRunThreadTest, BrowserProfileRunOverTheFiveEnginesTickedInTheWindow) {
+    WriteSettings({});  // no stored profile: the default
+    OpenShown();
+    dlg->m_options.fetch.caFile = engine.CaFile();
+    for (int id : {IDC_CHK_SOGOU, IDC_CHK_GOOGLEHK, IDC_CHK_SO360, IDC_CHK_BING}) Click(id);
+    ASSERT_TRUE(Widget<QAbstractButton>(IDC_CHK_BAIDU)->isChecked());
+    Click(IDC_CHK_SAVETOFILE);
+    Type(IDC_EDIT_THREADCOUNT, "1");
+    const std::string keywords = TempPath("keywords.txt");
+    WriteLines(keywords, {"邮箱"});
+    ChooseNext(keywords);
+    Click(IDC_BTN_IMPORT);
+    Click(IDC_BTN_START);
+    ASSERT_TRUE(WaitForIdle());
+
+    std::vector<std::string> expected;
+    for (int kind : {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou})
+        for (const std::string& url : ExpectedEngineUrls(Gb("邮箱"), kind, true))
+            expected.push_back(url);
+    EXPECT_EQ(engine.Requests(), expected);
+    ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 40; }));
+    for (int row = 0; row < 40; ++row) {
+        const std::string& url = expected[static_cast<size_t>(row)];
+        EXPECT_EQ(Cell(row, 1), FakeEngine::ExpectedAddress(url));
+        EXPECT_EQ(Cell(row, 2), FakeEngine::ExpectedTitle(url));
+        EXPECT_EQ(Cell(row, 3), url);
+    }
+    EXPECT_EQ(Cell(39, 2), "邮箱 - 搜狗搜索");
+}
+
 }  // namespace

@@ -1,20 +1,20 @@
 // The main() of the window tests: libcurl set up before any thread starts, SIGPIPE ignored, one
 // QApplication on the offscreen platform, and every modal answered by the test hooks so that a
 // test can never wait for a click.
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <csignal>
 #include <cstdlib>
 
+#include "engine/network_scope.h"
 #include "gui/file_dialog.h"
 #include "gui/message_box.h"
 #include "gui_fixture.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    IgnoreBrokenPipes();
+    const NetworkScope network;
     // No other thread runs yet.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
@@ -22,7 +22,5 @@ int main(int argc, char** argv) {
     gui::FileDialog::SetCancelAllForTesting(true);
     InstallUrlRecorder();
     ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    curl_global_cleanup();
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -21,6 +21,12 @@ int LastSeparator(const CString& path) {
 
 }  // namespace
 
+void SetOutputPathTip(ControlSurface& surface, const CString& runPath) {
+    surface.SetTip(IDC_EDIT_OUTPUTPATH, runPath.IsEmpty()
+                                            ? Gbk("开始时，#firstkeyword# 换成第一个关键字")
+                                            : Gbk("本次运行的结果文件：") + runPath);
+}
+
 CString SafeFileNamePart(const CString& keyword) {
     if (keyword == "." || keyword == "..") return "_";
     const size_t kept =
@@ -53,6 +59,29 @@ void CCollectDlg::UpdateOutputExtension() {
     SetDlgItemText(IDC_EDIT_OUTPUTPATH, path.Left(dot) + extension);
 }
 
+CString CCollectDlg::ChooseOutputFile() {
+    FileChooserRequest request;
+    request.save = true;
+    // The file is appended to, never replaced, so choosing an existing one needs no warning.
+    request.confirmOverwrite = false;
+    const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
+    request.filterDescription = asText ? Gbk("文本文件(*.txt)") : Gbk("CSV文件(*.csv)");
+    request.pattern = asText ? "*.txt" : "*.csv";
+    request.defaultExtension = asText ? "txt" : "csv";
+    const CString current = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
+    request.initialName = FsPath(FileNameOf(current));
+    // Until an output file has been chosen, the chooser opens where the field points.
+    CString folder = m_desktop.outputFolder.IsEmpty() ? FolderOf(current) : m_desktop.outputFolder;
+    const CString path = ChoosePathIn(m_surface, request, folder);
+    if (!path.IsEmpty()) m_desktop.outputFolder = folder;
+    return path;
+}
+
+void CCollectDlg::OnBrowseOutputPath() {
+    const CString path = ChooseOutputFile();
+    if (!path.IsEmpty()) SetDlgItemText(IDC_EDIT_OUTPUTPATH, path);
+}
+
 bool CCollectDlg::PrepareRunOutput() {
     const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
     RunOutput output;
@@ -72,6 +101,8 @@ bool CCollectDlg::PrepareRunOutput() {
         m_saveAsText = asText;
     }
     m_outputPath = output.Path();
+    // The field keeps the placeholder; the name the run really writes to is shown beside it.
+    SetOutputPathTip(m_surface, m_outputPath);
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();
     std::swap(m_output, output);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/control_surface.h"
 #include "text/cstring.h"
 
 // A keyword made safe to stand in a file name: each single-byte "/", "\" and control character
@@ -21,3 +22,7 @@ inline constexpr size_t kMaxFileNameKeywordBytes = 100;
 // in the file system's encoding). The executable's folder is also kept when the home folder is
 // unknown or cannot be named in code page 936.
 CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder);
+
+// The output field's tip: the file a run writes to, or, before a run that has one, what Start
+// does with the placeholder.
+void SetOutputPathTip(ControlSurface& surface, const CString& runPath);

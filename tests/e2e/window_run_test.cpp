@@ -110,14 +110,13 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
 
     // 192 finds, the list's limit of 1000 not reached: one row each, numbered in order.
     ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 192; }));
-    std::string csv = Gb("ID,邮箱地址,页面标题,来源页面") + "\r\n";
+    std::string csv = "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n";  // new: UTF-8
     for (int row = 0; row < 192; ++row) {
         const std::string& url = expected[static_cast<size_t>(row)];
         EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
         EXPECT_EQ(Cell(row, 1), FakeEngine::ExpectedAddress(url));
         EXPECT_EQ(Cell(row, 3), url);
-        csv +=
-            Cell(row, 0) + "," + Cell(row, 1) + "," + Gb(Cell(row, 2).c_str()) + "," + url + "\r\n";
+        csv += Cell(row, 0) + "," + Cell(row, 1) + "," + Cell(row, 2) + "," + url + "\r\n";
     }
     EXPECT_EQ(Cell(0, 2), "k_百度搜索");
     EXPECT_EQ(Cell(1, 2), "第1号公司 - 联系我们");  // UTF-8 page
@@ -128,7 +127,8 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
 
     ChooseNext(TempPath("run.progress"));
     Click(IDC_BTN_SAVEPROGRESS);
-    EXPECT_EQ(Pane(0), QStringLiteral("进度保存完成!"));
+    EXPECT_EQ(Pane(0),
+              QStringLiteral("进度保存完成! ") + QString::fromStdString(TempPath("run.progress")));
     EXPECT_EQ(ReadFile(TempPath("run.progress")),
               "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=1\r\n");
 }

@@ -1,25 +1,11 @@
-// The output file's name: its extension follows the chosen format, and Start puts the first
-// keyword into it and opens the file.
+// The output file's name: the first keyword made safe for it, and the default folder.
 #include "io/output_naming.h"
 
-#include <algorithm>
-#include <utility>
+#include <string>
 
-#include "io/file_chooser.h"
 #include "platform/file_system.h"
-#include "shell/collect_dlg.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
-
-namespace {
-
-// Position of the last folder separator, or -1. On this system "\" is an ordinary character of
-// a file name.
-int LastSeparator(const CString& path) {
-    return path.ReverseFind('/');
-}
-
-}  // namespace
 
 CString SafeFileNamePart(const CString& keyword) {
     if (keyword == "." || keyword == "..") return "_";
@@ -40,41 +26,4 @@ CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder
     CString home;
     if (homeFolder.empty() || !GbkExact(homeFolder, &home)) return appDir;
     return home;
-}
-
-void CCollectDlg::UpdateOutputExtension() {
-    const char* extension = IsDlgButtonChecked(IDC_RADIO_TXT) ? ".txt" : ".csv";
-    // A typed path with characters code page 936 lacks stays as typed, for Start to refuse.
-    if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) return;
-    const CString path = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
-    const int dot = path.ReverseFind('.');
-    // Only a dot of the file's own name counts; a dot of a folder name is left alone.
-    if (dot < 0 || dot < LastSeparator(path)) return;
-    SetDlgItemText(IDC_EDIT_OUTPUTPATH, path.Left(dot) + extension);
-}
-
-bool CCollectDlg::PrepareRunOutput() {
-    const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
-    RunOutput output;
-    if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
-        // As the file chooser does: a file is never made under a name with "?" for characters.
-        if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) {
-            m_surface.ShowMessage(UnusablePathMessage(GetDlgItemText(IDC_EDIT_OUTPUTPATH)));
-            return false;
-        }
-        // Only this (user-interface) thread replaces the list, so reading it needs no lock.
-        const CString first = m_keywords.IsEmpty() ? CString() : m_keywords[0];
-        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {
-            m_surface.ShowMessage(Gbk("无法打开结果文件：") + output.Path());
-            return false;
-        }
-        // Without an output file the format of the last run that had one is kept.
-        m_saveAsText = asText;
-    }
-    m_outputPath = output.Path();
-    // Late workers of an earlier run may still report into the old file until the swap.
-    m_csList.Lock();
-    std::swap(m_output, output);
-    m_csList.Unlock();
-    return true;  // the old file, now in `output`, is closed here, outside the lock
 }

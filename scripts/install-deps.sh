@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     clang libclang-rt-14-dev
-    qt6-base-dev libcurl4-openssl-dev
+    qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev
     libgumbo-dev libidn2-dev nlohmann-json3-dev
     libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
     googletest libgtest-dev libgmock-dev libbenchmark-dev

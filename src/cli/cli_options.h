@@ -22,6 +22,7 @@ struct CliOptions {
     std::string saveProgressFile;
     std::map<int, std::string> hosts;  // by engine kind; an engine not named: its default host
     RequestProfile profile = kDefaultRequestProfile;
+    std::string caFile;  // certificates to trust for HTTPS in place of the system's; empty: those
 };
 
 struct ParsedArguments {

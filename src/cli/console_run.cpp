@@ -63,6 +63,7 @@ CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
+    options.fetch.caFile = o.caFile;
     return options;
 }
 

@@ -178,6 +178,7 @@ FetchedResultsPage FetchResultsPage(const CString& url, const FetchOptions& opti
     if (!Perform(url, "GET", nullptr, 0, nullptr, kResultsPagePort, options, transfer, &page.status,
                  &page.finalUrl))
         return page;
+    page.finalUrl = WithoutDefaultPort(std::move(page.finalUrl));
     page.body = std::move(transfer.sent);
     CString text(KeepBeforeNulPerBlock(page.body));
     page.charset = CharsetFromContentType(transfer.head.contentType());

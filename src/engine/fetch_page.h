@@ -42,9 +42,10 @@ constexpr uint16_t kResultsPagePort = 80;
 
 // A results page as it arrived, with what its readers need beside the text.
 struct FetchedResultsPage {
-    long status = 0;       // HTTP status of the final response; 0 when none arrived
-    std::string finalUrl;  // after every redirection; the URL asked for when nothing arrived
-    std::string body;      // the bytes as the server sent them, whatever the status, up to the cap
+    long status = 0;  // HTTP status of the final response; 0 when none arrived
+    // After every redirection, without a default port; the URL asked for when nothing arrived.
+    std::string finalUrl;
+    std::string body;  // the bytes as the server sent them, whatever the status, up to the cap
     PageCharset charset = PageCharset::kUndetermined;  // from the header, else the head section
     CString text;  // exactly what FetchPage gives for the same request
 };

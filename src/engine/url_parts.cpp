@@ -134,3 +134,17 @@ std::string EncodeUnsafeBytes(std::string_view text) {
     }
     return out;
 }
+
+std::string WithoutDefaultPort(std::string url) {
+    for (auto [scheme, port] :
+         {std::pair<std::string_view, std::string_view>{"http://", ":80"}, {"https://", ":443"}}) {
+        if (!AsciiStartsWithNoCase(url, scheme)) continue;
+        const size_t end = url.find_first_of("/?#", scheme.size());
+        const size_t authorityEnd = end == std::string::npos ? url.size() : end;
+        if (authorityEnd - scheme.size() > port.size() &&
+            std::string_view(url).substr(authorityEnd - port.size(), port.size()) == port)
+            url.erase(authorityEnd - port.size(), port.size());
+        break;
+    }
+    return url;
+}

@@ -37,3 +37,7 @@ std::optional<FetchTarget> SplitFetchUrl(const CString& url, uint16_t defaultPor
 // The text with every byte up to 0x20 and from 0x7F written as "%XX"; other bytes, "%" included,
 // are kept as they are.
 std::string EncodeUnsafeBytes(std::string_view text);
+
+// The absolute URL without a port that is its scheme's default (":80" after "http://", ":443"
+// after "https://"), as a browser shows it; any other URL as it is.
+std::string WithoutDefaultPort(std::string url);

@@ -1,7 +1,10 @@
 #include "gui/collect_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QScreen>
+#include <QWindow>
 
 #include "gui/app_icon.h"
 #include "gui/control_binding.h"
@@ -12,6 +15,8 @@
 #include "gui/shown_text.h"
 #include "gui/status_panes.h"
 #include "gui/surface_bridge.h"
+#include "gui/window_fit.h"
+#include "gui/window_layout.h"
 #include "shell/collect_dlg.h"
 #include "shell/dialog_template.h"
 
@@ -25,7 +30,7 @@ constexpr int kElapsedTimerMs = 1000;
 CollectWindow::CollectWindow(CCollectDlg& dlg, QtModalHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dlg(dlg) {
     const DialogTemplate& dialogTemplate = CollectDialogTemplate();
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
@@ -34,19 +39,21 @@ CollectWindow::CollectWindow(CCollectDlg& dlg, QtModalHost& host, QWidget* paren
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_built = BuildDialog(*this, dialogTemplate);
+    // The status bar's 20 pixels are added below the controls.
     m_status = new StatusPanes(this);
-    m_status->setGeometry(0, m_built.clientSize.height(), m_built.clientSize.width(),
-                          StatusPanes::kHeight);
-    // The status bar's 20 pixels are added below the controls; the window never changes size.
-    setFixedSize(m_built.clientSize.width(), m_built.clientSize.height() + StatusPanes::kHeight);
 
     BuildResultsList();
+    m_layout = std::make_unique<WindowLayout>(m_built, m_view, m_status);
+    resize(m_layout->LayoutSize());
+    m_layout->Apply(size());
     host.SetParentWindow(this);
     dlg.Surface().SetModalHost(&host);
     m_binding = new ControlBinding(dlg, m_built, this);
     BindSurface();
 
     m_dlg.OnInitDialog();
+    m_view->SetColumnWidthsText(ToQt(m_dlg.m_desktop.listColumnWidths));
+    PlaceOnScreen(GeometryFromText(ToQt(m_dlg.m_desktop.windowGeometry)));
     m_binding->ApplyAll();
     for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane) ApplyPane(pane);
     SyncRows();
@@ -67,7 +74,7 @@ void CollectWindow::BuildResultsList() {
     m_view = static_cast<ResultsView*>(Control(IDC_LIST_RESULT));
     m_model = new ResultsModel(this);
     m_view->setModel(m_model);
-    m_view->SetColumnWidths();
+    m_view->SetColumnWidthsText(QString());
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CollectWindow::OnResultsSelectionChanged);
     connect(m_view, &ResultsView::DoubleClicked, this, &CollectWindow::OnResultsDoubleClicked);
@@ -115,10 +122,61 @@ void CollectWindow::OnResultsDoubleClicked() {
     m_dlg.OnResultDblClk(&result);
 }
 
+QSize CollectWindow::MinimumClientSize(const QScreen* screen) const {
+    const int height =
+        MinimumClientHeight(m_layout->LayoutSize().height(), m_layout->CompactHeight(),
+                            AvailableArea(screen), FrameMarginsOf(*this));
+    return QSize(m_layout->LayoutSize().width(), height);
+}
+
+void CollectWindow::PlaceOnScreen(std::optional<QRect> wanted) {
+    // A place on a screen that is gone is forgotten; its size is kept.
+    QScreen* screen = wanted ? QGuiApplication::screenAt(wanted->center()) : nullptr;
+    const QSize size = wanted ? wanted->size() : m_layout->LayoutSize();
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+        wanted.reset();
+    }
+    const QSize minimum = MinimumClientSize(screen);
+    setMinimumSize(minimum);
+    setGeometry(PlaceClient(wanted, size, minimum, AvailableArea(screen), FrameMarginsOf(*this)));
+}
+
+void CollectWindow::FitOnItsScreen() {
+    QScreen* current = screen();
+    const QSize minimum = MinimumClientSize(current);
+    setMinimumSize(minimum);
+    if (isMaximized() || isFullScreen()) return;
+    const QRect placed =
+        PlaceClient(geometry(), size(), minimum, AvailableArea(current), FrameMarginsOf(*this));
+    if (placed != geometry()) setGeometry(placed);
+}
+
+void CollectWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout->Apply(size());
+}
+
+void CollectWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_fitted) return;
+    m_fitted = true;
+    // Only now does the platform know the frame, and which screen the window is on.
+    connect(windowHandle(), &QWindow::screenChanged, this, &CollectWindow::FitOnItsScreen);
+    QTimer::singleShot(0, this, &CollectWindow::FitOnItsScreen);
+}
+
+void CollectWindow::RememberPlace() {
+    const QRect client = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    m_dlg.m_desktop.windowGeometry = FromQt(GeometryText(client));
+    m_dlg.m_desktop.listColumnWidths = FromQt(m_view->ColumnWidthsText());
+}
+
 void CollectWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         m_elapsedTimer.stop();
+        RememberPlace();
         m_dlg.OnClose();  // saves the settings and ends a running run
     }
     event->accept();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "gui/dialog_builder.h"
 
@@ -18,6 +19,7 @@ class ResultsModel;
 class ResultsView;
 class StatusPanes;
 class SurfaceBridge;
+class WindowLayout;
 
 class CollectWindow : public QWidget {
     Q_OBJECT
@@ -43,8 +45,19 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The smallest client size on a screen: the template's layout where it fits, else with a
+    // shorter list.
+    QSize MinimumClientSize(const QScreen* screen) const;
+    // Takes the remembered place (or the middle of the primary screen) within the free area.
+    void PlaceOnScreen(std::optional<QRect> wanted);
+    // Brings the whole window back within the free area of the screen it is on.
+    void FitOnItsScreen();
+    // Hands the place and the list's column widths to the dialog, which saves them on close.
+    void RememberPlace();
     void BuildResultsList();
     void BindSurface();
     void ApplyPane(int pane);
@@ -59,8 +72,10 @@ private:
     StatusPanes* m_status = nullptr;
     ControlBinding* m_binding = nullptr;
     SurfaceBridge* m_bridge = nullptr;
+    std::unique_ptr<WindowLayout> m_layout;
     QTimer m_elapsedTimer;
     bool m_closed = false;
+    bool m_fitted = false;  // fitted once shown, when the frame is known
 };
 
 }  // namespace gui

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
+#include "gui/radio_button.h"
 #include "gui/shown_text.h"
 #include "shell/collect_dlg.h"
 #include "shell/message_map.h"
@@ -41,9 +43,12 @@ ControlBinding::ControlBinding(CCollectDlg& dlg, const BuiltDialog& built, QObje
 
 void ControlBinding::Bind(int id, ControlKind kind, QWidget* widget) {
     switch (kind) {
+        case ControlKind::RadioButton:
+            connect(static_cast<RadioButton*>(widget), &RadioButton::ArrowStep, this,
+                    [this, id](int step) { MoveInRadioGroup(id, step); });
+            [[fallthrough]];
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
             // The widget has already changed its own state; the click gives the surface the same
             // one, clears the rest of a radio group, and the surface's notices bring every widget
             // in line.
@@ -84,6 +89,7 @@ void ControlBinding::Apply(int id) {
     const ControlSurface& surface = m_dlg.Surface();
     ScopedFlag applying(m_applying);
     widget->setEnabled(surface.IsEnabled(id));
+    widget->setToolTip(PlainToolTip(ToQt(surface.GetTip(id))));
     switch (m_kinds[id]) {
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
@@ -93,6 +99,7 @@ void ControlBinding::Apply(int id) {
             if (button->text() != text) button->setText(text);
             if (m_kinds[id] != ControlKind::PushButton)
                 button->setChecked(surface.GetCheck(id) != 0);
+            if (m_kinds[id] == ControlKind::RadioButton) UpdateRadioTabStop(id);
             break;
         }
         case ControlKind::StaticText:
@@ -115,6 +122,41 @@ void ControlBinding::Apply(int id) {
         case ControlKind::GroupBox:
         case ControlKind::ListView:
             break;
+    }
+}
+
+// Tab reaches a radio group once, at its set button (the first one when none is set), as on
+// every desktop; the other buttons of the group take the focus only from a click or an arrow key.
+void ControlBinding::UpdateRadioTabStop(int id) {
+    const std::vector<int> group = RadioGroupOf(id);
+    int stop = group.empty() ? 0 : group.front();
+    for (int member : group) {
+        if (m_dlg.Surface().GetCheck(member) != 0) {
+            stop = member;
+            break;
+        }
+    }
+    for (int member : group) {
+        auto it = m_widgets.find(member);
+        if (it != m_widgets.end())
+            it->second->setFocusPolicy(member == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// The arrow keys go round the group's enabled buttons, and the button reached is clicked.
+void ControlBinding::MoveInRadioGroup(int id, int step) {
+    const std::vector<int> group = RadioGroupOf(id);
+    const auto at = std::find(group.begin(), group.end(), id);
+    if (at == group.end()) return;
+    const int count = static_cast<int>(group.size());
+    int index = static_cast<int>(at - group.begin());
+    for (int tried = 1; tried < count; ++tried) {
+        index = (index + step + count) % count;
+        QWidget* next = m_widgets[group[static_cast<size_t>(index)]];
+        if (!next || !next->isEnabled()) continue;
+        next->setFocus(Qt::OtherFocusReason);
+        static_cast<QAbstractButton*>(next)->click();
+        return;
     }
 }
 

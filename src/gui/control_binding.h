@@ -26,6 +26,8 @@ public:
 private:
     void Bind(int id, ControlKind kind, QWidget* widget);
     void PushText(int id, const CString& text, bool exact = true);
+    void UpdateRadioTabStop(int id);
+    void MoveInRadioGroup(int id, int step);
 
     CCollectDlg& m_dlg;
     std::map<int, QWidget*> m_widgets;

@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
+#include "gui/focus_frame.h"
 #include "gui/group_frame.h"
 #include "gui/radio_button.h"
 #include "gui/results_view.h"
@@ -23,6 +25,7 @@ QWidget* MakeEdit(const DialogControl& c, QWidget& parent) {
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolls with the cursor
         edit->setTabChangesFocus(true);
+        ShowFocusFrame(*edit);
         return edit;
     }
     auto* edit = new QLineEdit(&parent);
@@ -40,6 +43,13 @@ QWidget* MakeWidget(const DialogControl& c, QWidget& parent) {
             return new GroupFrame(caption, &parent);
         }
         case ControlKind::PushButton: {
+            // A tool button is drawn as small as its caption allows; a push button keeps the
+            // width a style gives every dialog button.
+            if (c.flags & kFlagSmallButton) {
+                auto* button = new QToolButton(&parent);
+                button->setText(caption);
+                return button;
+            }
             auto* button = new QPushButton(caption, &parent);
             button->setAutoDefault(false);  // Enter never clicks a button of this dialog
             button->setDefault(false);

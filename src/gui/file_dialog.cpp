@@ -1,5 +1,7 @@
 #include "gui/file_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <deque>
 
@@ -20,6 +22,33 @@ Hooks& TheHooks() {
     return hooks;
 }
 
+// An open dialog adds its extension only to a name that does not exist as typed.
+class ChooserDialog : public QFileDialog {
+public:
+    ChooserDialog(QWidget* parent, const QString& openSuffix)
+        : QFileDialog(parent), m_openSuffix(openSuffix) {}
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!m_openSuffix.isEmpty() && files.size() == 1) {
+            const QFileInfo typed(files.front());
+            const QString withSuffix = files.front() + QLatin1Char('.') + m_openSuffix;
+            if (!typed.exists() && !typed.fileName().contains(QLatin1Char('.')) &&
+                QFileInfo(withSuffix).isFile())
+                selectFile(withSuffix);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const QString m_openSuffix;
+};
+
+QString DecodedPath(const std::string& fsPath) {
+    return QFile::decodeName(QByteArray(fsPath.data(), static_cast<qsizetype>(fsPath.size())));
+}
+
 }  // namespace
 
 QString FileDialog::NameFilter(const FileChooserRequest& request) {
@@ -30,12 +59,25 @@ QString FileDialog::NameFilter(const FileChooserRequest& request) {
     return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
-void FileDialog::Configure(QFileDialog& dialog, const FileChooserRequest& request) {
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setNameFilter(NameFilter(request));
-    dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+QString FileDialog::AllFilesFilter() {
+    return QStringLiteral("所有文件 (*)");
+}
+
+std::unique_ptr<QFileDialog> FileDialog::Make(QWidget* parent, const FileChooserRequest& request) {
+    const QString suffix = ToQt(request.defaultExtension);
+    auto dialog = std::make_unique<ChooserDialog>(parent, request.save ? QString() : suffix);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog->setNameFilters({NameFilter(request), AllFilesFilter()});
+    if (request.save) dialog->setDefaultSuffix(suffix);
+    const QString folder = DecodedPath(request.initialFolder);
+    dialog->setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder
+                                                                        : QDir::homePath());
+    if (request.save && !request.initialName.empty())
+        dialog->selectFile(DecodedPath(request.initialName));
+    return dialog;
 }
 
 std::optional<QString> FileDialog::Choose(QWidget* parent, const FileChooserRequest& request) {
@@ -50,10 +92,9 @@ std::optional<QString> FileDialog::Choose(QWidget* parent, const FileChooserRequ
         if (answer.isEmpty()) return std::nullopt;
         return answer;
     }
-    QFileDialog dialog(parent);
-    Configure(dialog, request);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
+    const std::unique_ptr<QFileDialog> dialog = Make(parent, request);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
     return files.front();
 }

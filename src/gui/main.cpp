@@ -6,6 +6,7 @@
 #include "gui/dialog_units.h"
 #include "gui/qt_modal_host.h"
 #include "gui/run_window.h"
+#include "gui/translations.h"
 #include "platform/process.h"
 #include "shell/app_title.h"
 #include "shell/collect_app.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(gui::AppIcon());
+    // The program runs in English where they are missing.
+    gui::InstallChineseTranslations(app, gui::QtTranslationsFolder());
     const DialogTemplate& dialogTemplate = CollectDialogTemplate();
     // Message boxes and file dialogs speak Chinese too: they use the dialog's font.
     QApplication::setFont(gui::DialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));

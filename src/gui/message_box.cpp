@@ -31,6 +31,8 @@ void MessageBox::Warning(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text, QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
+    // A message may name a file or a page the user wants to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

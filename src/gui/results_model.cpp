@@ -27,6 +27,11 @@ bool ResultsModel::Sync(const ControlSurface& surface, bool* reset) {
     return true;
 }
 
+QString ResultsModel::CopiedText(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return QString();
+    return OneLineText(m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)]);
+}
+
 int ResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
@@ -44,8 +49,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return ShownText(cell);
         case Qt::ToolTipRole:
-            // Titles and pages are often wider than their columns.
-            return index.column() >= 2 ? ShownText(cell) : QVariant();
+            // The view shows it only for a cell cut at its column's edge.
+            return ShownText(cell);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

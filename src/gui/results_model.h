@@ -20,6 +20,9 @@ public:
     // `reset` is set when the surface emptied its list since the last call.
     bool Sync(const ControlSurface& surface, bool* reset = nullptr);
 
+    // A cell's whole text on one line, as it is copied; empty outside the rows.
+    QString CopiedText(int row, int column) const;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

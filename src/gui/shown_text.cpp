@@ -1,5 +1,7 @@
 #include "gui/shown_text.h"
 
+#include <QTextDocument>
+
 #include "text/code_page.h"
 #include "text/gbk.h"
 
@@ -26,11 +28,19 @@ CString FromQt(const QString& text, bool* exact) {
 QString ShownText(const CString& text) {
     const std::string& bytes = text.str();
     const size_t n = gbk::CutAtBoundary(bytes.data(), bytes.size(), kShownTextLimit);
-    QString shown = ToQt(CString(std::string_view(bytes.data(), n)));
+    return OneLineText(CString(std::string_view(bytes.data(), n)));
+}
+
+QString OneLineText(const CString& text) {
+    QString shown = ToQt(text);
     for (QChar& c : shown) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
     }
     return shown;
+}
+
+QString PlainToolTip(const QString& text) {
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text);
 }
 
 QString EditTextToQt(const CString& text) {

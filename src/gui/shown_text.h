@@ -20,6 +20,13 @@ CString FromQt(const QString& text, bool* exact);
 // bytes, cut at a character boundary, with every control character made a space so that a line
 // break from a page never makes a second line.
 QString ShownText(const CString& text);
+// The whole text on one line: every control character made a space, nothing cut. For what the
+// user copies, where a TAB or a line break would split a row.
+QString OneLineText(const CString& text);
+
+// A tooltip that shows `text` as it is: a tooltip would render a text that looks like markup, and
+// these texts come from pages and file names. Empty for an empty text.
+QString PlainToolTip(const QString& text);
 
 // The multi-line edit keeps CR LF line breaks in the core and LF in Qt.
 QString EditTextToQt(const CString& text);

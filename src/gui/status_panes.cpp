@@ -1,5 +1,7 @@
 #include "gui/status_panes.h"
 
+#include "gui/shown_text.h"
+
 namespace gui {
 namespace {
 
@@ -38,17 +40,29 @@ void StatusPanes::LayOutPanes() {
         if (i + 1 == m_panes.size()) width = std::max(width, this->width() - x);
         label->setGeometry(x, kTopGap, width, kHeight - kTopGap);
         x += width + kPaneGap;
+        ShowText(static_cast<int>(i));
     }
 }
 
 void StatusPanes::SetPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= kPaneCount) return;
-    m_panes[static_cast<size_t>(pane)]->setText(text);
+    m_texts[static_cast<size_t>(pane)] = text;
+    ShowText(pane);
+}
+
+void StatusPanes::ShowText(int pane) {
+    QLabel* label = m_panes[static_cast<size_t>(pane)];
+    const QString& text = m_texts[static_cast<size_t>(pane)];
+    const int room = label->contentsRect().width() - 2 * label->indent();
+    const QString shown = label->fontMetrics().elidedText(
+        text, pane == 0 ? Qt::ElideMiddle : Qt::ElideRight, std::max(room, 0));
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : PlainToolTip(text));
 }
 
 QString StatusPanes::PaneText(int pane) const {
     if (pane < 0 || pane >= kPaneCount) return QString();
-    return m_panes[static_cast<size_t>(pane)]->text();
+    return m_texts[static_cast<size_t>(pane)];
 }
 
 }  // namespace gui

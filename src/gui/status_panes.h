@@ -1,5 +1,7 @@
 // The status bar: four sunken panes of 100, 60 and 120 pixels and one that takes the rest, in a
-// bar 20 pixels high below the dialog's controls.
+// bar 20 pixels high below the dialog's controls. A text wider than its pane is shown cut with an
+// ellipsis (in the middle in pane 0, whose messages end with a file's name) and whole in the
+// pane's tooltip.
 #pragma once
 
 #include <QLabel>
@@ -20,6 +22,7 @@ public:
     explicit StatusPanes(QWidget* parent = nullptr);
 
     void SetPaneText(int pane, const QString& text);
+    // The whole text, however much of it the pane shows.
     QString PaneText(int pane) const;
     QLabel* Pane(int pane) const { return m_panes[static_cast<size_t>(pane)]; }
 
@@ -28,8 +31,10 @@ protected:
 
 private:
     void LayOutPanes();
+    void ShowText(int pane);
 
     std::array<QLabel*, kPaneCount> m_panes{};
+    std::array<QString, kPaneCount> m_texts;
 };
 
 }  // namespace gui

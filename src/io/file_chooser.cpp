@@ -1,5 +1,6 @@
 #include "io/file_chooser.h"
 
+#include "platform/file_system.h"
 #include "text/code_page.h"
 
 namespace {
@@ -18,6 +19,26 @@ CString ChoosePath936(const ControlSurface& surface, const FileChooserRequest& r
     if (!chosen || chosen->empty()) return CString();
     if (request.save) AddDefaultExtension(*chosen, request.defaultExtension);
     return GivenPath936(surface, *chosen);
+}
+
+CString ChoosePathIn(const ControlSurface& surface, FileChooserRequest request, CString& folder) {
+    if (!folder.IsEmpty()) request.initialFolder = FsPath(folder);
+    CString path = ChoosePath936(surface, request);
+    if (!path.IsEmpty()) folder = FolderOf(path);
+    return path;
+}
+
+// "/" never occurs as the second byte of a code-page-936 character, so the last one found byte by
+// byte separates folders.
+CString FolderOf(const CString& path) {
+    const size_t slash = path.view().rfind('/');
+    if (slash == std::string_view::npos) return CString();
+    return CString(path.view().substr(0, slash == 0 ? 1 : slash));
+}
+
+CString FileNameOf(const CString& path) {
+    const size_t slash = path.view().rfind('/');
+    return slash == std::string_view::npos ? path : CString(path.view().substr(slash + 1));
 }
 
 CString GivenPath936(const ControlSurface& surface, const std::string& fsPath) {

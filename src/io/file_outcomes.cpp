@@ -6,10 +6,18 @@ CString ImportStatusText(int keywordCount) {
     return Gbk("导入") + FormatText("%d", keywordCount) + Gbk("关键字！");
 }
 
-CString SaveProgressText(SaveProgressOutcome outcome) {
+namespace {
+
+CString Naming(CString text, const CString& path) {
+    return path.IsEmpty() ? text : text + " " + path;
+}
+
+}  // namespace
+
+CString SaveProgressText(SaveProgressOutcome outcome, const CString& path) {
     switch (outcome) {
         case SaveProgressOutcome::Saved:
-            return Gbk("进度保存完成!");
+            return Naming(Gbk("进度保存完成!"), path);
         case SaveProgressOutcome::NothingToSave:
             return Gbk("当前无进度可保存！");
         case SaveProgressOutcome::CannotWrite:
@@ -18,10 +26,10 @@ CString SaveProgressText(SaveProgressOutcome outcome) {
     return Gbk("进度保存失败!");
 }
 
-CString RestoreStatusText(RestoreOutcome outcome) {
+CString RestoreStatusText(RestoreOutcome outcome, const CString& path) {
     switch (outcome) {
         case RestoreOutcome::Restored:
-            return CString();
+            return Naming(Gbk("进度恢复完成!"), path);
         case RestoreOutcome::CannotRead:
             return Gbk("进度读取失败!");
         case RestoreOutcome::BadFormat:

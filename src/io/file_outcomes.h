@@ -27,8 +27,9 @@ enum class RestoreOutcome {
 // Status pane 0 after an import of `keywordCount` keywords.
 CString ImportStatusText(int keywordCount);
 
-// Status pane 0 after a save; for NothingToSave, the text of the message box shown instead.
-CString SaveProgressText(SaveProgressOutcome outcome);
+// Status pane 0 after a save, naming the file written when a path is given; for NothingToSave,
+// the text of the message box shown instead.
+CString SaveProgressText(SaveProgressOutcome outcome, const CString& path = CString());
 
-// Status pane 0 after a restore: empty after one that succeeded, which shows no text of its own.
-CString RestoreStatusText(RestoreOutcome outcome);
+// Status pane 0 after a restore; one that succeeded names the file when a path is given.
+CString RestoreStatusText(RestoreOutcome outcome, const CString& path = CString());

@@ -10,7 +10,7 @@ CString CCollectDlg::ChooseKeywordFile() {
     request.filterDescription = Gbk("文本文件(*.txt)");
     request.pattern = "*.txt";
     request.defaultExtension = "txt";
-    return ChoosePath936(m_surface, request);
+    return ChoosePathIn(m_surface, request, m_desktop.keywordFolder);
 }
 
 void CCollectDlg::OnImportKeywords() {

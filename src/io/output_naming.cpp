@@ -1,4 +1,4 @@
-// The output file's name: the first keyword made safe for it, and the default folder.
+// The output file's name: the first keyword made safe for it, the default folder, the field's tip.
 #include "io/output_naming.h"
 
 #include <string>
@@ -6,6 +6,11 @@
 #include "platform/file_system.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
+
+CString OutputPathTip(const CString& runPath) {
+    return runPath.IsEmpty() ? Gbk("开始时，#firstkeyword# 换成第一个关键字")
+                             : Gbk("本次运行的结果文件：") + runPath;
+}
 
 CString SafeFileNamePart(const CString& keyword) {
     if (keyword == "." || keyword == "..") return "_";

@@ -21,3 +21,7 @@ inline constexpr size_t kMaxFileNameKeywordBytes = 100;
 // in the file system's encoding). The executable's folder is also kept when the home folder is
 // unknown or cannot be named in code page 936.
 CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder);
+
+// The output field's tip: the file a run writes to, or, before a run that has one, what Start
+// does with the placeholder.
+CString OutputPathTip(const CString& runPath);

@@ -1,8 +1,10 @@
-// The output file of the dialog: its extension follows the chosen format, and Start opens it with
-// the first keyword put into its name.
+// The output file of the dialog: its extension follows the chosen format, a chooser can name it,
+// and Start opens it with the first keyword put into its name.
 #include <utility>
 
 #include "io/file_chooser.h"
+#include "io/output_naming.h"
+#include "platform/file_system.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
@@ -27,6 +29,29 @@ void CCollectDlg::UpdateOutputExtension() {
     SetDlgItemText(IDC_EDIT_OUTPUTPATH, path.Left(dot) + extension);
 }
 
+CString CCollectDlg::ChooseOutputFile() {
+    FileChooserRequest request;
+    request.save = true;
+    // The file is appended to, never replaced, so choosing an existing one needs no warning.
+    request.confirmOverwrite = false;
+    const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
+    request.filterDescription = asText ? Gbk("文本文件(*.txt)") : Gbk("CSV文件(*.csv)");
+    request.pattern = asText ? "*.txt" : "*.csv";
+    request.defaultExtension = asText ? "txt" : "csv";
+    const CString current = GetDlgItemText(IDC_EDIT_OUTPUTPATH);
+    request.initialName = FsPath(FileNameOf(current));
+    // Until an output file has been chosen, the chooser opens where the field points.
+    CString folder = m_desktop.outputFolder.IsEmpty() ? FolderOf(current) : m_desktop.outputFolder;
+    const CString path = ChoosePathIn(m_surface, request, folder);
+    if (!path.IsEmpty()) m_desktop.outputFolder = folder;
+    return path;
+}
+
+void CCollectDlg::OnBrowseOutputPath() {
+    const CString path = ChooseOutputFile();
+    if (!path.IsEmpty()) SetDlgItemText(IDC_EDIT_OUTPUTPATH, path);
+}
+
 bool CCollectDlg::PrepareRunOutput() {
     const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
     RunOutput output;
@@ -46,6 +71,8 @@ bool CCollectDlg::PrepareRunOutput() {
         m_saveAsText = asText;
     }
     m_outputPath = output.Path();
+    // The field keeps the placeholder; the name the run really writes to is shown beside it.
+    m_surface.SetTip(IDC_EDIT_OUTPUTPATH, OutputPathTip(m_outputPath));
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();
     std::swap(m_output, output);

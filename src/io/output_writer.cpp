@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
 // byte of a code-page-936 character, so they are handled byte by byte.
@@ -44,12 +45,23 @@ bool OutputWriter::Open(const CString& path, bool asText) {
     m_written.clear();
     const std::optional<uint64_t> size = m_file.Size();
     bool ok = size.has_value();
-    if (ok && *size == 0 && !asText)
-        ok = m_file.Append(Gbk("ID,邮箱地址,页面标题,来源页面").str() + std::string(kLineEnd));
-    else if (ok && *size > 0)
+    m_utf8 = false;
+    if (ok && *size == 0 && !asText) {
+        // A new CSV file is UTF-8 with a mark, which every spreadsheet reads in any locale.
+        m_utf8 = true;
+        ok = m_file.Append(std::string(kUtf8Mark) + Encoded(Gbk("ID,邮箱地址,页面标题,来源页面")) +
+                           std::string(kLineEnd));
+    } else if (ok && *size > 0) {
+        // A file is extended in the encoding it has, so that it never mixes two.
+        m_utf8 = !asText && m_file.FirstBytes(kUtf8Mark.size()) == kUtf8Mark;
         ok = StartOnFreshLine();
+    }
     if (!ok) Close();
     return ok;
+}
+
+std::string OutputWriter::Encoded(const CString& text) const {
+    return m_utf8 ? Utf8(text) : text.str();
 }
 
 // A file whose last line was cut off (an editor, another program) is not extended on that line.
@@ -66,7 +78,7 @@ bool OutputWriter::IsOpen() const {
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
     if (!m_file.IsOpen()) return false;
-    if (!m_asText) return m_file.Append(CsvRow(id, address, title, sourceUrl));
+    if (!m_asText) return m_file.Append(Encoded(CString(CsvRow(id, address, title, sourceUrl))));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;
     if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;

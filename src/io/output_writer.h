@@ -6,7 +6,9 @@
 // - CSV: a heading row when the file is new or empty, then ID, address, page title and source
 //   page per row, quoted as RFC 4180 says; a cell that a spreadsheet would take for a formula
 //   gets a leading "'".
-// Both are code page 936 with CR LF line ends. Not thread-safe: the dialog writes under m_csList.
+// Both have CR LF line ends. A text file is code page 936. A CSV file that is new (missing or
+// empty) is UTF-8 with a byte-order mark; one that exists keeps its encoding: UTF-8 when it
+// begins with the mark, else code page 936. Not thread-safe: the dialog writes under m_csList.
 #pragma once
 
 #include <string>
@@ -31,8 +33,11 @@ public:
 
 private:
     bool StartOnFreshLine();
+    // Code-page-936 text in the file's encoding.
+    std::string Encoded(const CString& text) const;
 
     AppendFile m_file;
     bool m_asText = true;
+    bool m_utf8 = false;                        // records are written in UTF-8
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };

@@ -12,7 +12,7 @@ CString CCollectDlg::ChooseProgressFile(bool save) {
     request.filterDescription = Gbk("采集进度文件(*.progress)");
     request.pattern = "*.progress";
     request.defaultExtension = "progress";
-    return ChoosePath936(m_surface, request);
+    return ChoosePathIn(m_surface, request, m_desktop.progressFolder);
 }
 
 void CCollectDlg::OnSaveProgress() {
@@ -38,7 +38,7 @@ SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
     const SaveProgressOutcome outcome = WriteFileAtomically(FsPath(path), text.view())
                                             ? SaveProgressOutcome::Saved
                                             : SaveProgressOutcome::CannotWrite;
-    SetStatusText(0, SaveProgressText(outcome));
+    SetStatusText(0, SaveProgressText(outcome, path));
     return outcome;
 }
 
@@ -50,7 +50,7 @@ void CCollectDlg::OnLoadProgress() {
 
 RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path) {
     const RestoreOutcome outcome = ReadProgressFile(path);
-    SetStatusText(0, RestoreStatusText(outcome));
+    SetStatusText(0, RestoreStatusText(outcome, path));
     return outcome;
 }
 

@@ -1,4 +1,6 @@
 // The results list: numbered rows of finds, the address counter and the output file.
+#include <utility>
+
 #include "shell/collect_dlg.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -14,12 +16,23 @@ bool HasWebScheme(const CString& url) {
     return false;
 }
 
+// Emptying the list loses nothing when the finds are also in the output file; the user is told
+// which is the case, once a run.
+CString ListResetText(bool saving) {
+    return saving ? Gbk("列表已满1000行并清空，全部结果都在结果文件中")
+                  : Gbk("列表已满1000行并清空（结果未保存到文件）");
+}
+
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl) {
     m_csList.Lock();
-    if (m_list.GetItemCount() >= kRowLimit) m_list.DeleteAllItems();
+    bool firstReset = false;
+    if (m_list.GetItemCount() >= kRowLimit) {
+        m_list.DeleteAllItems();
+        firstReset = !std::exchange(m_listResetTold, true);
+    }
     const int id = m_mailCount + 1;
     ResultRow row;
     row.cells = {FormatText("%d", id), address, title, sourceUrl};
@@ -29,8 +42,10 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
     // The record goes to the output file in ID order, also after the list has been emptied.
     m_output.Write(id, address, title, sourceUrl);
     const bool firstWriteError = m_output.TakeFirstFailure();
+    const bool saving = m_output.IsOpen();
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
+    if (firstReset) SetStatusText(0, ListResetText(saving));
     if (firstWriteError) SetStatusText(0, Gbk("结果文件写入失败!"));
 }
 
@@ -39,5 +54,7 @@ void CCollectDlg::OnResultDblClk(int* result) {
     const int row = m_list.GetSelectionMark();
     if (row < 0 || row >= m_list.GetItemCount()) return;
     const CString url = m_list.GetItemText(row, 3);
-    if (HasWebScheme(url)) m_surface.OpenUrl(url);
+    if (!HasWebScheme(url) || m_surface.OpenUrl(url)) return;
+    // The address is shown so that it can be copied into a browser by hand.
+    m_surface.ShowMessage(Gbk("无法打开浏览器。请复制下面的网址，在浏览器中打开：\r\n") + url);
 }

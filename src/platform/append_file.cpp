@@ -40,6 +40,13 @@ std::optional<char> AppendFile::LastByte() const {
     return last;
 }
 
+std::string AppendFile::FirstBytes(size_t count) const {
+    std::string bytes(count, '\0');
+    const ssize_t got = m_fd < 0 ? -1 : pread(m_fd, bytes.data(), count, 0);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
 bool AppendFile::Append(std::string_view data) {
     return m_fd >= 0 && WriteAll(m_fd, data);
 }

@@ -23,6 +23,8 @@ public:
     std::optional<uint64_t> Size() const;
     // The file's last byte; nothing when it is empty or may not be read.
     std::optional<char> LastByte() const;
+    // Up to `count` bytes from the file's start; fewer when it is shorter or may not be read.
+    std::string FirstBytes(size_t count) const;
     // Writes all of `data` at the end, going on after interrupted or partial writes.
     bool Append(std::string_view data);
     void Close();

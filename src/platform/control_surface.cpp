@@ -104,6 +104,22 @@ void ControlSurface::Enable(int id, bool enabled) {
     if (m_observer) m_observer->ControlChanged(id);
 }
 
+CString ControlSurface::GetTip(int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? CString() : it->second.tip;
+}
+
+void ControlSurface::SetTip(int id, const CString& tip) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_controls.find(id);
+        if (it == m_controls.end() || it->second.tip == tip) return;
+        it->second.tip = tip;
+    }
+    if (m_observer) m_observer->ControlChanged(id);
+}
+
 CString ControlSurface::GetPane(int pane) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return (pane >= 0 && pane < kPaneCount) ? m_panes[static_cast<size_t>(pane)] : CString();

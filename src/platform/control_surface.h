@@ -92,6 +92,9 @@ public:
     void SetCheck(int id, int state);
     bool IsEnabled(int id) const;
     void Enable(int id, bool enabled);
+    // A longer explanation a window shows when the pointer rests on the control; empty for none.
+    CString GetTip(int id) const;
+    void SetTip(int id, const CString& tip);
 
     CString GetPane(int pane) const;
     void SetPane(int pane, const CString& text);
@@ -124,6 +127,7 @@ private:
         std::string className;
         uint32_t style = 0;
         CString text;
+        CString tip;
         bool exact = true;
         int check = 0;
         bool enabled = true;

@@ -12,6 +12,11 @@ struct FileChooserRequest {
     CString filterDescription;  // "文本文件(*.txt)"
     CString pattern;            // "*.txt"
     CString defaultExtension;   // "txt", added to a name typed without one
+    // Where the chooser opens, in the file system's encoding; empty: the platform's choice.
+    std::string initialFolder;
+    std::string initialName;  // a file name offered in a save chooser
+    // A save chooser asks before a file is replaced; off where the chosen file is appended to.
+    bool confirmOverwrite = true;
 };
 
 class ModalHost {

@@ -17,7 +17,12 @@ std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserReques
 bool ScriptedModalHost::OpenUrl(const CString& url) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_opened.push_back(url);
-    return true;
+    return m_openOk;
+}
+
+void ScriptedModalHost::SetOpenUrlResult(bool ok) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_openOk = ok;
 }
 
 void ScriptedModalHost::QueueFileAnswer(std::optional<std::string> path) {

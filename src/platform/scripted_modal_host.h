@@ -16,6 +16,8 @@ public:
 
     // The next file chooser returns this path; std::nullopt stands for Cancel.
     void QueueFileAnswer(std::optional<std::string> path);
+    // Whether opening a page succeeds from now on (it does until told otherwise).
+    void SetOpenUrlResult(bool ok);
 
     std::vector<CString> Messages() const;
     std::vector<FileChooserRequest> ChooserRequests() const;
@@ -27,4 +29,5 @@ private:
     std::vector<CString> m_messages;
     std::vector<FileChooserRequest> m_requests;
     std::vector<CString> m_opened;
+    bool m_openOk = true;
 };

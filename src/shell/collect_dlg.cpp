@@ -50,6 +50,7 @@ bool CCollectDlg::OnInitDialog() {
     SetDlgItemText(IDC_EDIT_OUTPUTPATH, DefaultOutputFolder(m_appDir, HomeFolder()) +
                                             "#firstkeyword#_" +
                                             CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
+    m_surface.SetTip(IDC_EDIT_OUTPUTPATH, OutputPathTip(CString()));
     CreateStatusBar();
     if (m_options.useSettingsFile) PersistSettings(*this, false);
     OnSaveToFileClicked();
@@ -66,6 +67,7 @@ void CCollectDlg::OnTimer(int timerId) {
 void CCollectDlg::OnSaveToFileClicked() {
     const bool on = IsDlgButtonChecked(IDC_CHK_SAVETOFILE) == 1;
     EnableDlgItem(IDC_EDIT_OUTPUTPATH, on);
+    EnableDlgItem(IDC_BTN_BROWSEOUTPUT, on);
     EnableDlgItem(IDC_RADIO_TXT, on);
     EnableDlgItem(IDC_RADIO_CSV, on);
 }

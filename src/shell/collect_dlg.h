@@ -19,7 +19,8 @@
 //   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk
 //   io/progress_file_dlg.cpp: ChooseProgressFile, OnSaveProgress, SaveProgressTo,
 //     OnLoadProgress, RestoreProgressFrom, ReadProgressFile
-//   io/output_naming_dlg.cpp: UpdateOutputExtension, PrepareRunOutput
+//   io/output_naming_dlg.cpp: UpdateOutputExtension, ChooseOutputFile, OnBrowseOutputPath,
+//     PrepareRunOutput
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,7 @@
 #include "platform/critical_section.h"
 #include "platform/file_system.h"
 #include "shell/collect_options.h"
+#include "shell/desktop_state.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
@@ -126,6 +128,10 @@ public:
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
+    // The "..." button beside the output path: a save chooser for the output file, whose choice
+    // becomes the path's text.
+    CString ChooseOutputFile();
+    void OnBrowseOutputPath();
     // Start's preparation of the output file: the format, the path with the first keyword put in,
     // and the opened file. False, after telling the user, when the file cannot be opened: Start
     // then changes nothing else.
@@ -192,4 +198,9 @@ public:
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
+    // The list has been emptied at its row limit in this run, so the user has been told where the
+    // finds went; m_csList.
+    bool m_listResetTold = false;
+    // Kept in the settings file; read and written on the user-interface thread only.
+    DesktopState m_desktop;
 };

@@ -1,4 +1,4 @@
-// The main dialog's layout as data: its 42 controls in template order, which is also the tab order.
+// The main dialog's layout as data: its controls in template order, which is also the tab order.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ enum ControlFlags : uint32_t {
     kFlagMultiLine = 1 << 4,    // edit: several lines, Enter breaks a line, vertical scroll bar
     kFlagAutoHScroll = 1 << 5,  // edit scrolls sideways instead of wrapping
     kFlagHidden = 1 << 6,       // lies below the dialog's bottom edge: never visible
+    kFlagSmallButton = 1 << 7,  // push button as small as its caption, such as "..."
 };
 
 struct DialogControl {

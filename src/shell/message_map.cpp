@@ -20,6 +20,7 @@ constexpr ClickEntry kClickMap[] = {
     {IDC_BTN_LOADPROGRESS, &CCollectDlg::OnLoadProgress},
     {IDC_RADIO_TXT, &CCollectDlg::UpdateOutputExtension},
     {IDC_RADIO_CSV, &CCollectDlg::UpdateOutputExtension},
+    {IDC_BTN_BROWSEOUTPUT, &CCollectDlg::OnBrowseOutputPath},
 };
 
 const DialogControl* FindControl(int controlId) {

@@ -30,6 +30,8 @@ constexpr int IDC_RADIO_CSV = 1021;
 constexpr int IDC_CHK_BING = 1022;
 constexpr int IDC_CHK_SO360 = 1023;
 constexpr int IDC_CHK_SOGOU = 1024;
+// Controls of the Linux port's own.
+constexpr int IDC_BTN_BROWSEOUTPUT = 1030;  // "..." beside the output path
 
 // A control without an identifier of its own (group boxes and labels).
 constexpr int IDC_STATIC = -1;

@@ -16,6 +16,22 @@ constexpr const char* kSettingsFileName = "Setting.ini";
 constexpr const char* kNewlineMarker = "#newline#";
 constexpr int kChoiceBufferSize = 256;
 constexpr const char* kRequestProfileKey = "RequestProfile";
+constexpr int kFolderBufferSize = 4096;  // a Linux path holds up to 4095 bytes
+
+// The texts the window keeps beyond its controls, in the order of their keys in the file.
+struct DesktopKey {
+    const char* key;
+    CString DesktopState::*field;
+    int bufferSize;
+};
+
+constexpr DesktopKey kDesktopKeys[] = {
+    {"WindowGeometry", &DesktopState::windowGeometry, kChoiceBufferSize},
+    {"ListColumnWidths", &DesktopState::listColumnWidths, kChoiceBufferSize},
+    {"KeywordFolder", &DesktopState::keywordFolder, kFolderBufferSize},
+    {"ProgressFolder", &DesktopState::progressFolder, kFolderBufferSize},
+    {"OutputFolder", &DesktopState::outputFolder, kFolderBufferSize},
+};
 
 enum class StoredKind { None, Edit, Choice };
 
@@ -98,6 +114,21 @@ bool IsFirstEngine(const EngineControl& control) {
     return control.kind == kEngineBaidu || control.kind == kEngineGoogleHk;
 }
 
+// A value that cannot stand on one line (a folder named with a line break) is stored empty, so
+// the key never keeps a stale value.
+void PersistDesktop(CCollectDlg& dlg, bool save) {
+    for (const DesktopKey& entry : kDesktopKeys) {
+        CString& value = dlg.m_desktop.*entry.field;
+        if (!save) {
+            value = ReadSetting(dlg, entry.key, "", entry.bufferSize);
+        } else if (value.view().find_first_of("\r\n") == std::string_view::npos) {
+            WriteSetting(dlg, entry.key, value);
+        } else {
+            WriteSetting(dlg, entry.key, "");
+        }
+    }
+}
+
 }  // namespace
 
 bool IsHostSetting(const CString& value) {
@@ -157,4 +188,5 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
     for (const EngineControl& control : EngineControls())
         if (!IsFirstEngine(control)) PersistHost(dlg, save, control);
     PersistRequestProfile(dlg, save);
+    PersistDesktop(dlg, save);
 }

@@ -37,8 +37,9 @@ std::vector<PrintedFind> ParseFinds(const std::string& out) {
 
 FakeEngineOptions CliFixture::Options() {
     FakeEngineOptions options;
-    options.baiduResultsPerPage = 3;
-    options.googleResultsPerPage = 3;
+    options.baiduResultsPerPage = options.googleResultsPerPage = 3;
+    options.bingResultsPerPage = options.so360ResultsPerPage = 3;
+    options.sogouResultsPerPage = 3;
     return options;
 }
 

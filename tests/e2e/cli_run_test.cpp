@@ -146,11 +146,11 @@ TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
     ASSERT_FALSE(written.empty());
     const std::vector<PrintedFind> finds = ParseFinds(run.out);
     ASSERT_EQ(finds.size(), 8u);
-    std::string expected = csv ? Gb("ID,邮箱地址,页面标题,来源页面") + "\r\n" : "";
+    // A new CSV file is UTF-8 with a mark; a text file is code page 936.
+    std::string expected = csv ? "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n" : "";
     for (const PrintedFind& f : finds)
-        expected +=
-            csv ? f.id + "," + f.address + "," + Gb("邮箱_百度搜索") + "," + f.source + "\r\n"
-                : f.address + "\r\n";
+        expected += csv ? f.id + "," + f.address + ",邮箱_百度搜索," + f.source + "\r\n"
+                        : f.address + "\r\n";
     EXPECT_EQ(written, expected);
 }
 

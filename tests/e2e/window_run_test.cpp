@@ -110,14 +110,13 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
 
     // 192 finds, the list's limit of 1000 not reached: one row each, numbered in order.
     ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 192; }));
-    std::string csv = Gb("ID,邮箱地址,页面标题,来源页面") + "\r\n";
+    std::string csv = "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n";  // new: UTF-8
     for (int row = 0; row < 192; ++row) {
         const std::string& url = expected[static_cast<size_t>(row)];
         EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
         EXPECT_EQ(Cell(row, 1), FakeEngine::ExpectedAddress(url));
         EXPECT_EQ(Cell(row, 3), url);
-        csv +=
-            Cell(row, 0) + "," + Cell(row, 1) + "," + Gb(Cell(row, 2).c_str()) + "," + url + "\r\n";
+        csv += Cell(row, 0) + "," + Cell(row, 1) + "," + Cell(row, 2) + "," + url + "\r\n";
     }
     EXPECT_EQ(Cell(0, 2), "k_百度搜索");
     EXPECT_EQ(Cell(1, 2), "第1号公司 - 联系我们");  // UTF-8 page
@@ -128,7 +127,8 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
 
     ChooseNext(TempPath("run.progress"));
     Click(IDC_BTN_SAVEPROGRESS);
-    EXPECT_EQ(Pane(0), QStringLiteral("进度保存完成!"));
+    EXPECT_EQ(Pane(0),
+              QStringLiteral("进度保存完成! ") + QString::fromStdString(TempPath("run.progress")));
     EXPECT_EQ(ReadFile(TempPath("run.progress")),
               "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=1\r\n");
 }
@@ -187,6 +187,39 @@ TEST_F(WindowRunThreadTest, StoppedRunIsSavedRestoredInANewWindowAndContinued) {
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(engine.Requests(), ExpectedSearchUrls(keywords, {}, true, false, 2));
     EXPECT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 16; }));
+}
+
+// The browser profile, the window's default: the five engines ticked through their check boxes
+// are searched in kind order over https (the engine's certificate trusted through the dialog's
+// fetch options), one find on each results page, shown in the list.
+TEST_F(WindowRunThreadTest, BrowserProfileRunOverTheFiveEnginesTickedInTheWindow) {
+    WriteSettings({});  // no stored profile: the default
+    OpenShown();
+    dlg->m_options.fetch.caFile = engine.CaFile();
+    for (int id : {IDC_CHK_SOGOU, IDC_CHK_GOOGLEHK, IDC_CHK_SO360, IDC_CHK_BING}) Click(id);
+    ASSERT_TRUE(Widget<QAbstractButton>(IDC_CHK_BAIDU)->isChecked());
+    Click(IDC_CHK_SAVETOFILE);
+    Type(IDC_EDIT_THREADCOUNT, "1");
+    const std::string keywords = TempPath("keywords.txt");
+    WriteLines(keywords, {"邮箱"});
+    ChooseNext(keywords);
+    Click(IDC_BTN_IMPORT);
+    Click(IDC_BTN_START);
+    ASSERT_TRUE(WaitForIdle());
+
+    std::vector<std::string> expected;
+    for (int kind : {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou})
+        for (const std::string& url : ExpectedEngineUrls(Gb("邮箱"), kind, true))
+            expected.push_back(url);
+    EXPECT_EQ(engine.Requests(), expected);
+    ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 40; }));
+    for (int row = 0; row < 40; ++row) {
+        const std::string& url = expected[static_cast<size_t>(row)];
+        EXPECT_EQ(Cell(row, 1), FakeEngine::ExpectedAddress(url));
+        EXPECT_EQ(Cell(row, 2), FakeEngine::ExpectedTitle(url));
+        EXPECT_EQ(Cell(row, 3), url);
+    }
+    EXPECT_EQ(Cell(39, 2), "邮箱 - 搜狗搜索");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <thread>
 
 #include "gui/file_dialog.h"
@@ -169,7 +170,12 @@ TEST_F(BindingTest, TextsFromPagesAreNeverMarkup) {
     dlg->SetDlgItemText(IDC_STATIC_TOTAL, markup);
     QLabel* pane = window->StatusBar()->Pane(0);
     EXPECT_EQ(pane->textFormat(), Qt::PlainText);
-    EXPECT_EQ(pane->text(), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_EQ(Pane(0), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_TRUE(pane->text().startsWith(QStringLiteral("<b>粗体"))) << "cut, never rendered";
+    // A tooltip renders markup, so the whole text goes into it escaped.
+    QTextDocument shownTip;
+    shownTip.setHtml(pane->toolTip());
+    EXPECT_EQ(shownTip.toPlainText(), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->textFormat(), Qt::PlainText);
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(),
               QStringLiteral("<b>粗体</b><img src=x>&amp;"));

@@ -9,6 +9,7 @@
 #include "engine/network_scope.h"
 #include "gui/file_dialog.h"
 #include "gui/message_box.h"
+#include "gui/translations.h"
 #include "gui_fixture.h"
 #include "platform/process.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // No other thread runs yet.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // As the program does; the tests of Qt's texts skip where the translations are missing.
+    gui::InstallChineseTranslations(app, gui::QtTranslationsFolder());
     gui::MessageBox::SetAnswerAllForTesting(true);
     gui::FileDialog::SetCancelAllForTesting(true);
     InstallUrlRecorder();

@@ -1,5 +1,5 @@
-// The window's layout: the 42 controls of the dialog where the dialog's table puts them, in
-// pixels from dialog units, with their captions, in tab order; fixed size; status bar; font.
+// The window's layout: the controls of the dialog where the dialog's table puts them, in pixels
+// from dialog units, with their captions, in tab order; the smallest size; status bar; font.
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "gui/dialog_units.h"
 #include "gui/results_model.h"
@@ -30,7 +31,7 @@ struct ExpectedControl {
 using K = ControlKind;
 
 // The dialog as the product's layout table gives it, written out independently of the
-// template the program builds from.
+// template the program builds from; the output path leaves room for the "..." beside it.
 const ExpectedControl kExpected[] = {
     {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 35},
     {IDC_BTN_START, K::PushButton, "开始(&B)", 296, 92, 52, 19},
@@ -49,7 +50,8 @@ const ExpectedControl kExpected[] = {
     {IDC_STATIC_REMAINING, K::StaticText, "-", 55, 35, 33, 8},
     {IDC_STATIC, K::GroupBox, "结果", 3, 101, 199, 53},
     {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 111, 93, 9},
-    {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 123, 190, 13},
+    {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 123, 174, 13},
+    {IDC_BTN_BROWSEOUTPUT, K::PushButton, "...", 184, 123, 14, 13},
     {IDC_STATIC, K::GroupBox, nullptr, 97, 37, 105, 28},
     {IDC_BTN_IMPORT, K::PushButton, "导入关键字", 106, 45, 85, 16},
     {IDC_STATIC, K::GroupBox, "线程数", 290, 55, 65, 28},
@@ -138,10 +140,11 @@ TEST_F(LayoutTest, TemplateTraitsBecomeWidgetBehaviour) {
         EXPECT_FALSE(button->autoDefault()) << id;
         EXPECT_FALSE(button->isDefault()) << id;
     }
+    // Each radio group is one tab stop, at its set button.
     for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL, IDC_RADIO_TXT, IDC_RADIO_CSV}) {
         auto* radio = Widget<QAbstractButton>(id);
         EXPECT_FALSE(radio->autoExclusive()) << id;
-        EXPECT_FALSE(radio->focusPolicy() & Qt::TabFocus) << id;
+        EXPECT_EQ((radio->focusPolicy() & Qt::TabFocus) != 0, radio->isChecked()) << id;
     }
     auto* words = Widget<QPlainTextEdit>(IDC_EDIT_ADDITIONWORD);
     EXPECT_EQ(words->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -157,8 +160,10 @@ TEST_F(LayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
     OpenShown();
     std::vector<int> expected;
     for (const ExpectedControl& e : kExpected) {
+        // A radio group is reached at its set button: the first of each group by default.
         const bool tabStop = e.kind == K::PushButton || e.kind == K::CheckBox ||
-                             e.kind == K::Edit || e.kind == K::ListView;
+                             e.kind == K::Edit || e.kind == K::ListView ||
+                             e.id == IDC_RADIO_ONLYLIST || e.id == IDC_RADIO_TXT;
         if (tabStop && e.id != IDC_EDIT_MAXPAGE && e.id != IDC_BTN_STOP) expected.push_back(e.id);
     }
     window->Control(expected.front())->setFocus();
@@ -173,13 +178,15 @@ TEST_F(LayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
     EXPECT_EQ(QApplication::focusWidget(), window->Control(expected.front())) << "wraps around";
 }
 
-TEST_F(LayoutTest, FixedSizeWithTheStatusBarBelowTheControls) {
+TEST_F(LayoutTest, SmallestSizeIsTheLayoutWithTheStatusBarBelowTheControls) {
     Open();
     const QSize client = window->Built().clientSize;
     EXPECT_EQ(client, gui::DialogToPixels(window->Built().units, 357, 327));
     EXPECT_EQ(window->size(), QSize(client.width(), client.height() + 20));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->size()) << "the screen has room for the layout";
+    EXPECT_GT(window->maximumWidth(), 10000);
+    EXPECT_GT(window->maximumHeight(), 10000);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -203,6 +210,31 @@ TEST_F(LayoutTest, FixedSizeWithTheStatusBarBelowTheControls) {
     EXPECT_EQ(right, bar->width() - 1) << "the last pane stretches to the edge";
 }
 
+// The list and its frame take all the room the window gains; every other control stays where
+// the template puts it, and the status bar stays at the bottom.
+TEST_F(LayoutTest, TheListTakesTheRoomTheWindowGains) {
+    OpenShown();
+    std::map<QWidget*, QRect> before;
+    for (const gui::BuiltControl& b : window->Built().controls)
+        before[b.widget] = b.widget->geometry();
+    const QSize start = window->size();
+    const QSize grown(start.width() + 300, start.height() + 200);
+    window->resize(grown);
+    ASSERT_TRUE(WaitFor([&] { return window->size() == grown; }));
+    QWidget* list = window->Control(IDC_LIST_RESULT);
+    for (const auto& [widget, rect] : before) {
+        const bool follows = widget == list || widget->geometry().contains(list->geometry());
+        const QRect expected = follows ? rect.adjusted(0, 0, 300, 200) : rect;
+        EXPECT_EQ(widget->geometry(), expected) << widget->metaObject()->className();
+    }
+    EXPECT_EQ(window->StatusBar()->geometry(), QRect(0, grown.height() - 20, grown.width(), 20));
+    EXPECT_EQ(window->StatusBar()->Pane(3)->geometry().right(), grown.width() - 1);
+
+    window->resize(start.width() - 100, start.height() - 100);
+    QTest::qWait(50);
+    EXPECT_EQ(window->size(), start) << "never smaller than the layout where the screen has room";
+}
+
 TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
     Open();
     gui::ResultsView* view = window->ResultsList();
@@ -212,8 +244,15 @@ TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(),
                   QString::fromUtf8(columns[c].first));
-        EXPECT_EQ(view->columnWidth(c), columns[c].second);
+        if (c < 3) {
+            EXPECT_EQ(view->columnWidth(c), columns[c].second);
+        }
     }
+    // The last column fills the width the others leave.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_GE(view->columnWidth(3), 160);
+    EXPECT_EQ(view->header()->length(), view->viewport()->width());
     EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
     const QPalette pal = view->palette();

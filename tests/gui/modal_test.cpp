@@ -1,12 +1,18 @@
 // Message boxes, file dialogs and the application object's start-up, through the test hooks.
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
 #include "gui/file_dialog.h"
 #include "gui/message_box.h"
 #include "gui/qt_modal_host.h"
+#include "gui/translations.h"
 #include "gui_fixture.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_app.h"
@@ -25,24 +31,116 @@ FileChooserRequest Request(bool save, const char* description, const char* patte
 }
 
 TEST(FileDialogTest, OpenAndSaveDialogsAreSetUpFromTheRequest) {
-    QFileDialog open;
-    gui::FileDialog::Configure(open, Request(false, "文本文件(*.txt)", "*.txt", "txt"));
-    EXPECT_EQ(open.acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(open.fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(open.nameFilters(), QStringList{QStringLiteral("文本文件(*.txt)")});
-    EXPECT_EQ(open.defaultSuffix(), QStringLiteral("txt"));
+    const QString allFiles = QStringLiteral("所有文件 (*)");
+    const auto open =
+        gui::FileDialog::Make(nullptr, Request(false, "文本文件(*.txt)", "*.txt", "txt"));
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->nameFilters(), (QStringList{QStringLiteral("文本文件(*.txt)"), allFiles}));
+    // The extension is added by the dialog's own check, only to a name missing as typed.
+    EXPECT_EQ(open->defaultSuffix(), QString());
+    EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(open->directory().absolutePath(), QDir::homePath()) << "no folder asked for";
 
-    QFileDialog save;
-    gui::FileDialog::Configure(save,
-                               Request(true, "采集进度文件(*.progress)", "*.progress", "progress"));
-    EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(save.fileMode(), QFileDialog::AnyFile);
-    EXPECT_FALSE(save.testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_EQ(save.nameFilters(), QStringList{QStringLiteral("采集进度文件(*.progress)")});
-    EXPECT_EQ(save.defaultSuffix(), QStringLiteral("progress"));
+    FileChooserRequest saveRequest =
+        Request(true, "采集进度文件(*.progress)", "*.progress", "progress");
+    const auto save = gui::FileDialog::Make(nullptr, saveRequest);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->fileMode(), QFileDialog::AnyFile);
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->nameFilters(),
+              (QStringList{QStringLiteral("采集进度文件(*.progress)"), allFiles}));
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("progress"));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("结果")));
+    saveRequest.initialFolder = (folder.path() + QStringLiteral("/结果")).toStdString();
+    saveRequest.initialName = "#firstkeyword#_2024-05-01.csv";
+    saveRequest.confirmOverwrite = false;
+    const auto output = gui::FileDialog::Make(nullptr, saveRequest);
+    EXPECT_TRUE(output->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(output->directory().absolutePath(), folder.path() + QStringLiteral("/结果"));
+    EXPECT_EQ(output->selectedFiles(),
+              QStringList{folder.path() + QStringLiteral("/结果/#firstkeyword#_2024-05-01.csv")});
+    saveRequest.initialFolder = (folder.path() + QStringLiteral("/gone")).toStdString();
+    EXPECT_EQ(gui::FileDialog::Make(nullptr, saveRequest)->directory().absolutePath(),
+              QDir::homePath())
+        << "a remembered folder that is gone";
 
     EXPECT_EQ(gui::FileDialog::NameFilter(Request(false, "Text", "*.txt", "txt")),
               QStringLiteral("Text (*.txt)"));
+}
+
+struct TypedNameCase {
+    const char* name;
+    const char* typed;
+    const char* chosen;  // nullptr: the dialog stays open
+};
+
+class TypedNameTest : public ::testing::TestWithParam<TypedNameCase> {};
+
+// A name typed into the open dialog is taken as typed when that file exists, and with the
+// dialog's extension otherwise.
+TEST_P(TypedNameTest, OpenDialogTakesTheFileThatExists) {
+    QTemporaryDir folder;
+    for (const char* name : {"words", "list.txt", "both", "both.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileChooserRequest request = Request(false, "文本文件(*.txt)", "*.txt", "txt");
+    request.initialFolder = folder.path().toStdString();
+    const auto dialog = gui::FileDialog::Make(nullptr, request);
+    dialog->setNameFilter(gui::FileDialog::AllFilesFilter());
+    dialog->show();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromUtf8(GetParam().typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->selectedFiles(),
+              QStringList{folder.filePath(QString::fromUtf8(GetParam().chosen))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest,
+                         ::testing::Values(TypedNameCase{"as_typed", "words", "words"},
+                                           TypedNameCase{"extension_added", "list", "list.txt"},
+                                           TypedNameCase{"both_exist", "both", "both"},
+                                           TypedNameCase{"with_extension", "list.txt", "list.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bool HasChinese(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
+    return false;
+}
+
+// Qt's own dialogs speak Chinese like the rest of the program, where the translations are
+// installed; without them the program still starts.
+TEST(TranslationTest, QtsOwnTextsAreChinese) {
+    if (!QFileInfo::exists(gui::QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed (qt6-translations-l10n)";
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"), QStringLiteral("x"),
+                    QMessageBox::Ok);
+    EXPECT_TRUE(HasChinese(box.button(QMessageBox::Ok)->text()))
+        << box.button(QMessageBox::Ok)->text().toStdString();
+
+    const auto dialog =
+        gui::FileDialog::Make(nullptr, Request(false, "文本文件(*.txt)", "*.txt", "txt"));
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* widget = dialog->findChild<QLabel*>(QString::fromUtf8(label));
+        ASSERT_NE(widget, nullptr) << label;
+        EXPECT_TRUE(HasChinese(widget->text())) << label << ": " << widget->text().toStdString();
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* button : buttons->buttons())
+        EXPECT_TRUE(HasChinese(button->text())) << button->text().toStdString();
+}
+
+TEST(TranslationTest, MissingTranslationsAreNoFailure) {
+    QTemporaryDir empty;
+    QCoreApplication* app = QCoreApplication::instance();
+    EXPECT_FALSE(gui::InstallChineseTranslations(*app, empty.path()));
 }
 
 TEST(FileDialogTest, HookAnswersWithAUtf8PathOrCancel) {

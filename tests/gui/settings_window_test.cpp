@@ -144,7 +144,7 @@ TEST_F(SettingsWindowTest, ProgressRoundTripThroughTheWindow) {
     QTest::mouseClick(Widget<QAbstractButton>(IDC_BTN_IMPORT), Qt::LeftButton);
     gui::FileDialog::SetNextFileName(QString::fromStdString(progress));
     QTest::mouseClick(Widget<QAbstractButton>(IDC_BTN_SAVEPROGRESS), Qt::LeftButton);
-    EXPECT_EQ(Pane(0), QStringLiteral("进度保存完成!"));
+    EXPECT_EQ(Pane(0), QStringLiteral("进度保存完成! ") + QString::fromStdString(progress));
 
     WriteLines(progress, {"[VivoZurevirProgress]", "KeywordFilePath=" + keywords, "KeyIndex=1"});
     gui::FileDialog::SetNextFileName(QString::fromStdString(progress));
@@ -152,6 +152,7 @@ TEST_F(SettingsWindowTest, ProgressRoundTripThroughTheWindow) {
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_SEARCHED)->text(), QStringLiteral("2"));
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_REMAINING)->text(), QStringLiteral("1"));
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(), QStringLiteral("3"));
+    EXPECT_EQ(Pane(0), QStringLiteral("进度恢复完成! ") + QString::fromStdString(progress));
     const std::vector<FileChooserRequest> asked = gui::FileDialog::TakeAnsweredRequests();
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_TRUE(asked[1].save);

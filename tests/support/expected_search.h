@@ -11,3 +11,7 @@
 std::vector<std::string> ExpectedSearchUrls(const std::vector<std::string>& keywords,
                                             const std::vector<std::string>& additions, bool baidu,
                                             bool google, size_t from = 0);
+
+// The eight search URLs of one query (code page 936) on one engine kind with its default host, in
+// the browser request profile or the classic one, spelled out as each engine takes them.
+std::vector<std::string> ExpectedEngineUrls(const std::string& query, int kind, bool browser);

@@ -1,6 +1,7 @@
 // The fake engine's server: a small HTTP/1.0 server on 127.0.0.1 that answers one request per
 // connection, as the program's fetcher and `curl --http1.0` ask, with a large listen queue so that
-// a burst of connections from 100 workers is never dropped.
+// a burst of connections from 100 workers is never dropped. A CONNECT is answered by speaking TLS
+// on the same connection and then answering the one request inside it.
 #include "support/fake_engine.h"
 
 #include <arpa/inet.h>
@@ -10,40 +11,39 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <thread>
 
+#include <openssl/ssl.h>
+
 #include "support/loopback_server.h"
+#include "support/test_certificate.h"
 
 namespace {
 
 constexpr int kListenBacklog = 1024;
 constexpr size_t kMaxRequestHead = 64 * 1024;
 constexpr int kSocketTimeoutSeconds = 10;
+// Every host the engine answers for over https.
+constexpr const char* kTlsNames =
+    "DNS:www.baidu.com,DNS:www.google.com.hk,DNS:cn.bing.com,DNS:www.bing.com,DNS:www.so.com,"
+    "DNS:www.sogou.com,DNS:*.example.com,DNS:localhost,IP:127.0.0.1";
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     const size_t n = std::strlen(prefix);
     return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
-// The request head, up to its blank line; empty when the peer sent none.
-std::string ReadHead(int fd) {
-    std::string head;
-    char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::string();
-        head.append(buf, static_cast<size_t>(n));
-    }
-    return head;
+bool IsConnect(const std::string& head) {
+    return head.compare(0, 8, "CONNECT ") == 0;
 }
 
-// The absolute URL a request asked for: a proxy request names it whole, a direct one through its
-// Host header.
-std::string RequestUrl(const std::string& head) {
+// The absolute URL a request asked for: a proxy request names it whole, a direct one (and one
+// inside a tunnel) through its Host header.
+std::string RequestUrl(const std::string& head, const char* scheme) {
     const size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
     const size_t sp1 = line.find(' ');
@@ -61,17 +61,7 @@ std::string RequestUrl(const std::string& head) {
         }
         pos = next;
     }
-    return "http://" + host + target;
-}
-
-void SendAll(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
-    }
+    return scheme + host + target;
 }
 
 void SetTimeouts(int fd) {
@@ -82,6 +72,65 @@ void SetTimeouts(int fd) {
 }
 
 }  // namespace
+
+struct SslContext {
+    SSL_CTX* ctx = nullptr;
+    ~SslContext() { SSL_CTX_free(ctx); }
+};
+
+// One connection, plain or, after StartTls, encrypted.
+class FakeEngine::Channel {
+public:
+    explicit Channel(int fd) : m_fd(fd) {}
+    ~Channel() {
+        if (!m_ssl) return;
+        SSL_shutdown(m_ssl);
+        SSL_free(m_ssl);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool StartTls(SSL_CTX* ctx) {
+        m_ssl = SSL_new(ctx);
+        return m_ssl && SSL_set_fd(m_ssl, m_fd) == 1 && SSL_accept(m_ssl) == 1;
+    }
+
+    // The request head, up to its blank line; empty when the peer sent none.
+    std::string ReadHead() {
+        std::string head;
+        char buf[4096];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+            const ssize_t n = Receive(buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::string();
+            head.append(buf, static_cast<size_t>(n));
+        }
+        return head;
+    }
+
+    void Send(const std::string& data) {
+        size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = Write(data.data() + sent, data.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+private:
+    ssize_t Receive(char* buf, size_t size) {
+        if (m_ssl) return SSL_read(m_ssl, buf, static_cast<int>(size));
+        return recv(m_fd, buf, size, 0);
+    }
+    ssize_t Write(const char* data, size_t size) {
+        if (m_ssl) return SSL_write(m_ssl, data, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+        return send(m_fd, data, size, MSG_NOSIGNAL);
+    }
+
+    int m_fd;
+    SSL* m_ssl = nullptr;
+};
 
 // Accepts on one thread and answers on a fixed set of threads, so that held and slow requests
 // keep their connections open as long as the test wants.
@@ -178,6 +227,12 @@ FakeEngine::~FakeEngine() {
 }
 
 bool FakeEngine::Start(uint16_t port) {
+    m_certificate = std::make_unique<TestCertificate>(kTlsNames);
+    m_tls = std::make_unique<SslContext>();
+    m_tls->ctx = SSL_CTX_new(TLS_server_method());
+    if (!m_tls->ctx || SSL_CTX_use_certificate(m_tls->ctx, m_certificate->cert()) != 1 ||
+        SSL_CTX_use_PrivateKey(m_tls->ctx, m_certificate->key()) != 1)
+        return false;
     m_server = std::make_unique<Server>(*this, m_options.serverThreads);
     if (m_server->Listen(port, &m_port)) return true;
     m_server.reset();
@@ -195,6 +250,11 @@ void FakeEngine::Stop() {
 
 std::string FakeEngine::ProxyUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+const std::string& FakeEngine::CaFile() const {
+    static const std::string kNone;
+    return m_certificate ? m_certificate->caFile() : kNone;
 }
 
 void FakeEngine::SetDelay(std::chrono::milliseconds delay) {
@@ -260,11 +320,23 @@ bool FakeEngine::WaitForTurn(const std::string& url) {
 
 void FakeEngine::Serve(int fd) {
     SetTimeouts(fd);
-    const std::string head = ReadHead(fd);
+    Channel channel(fd);
+    std::string head = channel.ReadHead();
     if (head.empty()) return;
-    const std::string url = RequestUrl(head);
+    const char* scheme = "http://";
+    if (IsConnect(head)) {
+        channel.Send("HTTP/1.1 200 Connection established\r\n\r\n");
+        if (!channel.StartTls(m_tls->ctx)) return;
+        head = channel.ReadHead();
+        if (head.empty()) return;
+        scheme = "https://";
+    }
+    const std::string url = RequestUrl(head, scheme);
     if (!WaitForTurn(url)) return;
+    Answer(channel, url);
+}
 
+void FakeEngine::Answer(Channel& channel, const std::string& url) {
     std::function<std::optional<FakeResponse>(const std::string&)> custom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -277,8 +349,9 @@ void FakeEngine::Serve(int fd) {
     std::string out =
         "HTTP/1.0 " + std::to_string(page->status) + " " + HttpReasonPhrase(page->status) + "\r\n";
     if (!page->contentType.empty()) out += "Content-Type: " + page->contentType + "\r\n";
+    out += page->headers;
     out += "Content-Length: " + std::to_string(page->body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += page->body;
-    SendAll(fd, out);
+    channel.Send(out);
 }

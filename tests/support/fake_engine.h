@@ -1,13 +1,22 @@
 // A fake search engine on 127.0.0.1 for tests, benchmarks and scripts.
 //
 // It is reached as an HTTP proxy (http_proxy / https_proxy pointing at it), so the URLs keep the
-// real host names and nothing can leave the machine. It answers:
-//   http://www.baidu.com/s?wd=Q&pn=P&rn=100        a GBK results page with the results P+1 ..
-//                                                    P+k, each an id="N" marker and a link
-//   http://www.google.com.hk/search?q=Q&...&start=S a UTF-8 results page with <h3 class="r">
-//                                                    links for the results S+1 .. S+k
-//   the linked pages (see LinksOf)                  odd numbers in UTF-8, even ones in GBK, each
-//                                                    with a title and one address
+// real host names and nothing can leave the machine. An https:// URL arrives as a CONNECT; the
+// engine then speaks TLS itself, with a certificate it makes at start for the engines' hosts and
+// *.example.com, which a client trusts through CaFile(). It answers, in both request profiles:
+//   Baidu   www.baidu.com/s?wd=Q&pn=P...        results P+1 .. P+k, each a numbered
+//                                                 div.c-container with its link; a GBK page, or
+//                                                 UTF-8 when asked with ie=utf-8
+//   Google  www.google.com.hk/search?q=Q...&start=S  results S+1 ..: <h3 class="r"> links over
+//                                                 http, <a href><h3> links over https
+//   Bing    cn.bing.com/search?q=Q&first=F       li.b_algo results F ..; every even one is a
+//                                                 bing.com/ck/a click link carrying its address
+//   360     www.so.com/s?q=Q&pn=N                li.res-list results, the address in data-mdurl
+//   Sogou   www.sogou.com/web?query=Q&page=N     .vrwrap results linking to /link?url=, which
+//                                                 the engine answers with a redirection (or with a
+//                                                 page that forwards the browser)
+//   the linked pages (see LinksOf)               odd numbers in UTF-8, even ones in GBK, each
+//                                                 with a title and one address
 // and 404 for anything else. Every results page carries one address whose local part is wrapped
 // in <em> tags; every linked page also carries such a wrapped address, which must not be found
 // there. So a harvested page gives exactly one row, with ExpectedAddress(url).
@@ -27,18 +36,35 @@
 #include <string>
 #include <vector>
 
+class TestCertificate;
+struct SslContext;
+
 struct FakeEngineOptions {
     int baiduResultsPerPage = 10;
     int googleResultsPerPage = 10;
+    int bingResultsPerPage = 10;
+    int so360ResultsPerPage = 10;
+    int sogouResultsPerPage = 10;
+    // Forwarding links are answered with a page that forwards the browser (a meta refresh and a
+    // location.replace script) instead of an HTTP redirection.
+    bool forwardingPages = false;
     size_t resultsPagePadding = 0;  // filler bytes added to every results page
     size_t linkedPagePadding = 0;   // filler bytes added to every linked page
     int serverThreads = 128;        // connections answered at the same time
 };
 
 struct FakeResponse {
+    FakeResponse() = default;
+    FakeResponse(int statusCode, std::string type, std::string content, std::string lines = {})
+        : status(statusCode),
+          contentType(std::move(type)),
+          body(std::move(content)),
+          headers(std::move(lines)) {}
+
     int status = 200;
     std::string contentType;  // no Content-Type header when empty
     std::string body;
+    std::string headers;  // further header lines, each ending in CR LF
 };
 
 class FakeEngine {
@@ -54,6 +80,9 @@ public:
     void Stop();
     uint16_t Port() const { return m_port; }
     std::string ProxyUrl() const;
+    // A PEM file with the certificate the engine answers https:// requests with; it lives as
+    // long as the engine.
+    const std::string& CaFile() const;
 
     // Every later request waits this long before it is answered.
     void SetDelay(std::chrono::milliseconds delay);
@@ -76,16 +105,26 @@ public:
     FakeResponse PageFor(const std::string& url) const;
     // The result links of a results-page URL, in page order; empty for any other URL.
     std::vector<std::string> LinksOf(const std::string& url) const;
-    // The one address a harvest finds on the page at `url` ("<em>" removed from results pages).
+    // The one address a harvest finds on the page at `url` ("<em>" removed from results pages);
+    // for a forwarding link, on the page it leads to.
     static std::string ExpectedAddress(const std::string& url);
+    // The title a harvest gives that page, in UTF-8 (ASCII letters lower-cased).
+    static std::string ExpectedTitle(const std::string& url);
+    // Where a forwarding link of an engine leads (asked for next, when the client follows it);
+    // empty for any other URL.
+    static std::string ForwardingTarget(const std::string& url);
 
 private:
     class Server;
+    class Channel;
     void Serve(int fd);
+    void Answer(Channel& channel, const std::string& url);
     bool WaitForTurn(const std::string& url);
 
     const FakeEngineOptions m_options;
     uint16_t m_port = 0;
+    std::unique_ptr<TestCertificate> m_certificate;
+    std::unique_ptr<SslContext> m_tls;
     std::unique_ptr<Server> m_server;
 
     mutable std::mutex m_mutex;

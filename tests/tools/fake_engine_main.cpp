@@ -1,13 +1,16 @@
 // The fake search engine as a program of its own, for scripts and manual runs:
 //   fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]
-//               [--linked-padding BYTES] [--threads N] [--record FILE]
+//               [--linked-padding BYTES] [--threads N] [--record FILE] [--ca-file FILE]
 // It listens on 127.0.0.1 (a free port unless --port is given), prints the port on the first line
-// of standard output, and serves until SIGINT or SIGTERM. Point http_proxy at it.
-// --record appends every requested URL to FILE, one a line, as it arrives.
+// of standard output, and serves until SIGINT or SIGTERM. Point http_proxy and https_proxy at it.
+// --results sets the results of every engine's pages. --record appends every requested URL to
+// FILE, one a line, as it arrives. --ca-file writes the certificate a client must trust for the
+// engine's https:// answers to FILE.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/fake_engine.h"
@@ -17,7 +20,8 @@ namespace {
 [[noreturn]] void Usage() {
     std::fputs(
         "usage: fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]\n"
-        "                   [--linked-padding BYTES] [--threads N] [--record FILE]\n",
+        "                   [--linked-padding BYTES] [--threads N] [--record FILE]\n"
+        "                   [--ca-file FILE]\n",
         stderr);
     std::exit(2);
 }
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     long port = 0;
     long delayMs = 0;
     const char* record = nullptr;
+    const char* caFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) Usage();
@@ -44,7 +49,8 @@ int main(int argc, char** argv) {
             port = Number(value);
         else if (arg == "--results")
             options.baiduResultsPerPage = options.googleResultsPerPage =
-                static_cast<int>(Number(value));
+                options.bingResultsPerPage = options.so360ResultsPerPage =
+                    options.sogouResultsPerPage = static_cast<int>(Number(value));
         else if (arg == "--delay-ms")
             delayMs = Number(value);
         else if (arg == "--results-padding")
@@ -55,6 +61,8 @@ int main(int argc, char** argv) {
             options.serverThreads = static_cast<int>(Number(value));
         else if (arg == "--record")
             record = value;
+        else if (arg == "--ca-file")
+            caFile = value;
         else
             Usage();
     }
@@ -84,6 +92,16 @@ int main(int argc, char** argv) {
     if (!engine.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "fake_engine: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
+    }
+    if (caFile) {
+        std::error_code error;
+        std::filesystem::copy_file(engine.CaFile(), caFile,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "fake_engine: cannot write %s: %s\n", caFile,
+                         error.message().c_str());
+            return 1;
+        }
     }
     std::printf("%u\n", engine.Port());
     std::fflush(stdout);

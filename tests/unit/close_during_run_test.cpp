@@ -113,7 +113,7 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
     // is there exactly as shown.
     const std::vector<std::string> lines = Lines(tmp.Read("kw0_out.csv"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], Gbk("ID,邮箱地址,页面标题,来源页面").str());
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面");  // a new file: UTF-8
     const int count = dlg.m_mailCount;
     EXPECT_GT(count, 0);
     ASSERT_EQ(static_cast<int>(lines.size()), count + 1);
@@ -126,7 +126,7 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
         std::string row = dlg.Surface().RowText(r, 0).str();
         for (int column = 1; column < 4; ++column)
             row += "," + dlg.Surface().RowText(r, column).str();
-        EXPECT_EQ(lines[static_cast<size_t>(id)], row);
+        EXPECT_EQ(lines[static_cast<size_t>(id)], Utf8(CString(row)));
     }
 }
 

@@ -100,7 +100,8 @@ TEST_F(FileSaveTest, AWritableFileInAClosedFolderIsWrittenInPlace) {
         std::string found;
         found += Expect(dlg.SaveProgressTo(Gbk(progress)) == SaveProgressOutcome::Saved,
                         "the progress file was not saved");
-        found += Expect(dlg.Surface().GetPane(0) == Gbk("进度保存完成!"), "no success shown");
+        found += Expect(dlg.Surface().GetPane(0) == Gbk("进度保存完成! ") + Gbk(progress),
+                        "no success shown");
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "9");
         PersistSettings(dlg, true);
         return found;

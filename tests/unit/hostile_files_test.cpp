@@ -64,7 +64,7 @@ TEST_F(HostileFilesTest, KeywordFileOfAMillionLinesIsImportedAndRestoredWhole) {
               "[VivoZurevirProgress]\r\nKeywordFilePath=" + path + "\r\nKeyIndex=999999\r\n");
     host.QueueFileAnswer(tmp.File("million.progress"));
     dlg.OnLoadProgress();
-    EXPECT_EQ(Pane(0), "");
+    EXPECT_EQ(Pane(0), Gbk("进度恢复完成! ").str() + tmp.File("million.progress"));
     EXPECT_EQ(dlg.m_keywordIndex, 999999);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_REMAINING), "0");
 }

@@ -156,6 +156,22 @@ TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
     EXPECT_FALSE(dlg.m_output.IsOpen());
 }
 
+// The field keeps the placeholder; its tip names the file the run really writes to.
+TEST_F(PrepareRunOutputTest, TheFieldsTipNamesTheRunsFile) {
+    dlg.OnInitDialog();
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
+    EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
+              Gbk("开始时，#firstkeyword# 换成第一个关键字"));
+    SetFirstKeyword(Gbk("手机"));
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
+              Gbk("本次运行的结果文件：" + tmp.File("手机_2024-05-01.txt")));
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
+              Gbk("开始时，#firstkeyword# 换成第一个关键字"));
+}
+
 TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
     SetFirstKeyword("k");
     ASSERT_TRUE(dlg.PrepareRunOutput());

@@ -46,11 +46,22 @@ Rows ParseCsv(std::string_view text) {
 }
 
 const std::string kHeading = Gbk("ID,邮箱地址,页面标题,来源页面").str();
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kUtf8Heading = kUtf8Mark + "ID,邮箱地址,页面标题,来源页面";
 
-TEST(OutputWriterTest, CsvRoundTripKeepsEveryTitleAndDisarmsFormulas) {
+// A CSV file the writer extends: new ones are UTF-8 with a mark, old ones keep their encoding.
+struct CsvFileCase {
+    const char* name;
+    const char* before;  // nullptr: no file
+    bool utf8;           // what the records must come back in
+};
+
+class OutputWriterCsvTest : public ::testing::TestWithParam<CsvFileCase> {};
+
+TEST_P(OutputWriterCsvTest, RoundTripKeepsEveryTitleAndDisarmsFormulas) {
     struct Record {
         std::string title;
-        std::string shown;  // what a spreadsheet reader gets back
+        std::string shown;  // what a spreadsheet reader gets back, before encoding
     };
     const std::vector<Record> records = {
         {"plain", "plain"},
@@ -68,7 +79,12 @@ TEST(OutputWriterTest, CsvRoundTripKeepsEveryTitleAndDisarmsFormulas) {
         {"", ""},
         {Gbk("手机,\"报价\"").str(), Gbk("手机,\"报价\"").str()},
     };
+    const CsvFileCase& c = GetParam();
+    auto encoded = [&](const std::string& text936) {
+        return c.utf8 ? Utf8(CString(text936)) : text936;
+    };
     TempFolder tmp;
+    if (c.before) tmp.Write("out.csv", c.before);
     OutputWriter writer;
     ASSERT_TRUE(writer.Open(Gbk(tmp.File("out.csv")), false));
     for (size_t i = 0; i < records.size(); ++i)
@@ -76,33 +92,70 @@ TEST(OutputWriterTest, CsvRoundTripKeepsEveryTitleAndDisarmsFormulas) {
                                  "http://x.cn/?a=1,b=\"2\""));
     writer.Close();
 
-    const Rows rows = ParseCsv(tmp.Read("out.csv"));
+    std::string text = tmp.Read("out.csv");
+    ASSERT_EQ(text.rfind(kUtf8Mark, 0) == 0, c.utf8) << "a mark exactly on UTF-8 files";
+    if (c.utf8) text.erase(0, kUtf8Mark.size());
+    const Rows rows = ParseCsv(text);
     ASSERT_EQ(rows.size(), records.size() + 1);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"ID", Gbk("邮箱地址").str(), Gbk("页面标题").str(),
-                                                 Gbk("来源页面").str()}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"ID", encoded(Gbk("邮箱地址").str()),
+                                                 encoded(Gbk("页面标题").str()),
+                                                 encoded(Gbk("来源页面").str())}));
     for (size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(rows[i + 1],
-                  (std::vector<std::string>{std::to_string(i + 1), "'-me@x.cn", records[i].shown,
-                                            "http://x.cn/?a=1,b=\"2\""}))
+                  (std::vector<std::string>{std::to_string(i + 1), "'-me@x.cn",
+                                            encoded(records[i].shown), "http://x.cn/?a=1,b=\"2\""}))
             << "record " << i;
 }
 
-TEST(OutputWriterTest, ExtendsAnExistingFileAndWritesTheHeadingOnlyToANewOrEmptyOne) {
+INSTANTIATE_TEST_SUITE_P(Files, OutputWriterCsvTest,
+                         ::testing::Values(CsvFileCase{"new", nullptr, true},
+                                           CsvFileCase{"empty", "", true},
+                                           CsvFileCase{"old_code_page_936",
+                                                       "ID,\xD3\xCA\xCF\xE4\xB5\xD8\xD6\xB7,"
+                                                       "\xD2\xB3\xC3\xE6\xB1\xEA\xCC\xE2,"
+                                                       "\xC0\xB4\xD4\xB4\xD2\xB3\xC3\xE6\r\n",
+                                                       false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ExtendCase {
+    const char* name;
+    std::string before;  // empty with `exists` false: no file
+    bool exists;
+    std::string after;  // two runs later, each writing one record titled 手机
+};
+
+class OutputWriterExtendTest : public ::testing::TestWithParam<ExtendCase> {};
+
+// Each run appends; the heading goes only into a new or empty file, in the encoding that file
+// gets, and a file never mixes two encodings.
+TEST_P(OutputWriterExtendTest, TwoRunsAppendInTheFilesEncoding) {
+    const ExtendCase& c = GetParam();
     TempFolder tmp;
-    tmp.Write("empty.csv", "");
-    tmp.Write("cut.csv", kHeading + "\r\n1,a@b.c,t,u");  // last line cut off
-    for (const char* name : {"new.csv", "empty.csv", "cut.csv"}) {
-        for (int run = 1; run <= 2; ++run) {
-            OutputWriter writer;
-            ASSERT_TRUE(writer.Open(Gbk(tmp.File(name)), false)) << name;
-            ASSERT_TRUE(writer.Write(run, "a@b.c", "t", "u"));
-        }
+    if (c.exists) tmp.Write("out.csv", c.before);
+    for (int run = 1; run <= 2; ++run) {
+        OutputWriter writer;
+        ASSERT_TRUE(writer.Open(Gbk(tmp.File("out.csv")), false));
+        ASSERT_TRUE(writer.Write(run, "a@b.c", Gbk("手机"), "u"));
     }
-    const std::string twoRuns = kHeading + "\r\n1,a@b.c,t,u\r\n2,a@b.c,t,u\r\n";
-    EXPECT_EQ(tmp.Read("new.csv"), twoRuns);
-    EXPECT_EQ(tmp.Read("empty.csv"), twoRuns);
-    EXPECT_EQ(tmp.Read("cut.csv"), kHeading + "\r\n1,a@b.c,t,u\r\n1,a@b.c,t,u\r\n2,a@b.c,t,u\r\n");
+    EXPECT_EQ(tmp.Read("out.csv"), c.after);
 }
+
+const std::string kGbkRows =
+    "1,a@b.c," + Gbk("手机").str() + ",u\r\n2,a@b.c," + Gbk("手机").str() + ",u\r\n";
+const std::string kUtf8Rows = "1,a@b.c,手机,u\r\n2,a@b.c,手机,u\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutputWriterExtendTest,
+    ::testing::Values(
+        ExtendCase{"new", "", false, kUtf8Heading + "\r\n" + kUtf8Rows},
+        ExtendCase{"empty", "", true, kUtf8Heading + "\r\n" + kUtf8Rows},
+        ExtendCase{"old_936_last_line_cut", kHeading + "\r\n1,a@b.c,t,u", true,
+                   kHeading + "\r\n1,a@b.c,t,u\r\n" + kGbkRows},
+        ExtendCase{"utf8_with_mark", kUtf8Heading + "\r\n", true,
+                   kUtf8Heading + "\r\n" + kUtf8Rows},
+        // Too short to hold a mark: the bytes are not UTF-8's, so code page 936 it stays.
+        ExtendCase{"two_bytes", "\xEF\xBB", true, "\xEF\xBB\r\n" + kGbkRows}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputWriterTest, TextFileHoldsEachAddressOncePerRun) {
     TempFolder tmp;

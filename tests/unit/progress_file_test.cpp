@@ -49,7 +49,7 @@ TEST_F(ProgressFileTest, SavesThreeLinesWithTheIndexOfTheMoment) {
     Save(tmp.File("run.progress"));
     EXPECT_EQ(tmp.Read("run.progress"),
               "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=12\r\n");
-    EXPECT_EQ(Pane(), Gbk("进度保存完成!"));
+    EXPECT_EQ(Pane(), Gbk("进度保存完成! ") + tmp.File("run.progress"));
     const FileChooserRequest r = host.ChooserRequests().back();
     EXPECT_TRUE(r.save);
     EXPECT_EQ(r.filterDescription, Gbk("采集进度文件(*.progress)"));
@@ -107,7 +107,7 @@ TEST_F(ProgressFileTest, RestoreReplacesListPathAndIndexAndSetsTheCounters) {
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), "13");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_REMAINING), "7");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "20");
-    EXPECT_EQ(Pane(), "");
+    EXPECT_EQ(Pane(), Gbk("进度恢复完成! ") + tmp.File("run.progress"));
     EXPECT_FALSE(host.ChooserRequests().back().save);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ProgressFileTest, SaveThenRestoreComesBackToTheSamePlace) {
     Load(tmp.File(folder + "/进度.progress"));
     EXPECT_EQ(dlg.m_keywordIndex, 4);
     EXPECT_EQ(dlg.m_keywordFilePath, Gbk(keywords));
-    EXPECT_EQ(Pane(), "");
+    EXPECT_EQ(Pane(), Gbk("进度恢复完成! " + tmp.File(folder + "/进度.progress")));
 }
 
 struct RejectCase {
@@ -213,7 +213,9 @@ TEST_P(SaveOutcomeTest, ReturnsWhatItShows) {
     if (c.imported) Import(tmp.Write("k.txt", "a"));
     dlg.m_statusBar.SetPaneText(0, "before");
     EXPECT_EQ(dlg.SaveProgressTo(Gbk(tmp.File(c.target))), c.outcome);
-    EXPECT_EQ(Pane(), Gbk(c.pane));
+    // A save names the file it wrote.
+    const bool saved = c.outcome == SaveProgressOutcome::Saved;
+    EXPECT_EQ(Pane(), saved ? Gbk(c.pane) + " " + tmp.File(c.target) : Gbk(c.pane));
     std::vector<CString> expected;
     if (c.message[0]) expected.push_back(Gbk(c.message));
     EXPECT_EQ(host.Messages(), expected);

@@ -3,6 +3,8 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
+#include "support/temp_folder.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -80,5 +82,70 @@ TEST_F(ResultListTest, DoubleClickWithoutSelectionDoesNothing) {
     dlg.OnResultDblClk(&result);
     EXPECT_TRUE(host.OpenedUrls().empty());
 }
+
+// A page that cannot be opened is shown in a box the user can copy it from; a page opened, or a
+// text that is no web page, shows nothing.
+TEST_F(ResultListTest, DoubleClickThatCannotOpenABrowserShowsTheAddress) {
+    const struct {
+        const char* url;
+        bool opens;
+        bool message;
+    } cases[] = {{"http://a.cn/x?q=1", false, true},
+                 {"http://a.cn/y", true, false},
+                 {"ftp://a.cn/", false, false}};
+    for (const auto& c : cases) {
+        host.SetOpenUrlResult(c.opens);
+        dlg.AddResultRow("a@b.c", "", c.url);
+        dlg.Surface().SetSelectedRow(dlg.Surface().RowCount() - 1);
+        const size_t before = host.Messages().size();
+        int result = -1;
+        dlg.OnResultDblClk(&result);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(host.Messages().size() - before, c.message ? 1u : 0u) << c.url;
+        if (c.message) {
+            const CString text = host.Messages().back();
+            EXPECT_TRUE(text.view().ends_with(std::string("\r\n") + c.url)) << text.str();
+        }
+    }
+}
+
+struct ResetCase {
+    const char* name;
+    bool saving;
+    const char* pane;  // pane 0 after the list was emptied
+};
+
+class ListResetNoticeTest : public ResultListTest,
+                            public ::testing::WithParamInterface<ResetCase> {};
+
+// The first time a run empties the list, pane 0 says whether the emptied finds are still in the
+// output file; a second emptying in the same run says nothing more, a new run says it again.
+TEST_P(ListResetNoticeTest, SaysOnceARunWhereTheFindsWent) {
+    TempFolder tmp;
+    dlg.m_keywords.Add("k");
+    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, GetParam().saving ? 1 : 0);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("out.txt")));
+    ASSERT_TRUE(dlg.PrepareRunOutput());
+    dlg.SetStatusText(0, "running");
+    Add(1000);
+    EXPECT_EQ(dlg.Surface().GetPane(0), "running");
+    Add(1);
+    EXPECT_EQ(dlg.Surface().GetPane(0), Gbk(GetParam().pane));
+    dlg.SetStatusText(0, "running");
+    Add(1000);
+    EXPECT_EQ(dlg.Surface().RowCount(), 1);
+    EXPECT_EQ(dlg.Surface().GetPane(0), "running") << "said once a run";
+
+    dlg.m_listResetTold = false;  // what Start does
+    Add(1000);
+    EXPECT_EQ(dlg.Surface().GetPane(0), Gbk(GetParam().pane));
+    EXPECT_EQ(tmp.Exists("out.txt"), GetParam().saving);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, ListResetNoticeTest,
+    ::testing::Values(ResetCase{"saving", true, "列表已满1000行并清空，全部结果都在结果文件中"},
+                      ResetCase{"not_saving", false, "列表已满1000行并清空（结果未保存到文件）"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

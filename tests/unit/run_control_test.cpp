@@ -160,12 +160,14 @@ private:
     bool m_begun = false;
 };
 
-class RunControlThreadTest : public DialogFixture, public ::testing::Test {
+// The parameter, where a test takes one, is the request profile of its runs.
+class RunControlThreadTest : public DialogFixture, public ::testing::TestWithParam<RequestProfile> {
 protected:
     static FakeEngineOptions Options() {
         FakeEngineOptions options;
-        options.baiduResultsPerPage = 3;
-        options.googleResultsPerPage = 3;
+        options.baiduResultsPerPage = options.googleResultsPerPage = 3;
+        options.bingResultsPerPage = options.so360ResultsPerPage = 3;
+        options.sogouResultsPerPage = 3;
         return options;
     }
 
@@ -283,6 +285,146 @@ TEST_F(RunControlThreadTest, NextLevelRunHarvestsResultsPagesAndEveryLinkedPage)
     }
     ExpectClosed();
 }
+
+// Every engine ticked, one worker, next level: each engine in kind order with its eight pages in
+// the profile's URLs, each page followed by its links (Sogou's through the engine's redirection);
+// one row for every page fetched, and every results page's verdict handed in.
+class FiveEnginesThreadTest : public RunControlThreadTest {};
+
+TEST_P(FiveEnginesThreadTest, WalksEveryEngineInKindOrderAndFollowsItsLinks) {
+    const bool browser = GetParam() == RequestProfile::kBrowser;
+    dlg.m_options.requestProfile = GetParam();
+    dlg.m_options.fetch.caFile = engine.CaFile();  // the engine's own certificate for https://
+    SetKeywords({Gb("邮箱")});
+    for (int id : {IDC_CHK_BAIDU, IDC_CHK_GOOGLEHK, IDC_CHK_BING, IDC_CHK_SO360, IDC_CHK_SOGOU})
+        dlg.CheckDlgButton(id, 1);
+    SetNextLevel(true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers(60s));
+
+    const int kinds[] = {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou};
+    EXPECT_EQ(std::vector<int>(dlg.m_engines, dlg.m_engines + 6),
+              (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    // Every page harvested is asked for, and so is the target of each forwarding link.
+    std::vector<std::string> harvested;
+    std::vector<std::string> requested;
+    for (int kind : kinds) {
+        for (const std::string& url : ExpectedEngineUrls(Gb("邮箱"), kind, browser)) {
+            harvested.push_back(url);
+            requested.push_back(url);
+            for (const std::string& link : engine.LinksOf(url)) {
+                harvested.push_back(link);
+                requested.push_back(link);
+                const std::string target = FakeEngine::ForwardingTarget(link);
+                if (!target.empty()) requested.push_back(target);
+            }
+        }
+    }
+    ASSERT_EQ(harvested.size(), 5u * 8u * 4u);
+    EXPECT_EQ(engine.Requests(), requested);
+    // One row for each, the forwarded ones under the link as listed.
+    EXPECT_EQ(RowSources(), harvested);
+    for (int r = 0; r < dlg.Surface().RowCount(); ++r) {
+        const std::string source = dlg.Surface().RowText(r, 3).str();
+        EXPECT_EQ(dlg.Surface().RowText(r, 1).str(), FakeEngine::ExpectedAddress(source));
+        EXPECT_EQ(Utf8(dlg.Surface().RowText(r, 2)), FakeEngine::ExpectedTitle(source)) << source;
+    }
+    for (int kind : kinds) {
+        const std::optional<PageVerdictNote> verdict = dlg.LastVerdict(kind);
+        ASSERT_TRUE(verdict.has_value()) << kind;
+        EXPECT_EQ(verdict->verdict, PageVerdict::kResults) << kind << " " << verdict->reason;
+        EXPECT_EQ(verdict->status, 200) << kind;
+        EXPECT_EQ(verdict->links, 3) << kind;
+    }
+    ExpectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FiveEnginesThreadTest,
+                         ::testing::Values(RequestProfile::kClassic, RequestProfile::kBrowser),
+                         [](const auto& info) {
+                             return std::string(RequestProfileName(info.param));
+                         });
+
+struct VerdictCase {
+    const char* name;
+    FakeResponse answer;  // to the results page
+    PageVerdict verdict;
+    long status;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PageVerdictThreadTest : public DialogFixture, public ::testing::TestWithParam<VerdictCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.Start());
+        env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
+    }
+    void TearDown() override {
+        EXPECT_TRUE(dlg.ShutdownWorkers(10s));
+        engine.Stop();
+        env.reset();
+    }
+
+    FakeEngine engine;
+    std::optional<ScopedProxyEnv> env;
+};
+
+// The worker hands the reader what the fetch learned (the status of any answer, the final URL,
+// the body), so a page that is no page of results comes with its reason, and gives no links.
+TEST_P(PageVerdictThreadTest, EveryResultsPageComesWithItsVerdict) {
+    const std::string sorry = "http://www.google.com.hk/sorry/index?continue=x";
+    engine.SetOverride([sorry](const std::string& url) -> std::optional<FakeResponse> {
+        if (url == sorry) return FakeResponse(429, "text/html", "<html><body>sorry</body></html>");
+        if (url.find("/search?") == std::string::npos) return std::nullopt;
+        return GetParam().answer;
+    });
+    SetKeywords({"K"});
+    SetEngines(false, true);
+    SetNextLevel(true);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
+    dlg.OnStart();
+    ASSERT_TRUE(WaitForWorkers());
+
+    const std::optional<PageVerdictNote> verdict = dlg.LastVerdict(kEngineGoogleHk);
+    ASSERT_TRUE(verdict.has_value());
+    EXPECT_EQ(verdict->verdict, GetParam().verdict) << verdict->reason;
+    EXPECT_FALSE(verdict->reason.empty());
+    EXPECT_EQ(verdict->status, GetParam().status);
+    EXPECT_EQ(verdict->links, 0);
+    EXPECT_FALSE(dlg.LastVerdict(kEngineBaidu).has_value());
+    // Only the results pages were asked for: no link to follow on any of them.
+    for (const std::string& url : engine.Requests())
+        EXPECT_TRUE(url.find("/search?") != std::string::npos || url == sorry) << url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageVerdictThreadTest,
+    ::testing::Values(
+        VerdictCase{"TooManyRequests",
+                    FakeResponse(429, "text/html", "<html><body>wait</body></html>"),
+                    PageVerdict::kBlocked, 429},
+        VerdictCase{"RedirectedToTheSorryPage",
+                    FakeResponse(302, "text/html", "",
+                                 "Location: http://www.google.com.hk/sorry/index?continue=x\r\n"),
+                    PageVerdict::kBlocked, 429},
+        VerdictCase{"Captcha",
+                    FakeResponse(200, "text/html; charset=utf-8",
+                                 "<html><body><form id=\"captcha-form\"></form></body></html>"),
+                    PageVerdict::kBlocked, 200},
+        VerdictCase{"NoResults",
+                    FakeResponse(200, "text/html; charset=utf-8",
+                                 "<html><body><p>Your search - K - did not match any "
+                                 "documents.</p></body></html>"),
+                    PageVerdict::kNoResults, 200},
+        VerdictCase{"UnknownMarkup",
+                    FakeResponse(200, "text/html; charset=utf-8",
+                                 "<html><body><div class=\"new\">K</div></body></html>"),
+                    PageVerdict::kUnrecognised, 200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControlThreadTest, StopBetweenLinksFinishesTheCurrentLinkAndAsksForNothingMore) {
     SetKeywords({"K"});

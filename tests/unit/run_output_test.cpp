@@ -24,7 +24,7 @@ TEST(RunOutputTest, OpensTheTemplateWithTheFirstKeywordPutIn) {
     EXPECT_FALSE(output.IsOpen());
     output.Write(8, "b@x.cn", "t", "http://x.cn/");  // closed: goes nowhere
     EXPECT_EQ(tmp.Read("手机_out.csv"),
-              Gbk("ID,邮箱地址,页面标题,来源页面").str() + "\r\n7,a@x.cn,t,http://x.cn/\r\n");
+              "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n7,a@x.cn,t,http://x.cn/\r\n");
 }
 
 TEST(RunOutputTest, AFileThatCannotBeOpenedIsNamedAndTakesNoRecords) {

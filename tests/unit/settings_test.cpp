@@ -52,6 +52,8 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
     dlg.CheckDlgButton(IDC_CHK_SO360, 1);
     dlg.m_options.hosts.Set(kEngineBaidu, "127.0.0.1:8080");
     dlg.m_options.hosts.Set(kEngineSogou, "sogou.internal");
+    dlg.m_desktop.windowGeometry = "10,20,700,760";
+    dlg.m_desktop.keywordFolder = Gbk("/home/u/关键字");
     PersistSettings(dlg, true);
     EXPECT_EQ(
         tmp.Read("Setting.ini"),
@@ -60,7 +62,9 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             "RadioSaveToCsv=0\r\nChkSearchBaidu=1\r\nChkSearchGoogleHK=1\r\n"
             "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n"
             "ChkSearchBing=0\r\nChkSearch360=1\r\nChkSearchSogou=0\r\nBingHost=cn.bing.com\r\n"
-            "So360Host=www.so.com\r\nSogouHost=sogou.internal\r\nRequestProfile=browser\r\n");
+            "So360Host=www.so.com\r\nSogouHost=sogou.internal\r\nRequestProfile=browser\r\n"
+            "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
+            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\n");
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
@@ -76,9 +80,16 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     dlg.m_options.hosts.Set(kEngineGoogleHk, "localhost:9");
     dlg.m_options.hosts.Set(kEngineSo360, "so.internal:8360");
     dlg.m_options.requestProfile = RequestProfile::kClassic;
+    dlg.m_desktop = {"-5,30,800,900", "40,220,135", Gbk(" /tmp/带 空格 "), Gbk("/\"q\""),
+                     "/tmp/line\nbreak"};
     PersistSettings(dlg, true);
     PersistSettings(dlg, true);  // a second save changes values in place
     auto next = Reload();
+    EXPECT_EQ(next->m_desktop.windowGeometry, "-5,30,800,900");
+    EXPECT_EQ(next->m_desktop.listColumnWidths, "40,220,135");
+    EXPECT_EQ(next->m_desktop.keywordFolder, Gbk(" /tmp/带 空格 "));
+    EXPECT_EQ(next->m_desktop.progressFolder, "/\"q\"");
+    EXPECT_EQ(next->m_desktop.outputFolder, "") << "a value that cannot stand on one line";
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_THREADCOUNT), "abc");
     EXPECT_EQ(next->GetDlgItemText(IDC_EDIT_MAXPAGE), "3");
     // A typed "#newline#" and a lone LF come back as line breaks of the edit.

@@ -114,4 +114,24 @@ TEST(SplitFetchUrlTest, RefusesLinksLongerThan64KiB) {
     EXPECT_FALSE(SplitFetchUrl(longest + "a", 80));
 }
 
+// A final URL is shown and resolved against as a browser has it: without its scheme's own port.
+TEST(WithoutDefaultPortTest, DropsOnlyTheSchemesOwnPort) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://www.so.com:80/s?q=1", "http://www.so.com/s?q=1"},
+        {"https://www.so.com:443/s?q=1", "https://www.so.com/s?q=1"},
+        {"HTTPS://Host:443?x", "HTTPS://Host?x"},
+        {"http://host:80", "http://host"},
+        {"http://[::1]:80/x", "http://[::1]/x"},
+        {"https://host:80/x", "https://host:80/x"},
+        {"http://host:443/x", "http://host:443/x"},
+        {"http://host:8080/x", "http://host:8080/x"},
+        {"http://host:180/x", "http://host:180/x"},
+        {"http://host/a:80", "http://host/a:80"},
+        {"http://:80/", "http://:80/"},
+        {"ftp://host:80/", "ftp://host:80/"},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(WithoutDefaultPort(url), expected) << url;
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+// velmora-cli over every engine in both request profiles against the fake engine on 127.0.0.1:
+// the URLs each engine is asked for, the links followed, the finds printed. Runs over HTTPS use
+// the program built to trust the fake engine's certificate.
+#include <gtest/gtest.h>
+
+#include "e2e/cli_fixture.h"
+#include "engine/engine_table.h"
+#include "support/expected_search.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CliEnginesThreadTest : public CliFixture {
+protected:
+    // velmora-cli, trusting the fake engine's certificate for https://.
+    ChildResult TrustingCli(const std::vector<std::string>& args) {
+        std::map<std::string, std::string> env = Env();
+        env["VELMORA_TEST_CA_FILE"] = engine.CaFile();
+        ChildResult result = RunChild(VELMORA_CLI_WITH_CA_PATH, args, env, 60s);
+        EXPECT_FALSE(result.timedOut) << result.err;
+        return result;
+    }
+
+    // What one worker fetches, in order, and what it harvests: each results page of the engines,
+    // each followed by its links; a forwarding link is followed to its target, which is harvested
+    // under the link.
+    struct Walk {
+        std::vector<std::string> requested;
+        std::vector<PrintedFind> finds;  // without their numbers
+    };
+    Walk ExpectedWalk(const std::string& query, const std::vector<int>& kinds, bool browser,
+                      bool links) const {
+        Walk walk;
+        const auto harvest = [&walk](const std::string& url) {
+            walk.finds.push_back(
+                {"", FakeEngine::ExpectedAddress(url), FakeEngine::ExpectedTitle(url), url});
+        };
+        for (int kind : kinds) {
+            for (const std::string& url : ExpectedEngineUrls(query, kind, browser)) {
+                walk.requested.push_back(url);
+                harvest(url);
+                for (const std::string& link : links ? engine.LinksOf(url) : Strings()) {
+                    walk.requested.push_back(link);
+                    const std::string target = FakeEngine::ForwardingTarget(link);
+                    if (!target.empty()) walk.requested.push_back(target);
+                    harvest(link);
+                }
+            }
+        }
+        return walk;
+    }
+
+    using Strings = std::vector<std::string>;
+
+    static std::vector<PrintedFind> WithoutIds(std::vector<PrintedFind> finds) {
+        for (PrintedFind& f : finds) f.id.clear();
+        return finds;
+    }
+};
+
+// The default profile is the browser one: today's URLs over https, each engine's own markup.
+TEST_F(CliEnginesThreadTest, BrowserProfileRunOverEveryEngineFollowsEachEnginesLinks) {
+    const ChildResult run =
+        TrustingCli({"--keywords", KeywordFile({Gb("邮箱")}), "--engine", "sogou", "--engine",
+                     "so360", "--engine", "bing", "--engine", "google", "--engine", "baidu",
+                     "--mode", "next", "--threads", "1"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const Walk walk = ExpectedWalk(Gb("邮箱"), {1, 2, 3, 4, 5}, true, true);
+    ASSERT_EQ(walk.finds.size(), 5u * 8u * 4u);
+    EXPECT_EQ(engine.Requests(), walk.requested);
+    EXPECT_EQ(WithoutIds(ParseFinds(run.out)), walk.finds);
+    EXPECT_NE(run.err.find("共找到 160 个地址"), std::string::npos) << run.err;
+}
+
+TEST_F(CliEnginesThreadTest, ClassicRunOfTheNewerEnginesAsksOverHttp) {
+    const ChildResult run = Cli({"--keywords", KeywordFile({"K", Gb("邮箱")}), "--engine", "bing",
+                                 "--engine", "so360", "--engine", "sogou", "--mode", "next",
+                                 "--threads", "1", "--request-profile", "classic"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    Walk walk = ExpectedWalk("K", {3, 4, 5}, false, true);
+    const Walk second = ExpectedWalk(Gb("邮箱"), {3, 4, 5}, false, true);
+    walk.requested.insert(walk.requested.end(), second.requested.begin(), second.requested.end());
+    walk.finds.insert(walk.finds.end(), second.finds.begin(), second.finds.end());
+    EXPECT_EQ(engine.Requests(), walk.requested);
+    EXPECT_EQ(WithoutIds(ParseFinds(run.out)), walk.finds);
+}
+
+struct EngineUrlCase {
+    int kind;
+    RequestProfile profile;
+};
+
+std::string CaseName(const EngineUrlCase& c) {
+    return std::string(FindEngine(c.kind)->consoleName) + "_" + RequestProfileName(c.profile);
+}
+
+void PrintTo(const EngineUrlCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
+
+class CliEngineUrlThreadTest : public CliEnginesThreadTest,
+                               public ::testing::WithParamInterface<EngineUrlCase> {};
+
+// Each engine on its own, in each profile: its eight results pages, one find on each.
+TEST_P(CliEngineUrlThreadTest, AsksTheEnginesUrlsOfTheProfile) {
+    const EngineUrlCase& c = GetParam();
+    const bool browser = c.profile == RequestProfile::kBrowser;
+    const ChildResult run = TrustingCli({"--keywords", KeywordFile({Gb("邮箱")}), "--engine",
+                                         FindEngine(c.kind)->consoleName, "--threads", "1",
+                                         "--request-profile", RequestProfileName(c.profile)});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const Walk walk = ExpectedWalk(Gb("邮箱"), {c.kind}, browser, false);
+    EXPECT_EQ(engine.Requests(), walk.requested);
+    EXPECT_EQ(WithoutIds(ParseFinds(run.out)), walk.finds);
+}
+
+std::vector<EngineUrlCase> AllCases() {
+    std::vector<EngineUrlCase> cases;
+    for (const EngineEntry& engine : Engines())
+        for (RequestProfile profile : {RequestProfile::kBrowser, RequestProfile::kClassic})
+            cases.push_back({engine.kind, profile});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, CliEngineUrlThreadTest, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+}  // namespace

@@ -80,6 +80,7 @@ void CollectWindow::BuildResultsList() {
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CollectWindow::OnResultsSelectionChanged);
     connect(m_view, &ResultsView::DoubleClicked, this, &CollectWindow::OnResultsDoubleClicked);
+    connect(m_view, &ResultsView::OpenRequested, this, &CollectWindow::OnResultsDoubleClicked);
 }
 
 void CollectWindow::BindSurface() {

@@ -132,9 +132,15 @@ int ConsoleRun::Run() {
 
     Watch();
     m_display.Finish();
-    m_display.Message("共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
-                      FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::steady_clock::now() - m_started)));
+    // Every find printed was written first; the ones the output file did not take are counted.
+    const OutputLoss lost = m_dlg.LostOutput();
+    std::string summary = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
+                          FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::steady_clock::now() - m_started));
+    if (lost.records > 0)
+        summary += "；" + ConsoleField(UnwrittenRecordsText(lost.records)) + "：" +
+                   ConsoleField(lost.where);
+    m_display.Message(summary);
     const bool saved = SaveProgress();
     if (m_workersStuck) {
         // A worker is still inside a call the abort could not reach: what was found is on
@@ -143,7 +149,7 @@ int ConsoleRun::Run() {
         EndProcessNow(kExitAfterRunFailure);
     }
     m_dlg.OnClose();
-    return saved && !m_outputFailed ? kExitRunEnded : kExitAfterRunFailure;
+    return saved && !m_outputFailed && lost.records == 0 ? kExitRunEnded : kExitAfterRunFailure;
 }
 
 void ConsoleRun::FillControls() {

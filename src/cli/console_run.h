@@ -7,9 +7,10 @@
 
 // Exit statuses of velmora-cli.
 inline constexpr int kExitRunEnded = 0;
-inline constexpr int kExitAfterRunFailure = 1;  // progress not saved, output lost, workers stuck
-inline constexpr int kExitRefused = 2;          // bad arguments, or the window would not run
+// Progress not saved, standard output lost, a find the output file did not take, workers stuck.
+inline constexpr int kExitAfterRunFailure = 1;
+inline constexpr int kExitRefused = 2;  // bad arguments, or the window would not run
 
 // Runs the whole program for good arguments and returns its exit status. Call it on the main
-// thread, with a NetworkScope started and broken pipes ignored.
+// thread, with a NetworkScope started, and broken pipes and the file-size signal ignored.
 int RunConsole(const CliOptions& options);

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     // A peer that closes a connection, or a reader of standard output that goes away, must not
     // end the program before the progress file is written.
     IgnoreBrokenPipes();
+    IgnoreFileSizeSignal();
     const ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) {
         return WriteAll(kStandardOutput, UsageText()) ? kExitRunEnded : kExitAfterRunFailure;

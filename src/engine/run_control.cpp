@@ -100,7 +100,16 @@ void CloseRun(CCollectDlg& dlg) {
     dlg.SetStatusText(3, CString());
     dlg.EnableDlgItem(IDC_BTN_START, true);
     dlg.EnableDlgItem(IDC_BTN_STOP, false);
-    dlg.SetStatusText(0, Gbk("已停止!"));
+    // Finds the output file did not take are counted where the run's end is shown, and told once
+    // in a message box (which never waits: the window shows it when its thread gets to it).
+    const OutputLoss loss = dlg.LostOutput();
+    if (loss.records == 0) {
+        dlg.SetStatusText(0, Gbk("已停止!"));
+        return;
+    }
+    dlg.SetStatusText(0, Gbk("已停止! ") + UnwrittenRecordsText(loss.records));
+    if (!dlg.m_unwrittenTold.exchange(true))
+        dlg.Surface().ShowMessage(UnwrittenRecordsText(loss.records) + Gbk("：") + loss.where);
 }
 
 // The worker that brings the count back to 0 closes the run. The count can reach 0 before every

@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
     // A peer that closes a connection must not end the program.
     IgnoreBrokenPipes();
+    IgnoreFileSizeSignal();
     // The network set-up runs before any thread exists, and the toolkit starts threads of its
     // own; CCollectApp reports its outcome where the dialog's start-up expects it.
     const NetworkScope network;

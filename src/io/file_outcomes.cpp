@@ -40,3 +40,15 @@ CString RestoreStatusText(RestoreOutcome outcome, const CString& path) {
     }
     return Gbk("该进度文件被丢弃!");
 }
+
+CString OutputFailurePlace(const CString& path, const std::string& reason) {
+    return path + Gbk("（") + Gbk(reason) + Gbk("）");
+}
+
+CString WriteFailureText(const CString& where) {
+    return Gbk("结果文件写入失败：") + where;
+}
+
+CString UnwrittenRecordsText(int records) {
+    return Gbk("有") + FormatText("%d", records) + Gbk("条结果未能写入结果文件");
+}

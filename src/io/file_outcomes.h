@@ -3,6 +3,8 @@
 // reworded message changes no decision.
 #pragma once
 
+#include <string>
+
 #include "text/cstring.h"
 
 // A keyword file that cannot be read counts as one without keywords; LastReadFailure says why.
@@ -33,3 +35,19 @@ CString SaveProgressText(SaveProgressOutcome outcome, const CString& path = CStr
 
 // Status pane 0 after a restore; one that succeeded names the file when a path is given.
 CString RestoreStatusText(RestoreOutcome outcome, const CString& path = CString());
+
+// Records of a run that the output file did not take (a full disk), and where: the file's path
+// and the system's reason for the first failed write, "PATH（REASON）".
+struct OutputLoss {
+    int records = 0;
+    CString where;
+};
+
+// "PATH（REASON）" of a failed write; the reason is the system's text (UTF-8).
+CString OutputFailurePlace(const CString& path, const std::string& reason);
+
+// Status pane 0 at the first failed write of a run.
+CString WriteFailureText(const CString& where);
+
+// The count of records not written, as the end of a run shows it.
+CString UnwrittenRecordsText(int records);

@@ -106,6 +106,11 @@ bool CCollectDlg::PrepareRunOutput() {
     // Late workers of an earlier run may still report into the old file until the swap.
     m_csList.Lock();
     std::swap(m_output, output);
+    m_unwrittenRecords = 0;
+    m_unwrittenTold = false;
     m_csList.Unlock();
+    m_csStatus.Lock();
+    m_outputFailurePlace = CString();
+    m_csStatus.Unlock();
     return true;  // the old file, now in `output`, is closed here, outside the lock
 }

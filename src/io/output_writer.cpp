@@ -1,5 +1,8 @@
 #include "io/output_writer.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "platform/file_system.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -9,14 +12,32 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+std::mutex g_hookMutex;
+std::function<void(int)> g_beforeRecordWrite;
+
+void RunBeforeRecordWriteHook(int id) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    if (g_beforeRecordWrite) g_beforeRecordWrite(id);
+}
+
+// Control characters other than TAB, CR and LF, and DEL. None of these bytes is ever the second
+// byte of a code-page-936 character, so they are dropped byte by byte.
+bool IsDroppedControl(char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F;
+}
+
 // One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
-// byte of a code-page-936 character, so they are handled byte by byte.
+// byte of a code-page-936 character either.
 std::string CsvCell(std::string_view text, bool fromWebPage) {
+    std::string kept(text);
+    if (fromWebPage)
+        kept.erase(std::remove_if(kept.begin(), kept.end(), IsDroppedControl), kept.end());
     std::string cell;
-    if (fromWebPage && !text.empty() &&
-        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    if (fromWebPage && !kept.empty() &&
+        std::string_view("=+-@\t\r").find(kept.front()) != std::string_view::npos)
         cell += '\'';
-    cell.append(text);
+    cell += kept;
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string quoted = "\"";
     for (char c : cell) {
@@ -26,13 +47,18 @@ std::string CsvCell(std::string_view text, bool fromWebPage) {
     return quoted + '"';
 }
 
+}  // namespace
+
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url) {
     std::string row = CsvCell(std::to_string(id), false);
     for (const CString* cell : {&address, &title, &url}) row += "," + CsvCell(cell->view(), true);
     return row.append(kLineEnd);
 }
 
-}  // namespace
+void SetBeforeRecordWriteHookForTesting(std::function<void(int id)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_beforeRecordWrite = std::move(hook);
+}
 
 OutputWriter::~OutputWriter() {
     Close();
@@ -54,9 +80,9 @@ bool OutputWriter::Open(const CString& path, bool asText) {
     } else if (ok && *size > 0) {
         // A file is extended in the encoding it has, so that it never mixes two.
         m_utf8 = !asText && m_file.FirstBytes(kUtf8Mark.size()) == kUtf8Mark;
-        ok = StartOnFreshLine();
+        ok = EndTornRecord();
     }
-    if (!ok) Close();
+    if (!ok) m_file.Discard();
     return ok;
 }
 
@@ -64,11 +90,17 @@ std::string OutputWriter::Encoded(const CString& text) const {
     return m_utf8 ? Utf8(text) : text.str();
 }
 
-// A file whose last line was cut off (an editor, another program) is not extended on that line.
-bool OutputWriter::StartOnFreshLine() {
+// A file whose last record was cut off (a crash, a full disk, an editor) is not extended on that
+// record: an open quoted cell is closed and the line ended, so the torn record stays one
+// readable, incomplete row and the next ones stay rows of their own. Every quote of a CSV file
+// opens or closes a quoted cell (a doubled one inside a cell does both): an odd count leaves one
+// open. A quote byte is never part of another character, in code page 936 or in UTF-8.
+bool OutputWriter::EndTornRecord() {
     const std::optional<char> last = m_file.LastByte();
     if (!last) return true;  // write-only: nothing to check
-    return *last == '\n' || m_file.Append(kLineEnd);
+    if (!m_asText && m_file.Count('"').value_or(0) % 2 == 1) return m_file.Append("\"\r\n");
+    if (*last == '\n') return true;
+    return m_file.Append(*last == '\r' ? "\n" : kLineEnd);
 }
 
 bool OutputWriter::IsOpen() const {
@@ -78,6 +110,7 @@ bool OutputWriter::IsOpen() const {
 bool OutputWriter::Write(int id, const CString& address, const CString& title,
                          const CString& sourceUrl) {
     if (!m_file.IsOpen()) return false;
+    RunBeforeRecordWriteHook(id);
     if (!m_asText) return m_file.Append(Encoded(CString(CsvRow(id, address, title, sourceUrl))));
     std::string key = AsciiLowered(address.str());
     if (m_written.count(key)) return true;

@@ -34,19 +34,31 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
         firstReset = !std::exchange(m_listResetTold, true);
     }
     const int id = m_mailCount + 1;
+    // The record goes to the output file in ID order, also after the list has been emptied, and
+    // before the row is shown: whenever the process ends, every find shown was written first.
+    if (!m_output.Write(id, address, title, sourceUrl)) ++m_unwrittenRecords;
+    const bool firstWriteError = m_output.TakeFirstFailure();
+    const CString place =
+        firstWriteError ? OutputFailurePlace(m_output.Path(), m_output.FailureReason()) : CString();
     ResultRow row;
     row.cells = {FormatText("%d", id), address, title, sourceUrl};
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
-    // The record goes to the output file in ID order, also after the list has been emptied.
-    m_output.Write(id, address, title, sourceUrl);
-    const bool firstWriteError = m_output.TakeFirstFailure();
-    const bool saving = m_output.IsOpen();
+    const bool saving = m_output.IsOpen() && !m_output.Failed();
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
     if (firstReset) SetStatusText(0, ListResetText(saving));
-    if (firstWriteError) SetStatusText(0, Gbk("结果文件写入失败!"));
+    if (!firstWriteError) return;
+    m_csStatus.Lock();
+    m_outputFailurePlace = place;
+    m_csStatus.Unlock();
+    SetStatusText(0, WriteFailureText(place));
+}
+
+OutputLoss CCollectDlg::LostOutput() {
+    std::lock_guard<CCriticalSection> status(m_csStatus);
+    return OutputLoss{m_unwrittenRecords.load(), m_outputFailurePlace};
 }
 
 void CCollectDlg::OnResultDblClk(int* result) {

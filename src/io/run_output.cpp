@@ -2,6 +2,7 @@
 
 #include "io/output_naming.h"
 #include "io/output_writer.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, b
     Close();
     m_failed = false;
     m_failureTaken = false;
+    m_unwritten = 0;
+    m_failureReason.clear();
     m_path = pathTemplate;
     m_path.Replace(kPlaceholder, SafeFileNamePart(firstKeyword).view());
     auto writer = std::make_unique<OutputWriter>();
@@ -30,9 +33,13 @@ bool RunOutput::IsOpen() const {
     return m_writer && m_writer->IsOpen();
 }
 
-void RunOutput::Write(int id, const CString& address, const CString& title,
+bool RunOutput::Write(int id, const CString& address, const CString& title,
                       const CString& sourceUrl) {
-    if (IsOpen() && !m_writer->Write(id, address, title, sourceUrl)) m_failed = true;
+    if (!IsOpen() || m_writer->Write(id, address, title, sourceUrl)) return true;
+    if (!m_failed) m_failureReason = SystemErrorText(m_writer->LastError());
+    m_failed = true;
+    ++m_unwritten;
+    return false;
 }
 
 bool RunOutput::TakeFirstFailure() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "text/cstring.h"
 
@@ -27,12 +28,17 @@ public:
     // The file's path in code page 936; empty when none was asked for.
     const CString& Path() const { return m_path; }
 
-    // Writes one record to the open file; without one it does nothing.
-    void Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
+    // Writes one record to the open file; without one it does nothing. False when the record
+    // could not be written.
+    bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
     // Whether a write has failed since the file was opened (closing keeps the answer).
     bool Failed() const { return m_failed; }
     // True once, after the first failed write.
     bool TakeFirstFailure();
+    // The records that could not be written since the file was opened.
+    int Unwritten() const { return m_unwritten; }
+    // The system's text for the first failed write (UTF-8); empty while none failed.
+    const std::string& FailureReason() const { return m_failureReason; }
 
     void Close();
 
@@ -41,4 +47,6 @@ private:
     std::unique_ptr<OutputWriter> m_writer;
     bool m_failed = false;
     bool m_failureTaken = false;
+    int m_unwritten = 0;
+    std::string m_failureReason;
 };

@@ -4,19 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
-#include "platform/file_system.h"
+namespace {
+
+constexpr int kFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
 
 AppendFile::~AppendFile() {
     Close();
 }
 
+bool AppendFile::OpenExisting(const std::string& fsPath) {
+    m_fd = open(fsPath.c_str(), O_RDWR | kFlags);
+    if (m_fd < 0 && errno == EACCES) m_fd = open(fsPath.c_str(), O_WRONLY | kFlags);
+    return m_fd >= 0;
+}
+
 bool AppendFile::Open(const std::string& fsPath) {
     Close();
-    m_fd = open(fsPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0 && errno == EACCES)
-        m_fd = open(fsPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Created only when missing, so that the file is known to be this open's own.
+    for (int attempt = 0; attempt < 2 && !OpenExisting(fsPath) && errno == ENOENT; ++attempt) {
+        m_fd = open(fsPath.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+        if (m_fd >= 0) m_createdPath = fsPath;
+        if (m_fd >= 0 || errno != EEXIST) break;  // EEXIST: made by another meanwhile
+    }
+    m_lastError = m_fd < 0 ? errno : 0;
     if (m_fd < 0) return false;
     struct stat st {};
     if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -47,11 +63,44 @@ std::string AppendFile::FirstBytes(size_t count) const {
     return bytes;
 }
 
+std::optional<uint64_t> AppendFile::Count(char byte) const {
+    std::vector<char> chunk(1 << 16);
+    uint64_t count = 0;
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(m_fd, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return count;
+        count += static_cast<uint64_t>(std::count(chunk.data(), chunk.data() + n, byte));
+        at += n;
+    }
+}
+
 bool AppendFile::Append(std::string_view data) {
-    return m_fd >= 0 && WriteAll(m_fd, data);
+    size_t done = 0;
+    errno = 0;
+    while (m_fd >= 0 && done < data.size()) {
+        const ssize_t n = write(m_fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (m_fd >= 0 && done == data.size()) return true;
+    m_lastError = errno != 0 ? errno : ENOSPC;
+    struct stat st {};
+    if (done > 0 && fstat(m_fd, &st) == 0)
+        (void)ftruncate(m_fd, st.st_size - static_cast<off_t>(done));
+    return false;
+}
+
+void AppendFile::Discard() {
+    const std::string created = m_createdPath;
+    Close();
+    if (!created.empty()) unlink(created.c_str());
 }
 
 void AppendFile::Close() {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
+    m_createdPath.clear();
 }

@@ -16,7 +16,8 @@ public:
     AppendFile& operator=(const AppendFile&) = delete;
 
     // Opens (creating) a regular file for appending; false for anything else, a folder or a
-    // device included. Reading is asked for too, but a file that may only be written is taken.
+    // device included, and opening never waits (a named pipe without a reader). Reading is asked
+    // for too, but a file that may only be written is taken.
     bool Open(const std::string& fsPath);
     bool IsOpen() const { return m_fd >= 0; }
     // The file's size now; nothing when it cannot be told.
@@ -25,10 +26,22 @@ public:
     std::optional<char> LastByte() const;
     // Up to `count` bytes from the file's start; fewer when it is shorter or may not be read.
     std::string FirstBytes(size_t count) const;
-    // Writes all of `data` at the end, going on after interrupted or partial writes.
+    // How often a byte occurs in the whole file; nothing when it may not be read.
+    std::optional<uint64_t> Count(char byte) const;
+    // Writes all of `data` at the end, going on after interrupted or partial writes. When not all
+    // of it could be written (a full disk), the part that was is taken back, so the file ends as
+    // it did, and LastError() names the cause (an errno value).
     bool Append(std::string_view data);
+    int LastError() const { return m_lastError; }
+    // Closes the file, and removes it when this Open made it: for a file that could not be made
+    // ready, so that a refused open leaves nothing behind.
+    void Discard();
     void Close();
 
 private:
+    bool OpenExisting(const std::string& fsPath);
+
     int m_fd = -1;
+    int m_lastError = 0;
+    std::string m_createdPath;  // the file this Open made, if it did
 };

@@ -117,7 +117,8 @@ public:
     void SetModalHost(ModalHost* host) { m_host = host; }
     ModalHost* Host() const { return m_host; }
 
-    // Modal requests, made on the user-interface thread only.
+    // Modal requests, made on the user-interface thread; only a message may also come from a
+    // worker (the end of a run), and the host then shows it later without making it wait.
     void ShowMessage(const CString& text) const;
     std::optional<std::string> ChooseFile(const FileChooserRequest& request) const;
     bool OpenUrl(const CString& url) const;

@@ -9,3 +9,8 @@
 // A peer that closes a connection, or a reader of standard output that goes away, gives write
 // errors instead of ending the process. Call it first thing in main().
 void IgnoreBrokenPipes();
+
+// A write past the file-size limit (ulimit -f) fails and is reported as one on a full disk is,
+// instead of ending the process with the settings or the progress unsaved. Call it first thing
+// in main().
+void IgnoreFileSizeSignal();

@@ -96,6 +96,8 @@ public:
 
     // ---- results list --------------------------------------------------------------------------
     void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
+    // The records of the current or last run that the output file did not take, and where.
+    OutputLoss LostOutput();
     void OnResultDblClk(int* result);
 
     // ---- progress file -------------------------------------------------------------------------
@@ -172,6 +174,9 @@ public:
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
     RunOutput m_output;                         // the output file of the run; m_csList
+    std::atomic<int> m_unwrittenRecords{0};     // records of the run the file did not take
+    std::atomic<bool> m_unwrittenTold{false};   // the end of the run has told them
+    CString m_outputFailurePlace;               // "PATH（REASON）" of its first; m_csStatus
     // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
     mutable std::mutex m_verdictsMutex;
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];

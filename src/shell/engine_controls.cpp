@@ -5,11 +5,11 @@
 namespace {
 
 constexpr EngineControl kEngineControls[] = {
-    {kEngineBaidu, IDC_CHK_BAIDU, "ChkSearchBaidu", "1", "BaiduHost"},
-    {kEngineGoogleHk, IDC_CHK_GOOGLEHK, "ChkSearchGoogleHK", "0", "GoogleHost"},
-    {kEngineBing, IDC_CHK_BING, "ChkSearchBing", "0", "BingHost"},
-    {kEngineSo360, IDC_CHK_SO360, "ChkSearch360", "0", "So360Host"},
-    {kEngineSogou, IDC_CHK_SOGOU, "ChkSearchSogou", "0", "SogouHost"},
+    {kEngineBaidu, IDC_CHK_BAIDU, "ChkSearchBaidu", "1", "BaiduHost", true},
+    {kEngineGoogleHk, IDC_CHK_GOOGLEHK, "ChkSearchGoogleHK", "0", "GoogleHost", true},
+    {kEngineBing, IDC_CHK_BING, "ChkSearchBing", "0", "BingHost", false},
+    {kEngineSo360, IDC_CHK_SO360, "ChkSearch360", "0", "So360Host", false},
+    {kEngineSogou, IDC_CHK_SOGOU, "ChkSearchSogou", "0", "SogouHost", false},
 };
 
 static_assert(std::size(kEngineControls) == kEngineCount);

@@ -9,6 +9,9 @@ struct EngineControl {
     const char* checkKey;  // settings key of the check box
     const char* checkDefault;
     const char* hostKey;  // settings key of the engine's host
+    // Its check box is one of the ten rows the settings file began with; the keys of the other
+    // engines follow every key of these.
+    bool amongFirstRows;
 };
 
 // Every engine's controls, in kind order.

@@ -109,11 +109,6 @@ void PersistRequestProfile(CCollectDlg& dlg, bool save) {
         RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
 }
 
-// The engines of the first ten rows, those that came later, as the file orders their keys.
-bool IsFirstEngine(const EngineControl& control) {
-    return control.kind == kEngineBaidu || control.kind == kEngineGoogleHk;
-}
-
 // A value that cannot stand on one line (a folder named with a line break) is stored empty, so
 // the key never keeps a stale value.
 void PersistDesktop(CCollectDlg& dlg, bool save) {
@@ -180,13 +175,13 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
     // Keys that came later follow the ten, each group in kind order: the hosts of the first two
     // engines, the check boxes and then the hosts of the others, then the request profile.
     for (const EngineControl& control : EngineControls())
-        if (IsFirstEngine(control)) PersistHost(dlg, save, control);
+        if (control.amongFirstRows) PersistHost(dlg, save, control);
     for (const EngineControl& control : EngineControls())
-        if (!IsFirstEngine(control))
+        if (!control.amongFirstRows)
             PersistControl(dlg, save, control.checkBoxId, control.checkKey, control.checkDefault,
                            kChoiceBufferSize);
     for (const EngineControl& control : EngineControls())
-        if (!IsFirstEngine(control)) PersistHost(dlg, save, control);
+        if (!control.amongFirstRows) PersistHost(dlg, save, control);
     PersistRequestProfile(dlg, save);
     PersistDesktop(dlg, save);
 }

@@ -8,6 +8,7 @@
 
 #include "e2e/cli_fixture.h"
 #include "support/expected_search.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -294,6 +295,72 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"FolderRemovedDuringTheRun", "gone/run.progress", 1,
                                "velmora-cli: 进度保存失败! (", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FullDiskCase {
+    const char* name;
+    const char* format;
+    rlim_t room;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliFullDiskThreadTest : public CliFixture,
+                              public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A full disk under the output file: the run goes on, and its end counts what the file did not
+// take, names the file and the reason, and the status is 1. The file holds whole records only.
+TEST_P(CliFullDiskThreadTest, EndsWithStatusOneAndTheCountOfRecordsNotWritten) {
+    const FullDiskCase& c = GetParam();
+    const std::string keywords = KeywordFile({"K1", "K2"});
+    folder.Write("disk/keep", "");
+    std::filesystem::remove(folder.File("disk/keep"));
+    const std::string output = folder.File(std::string("disk/out.") + c.format);
+    ChildResult run;
+    std::string reason;
+    {
+        SmallDisk disk(folder.File("disk"), c.room);
+        reason = disk.FullReason();
+        run = Cli({"--keywords", keywords, "--mode", "next", "--threads", "4", "--output", output,
+                   "--format", c.format, "--request-profile", "classic"});
+        const std::string text = folder.Read(std::string("disk/out.") + c.format);
+        const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        const size_t written = c.format == std::string("csv") ? lines - 1 : lines;
+        const size_t printed = ParseFinds(run.out).size();
+        EXPECT_EQ(printed, 64u) << run.err;
+        ASSERT_LT(written, printed);
+        EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "a torn record was left";
+        const std::string where = output + "（" + reason + "）";
+        EXPECT_TRUE(Contains(run.err, "结果文件写入失败：" + where)) << run.err;
+        EXPECT_TRUE(Contains(
+            run.err, "有" + std::to_string(printed - written) + "条结果未能写入结果文件：" + where))
+            << run.err;
+    }
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFullDiskThreadTest,
+                         ::testing::Values(FullDiskCase{"CsvFileFillsTheDisk", "csv", 4096},
+                                           FullDiskCase{"TextFileOnAFullDisk", "txt", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opening the CSV file needs room for its heading: without it the run is refused and no empty
+// file is left behind.
+TEST_F(CliRunThreadTest, OutputFileOnAFullDiskIsRefusedAndLeavesNoFile) {
+    const std::string keywords = KeywordFile({"K"});
+    folder.Write("disk/keep", "");
+    std::filesystem::remove(folder.File("disk/keep"));
+    ChildResult run;
+    {
+        SmallDisk disk(folder.File("disk"), 0);
+        run = Cli(
+            {"--keywords", keywords, "--output", folder.File("disk/out.csv"), "--format", "csv"});
+        EXPECT_FALSE(folder.Exists("disk/out.csv"));
+    }
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_TRUE(Contains(run.err, "无法打开结果文件：" + folder.File("disk/out.csv"))) << run.err;
+}
 
 // Every refusal ends the program with status 2 and one line naming what the window would show,
 // before any request is made.

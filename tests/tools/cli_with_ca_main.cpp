@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv) {
     IgnoreBrokenPipes();
+    IgnoreFileSizeSignal();
     ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) return WriteAll(kStandardOutput, UsageText()) ? 0 : 1;
     if (!parsed.error.empty()) {

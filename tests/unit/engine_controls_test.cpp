@@ -41,6 +41,7 @@ TEST(EngineControlsTest, EveryEngineHasItsCheckBoxAndKeys) {
         EXPECT_STREQ(control->checkKey, e.checkKey);
         EXPECT_STREQ(control->hostKey, e.hostKey);
         EXPECT_STREQ(control->checkDefault, e.kind == kEngineBaidu ? "1" : "0");
+        EXPECT_EQ(control->amongFirstRows, e.kind == kEngineBaidu || e.kind == kEngineGoogleHk);
         const DialogControl* box = TemplateControl(e.id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->kind, ControlKind::CheckBox);

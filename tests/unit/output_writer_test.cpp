@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "support/file_size_limit.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
 
@@ -78,6 +79,13 @@ TEST_P(OutputWriterCsvTest, RoundTripKeepsEveryTitleAndDisarmsFormulas) {
         {"a=b", "a=b"},
         {"", ""},
         {Gbk("手机,\"报价\"").str(), Gbk("手机,\"报价\"").str()},
+        // Control characters a terminal obeys are dropped (an OSC 52 clipboard write among
+        // them); TAB, CR and LF stay.
+        {"\x1b]52;c;ZXZpbA==\x07title", "]52;c;ZXZpbA==title"},
+        {std::string("a\a") + "b\b" + "c\v" + "d\f" + "e\x7f" + "f\x1b[2Jg", "abcdef[2Jg"},
+        {"\x1b=1+1", "'=1+1"},
+        {"tab\there", "tab\there"},
+        {Gbk("手\x1b机").str(), Gbk("手机").str()},
     };
     const CsvFileCase& c = GetParam();
     auto encoded = [&](const std::string& text936) {
@@ -157,6 +165,57 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendCase{"two_bytes", "\xEF\xBB", true, "\xEF\xBB\r\n" + kGbkRows}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TornCase {
+    const char* name;
+    std::string torn;        // the file's last record as a crash left it
+    std::string rowsBefore;  // the cells of that record as a reader gets them, "|" between
+};
+
+class TornRecordTest : public ::testing::TestWithParam<TornCase> {};
+
+// A record cut by a crash or a full disk stays one readable, incomplete row, and the next run's
+// records stay rows of their own.
+TEST_P(TornRecordTest, IsEndedBeforeTheNextRecords) {
+    TempFolder tmp;
+    tmp.Write("out.csv", kHeading + "\r\n1,a@b.c,t,u\r\n" + GetParam().torn);
+    OutputWriter writer;
+    ASSERT_TRUE(writer.Open(Gbk(tmp.File("out.csv")), false));
+    ASSERT_TRUE(writer.Write(3, "c@d.e", "next", "v"));
+    writer.Close();
+    const Rows rows = ParseCsv(tmp.Read("out.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    std::string torn;
+    for (const std::string& cell : rows[2]) torn += (torn.empty() ? "" : "|") + cell;
+    EXPECT_EQ(torn, GetParam().rowsBefore);
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"3", "c@d.e", "next", "v"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TornRecordTest,
+    ::testing::Values(TornCase{"inside_a_quoted_cell", "2,a@b.c,\"say \"\"hi", "2|a@b.c|say \"hi"},
+                      TornCase{"inside_a_quoted_line_break", "2,a@b.c,\"one\r\n",
+                               "2|a@b.c|one\r\n"},
+                      TornCase{"after_a_closed_quote", "2,a@b.c,\"x,y\"", "2|a@b.c|x,y"},
+                      TornCase{"inside_a_plain_cell", "2,a@b.c,ti", "2|a@b.c|ti"},
+                      TornCase{"between_cr_and_lf", "2,a@b.c,t,u\r", "2|a@b.c|t|u"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opening on a full disk: a file it made is taken away again, one that was there is left as it was.
+TEST(OutputWriterTest, ARefusedOpenLeavesNoFileBehind) {
+    TempFolder tmp;
+    const std::string torn = kHeading + "\r\n1,a@b.c,\"t";
+    tmp.Write("torn.csv", torn);
+    {
+        ScopedFileSizeLimit full(0);
+        OutputWriter writer;
+        EXPECT_FALSE(writer.Open(Gbk(tmp.File("new.csv")), false));
+        EXPECT_FALSE(writer.Open(Gbk(tmp.File("torn.csv")), false));
+        EXPECT_TRUE(writer.Open(Gbk(tmp.File("new.txt")), true));  // nothing to write yet
+    }
+    EXPECT_FALSE(tmp.Exists("new.csv"));
+    EXPECT_EQ(tmp.Read("torn.csv"), torn);
+}
+
 TEST(OutputWriterTest, TextFileHoldsEachAddressOncePerRun) {
     TempFolder tmp;
     tmp.Write("out.txt", "old@x.cn\r\n");
@@ -205,6 +264,9 @@ TEST(OutputWriterTest, ReportsAFailedWrite) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(writer.LastError(), EFBIG);
+    // What part of the record did fit is taken back: the file ends with its last whole record.
+    EXPECT_EQ(tmp.Read("out.csv"), kUtf8Heading + "\r\n");
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The output file as the results list feeds it: every record shown reaches the file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <thread>
 
+#include "io/output_writer.h"
+#include "platform/file_system.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
 #include "shell/message_map.h"
@@ -68,13 +73,114 @@ TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
             dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
     }
     EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
-    EXPECT_EQ(recorder.PaneLog(0), std::vector<std::string>{Gbk("结果文件写入失败!").str()});
+    const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（File too large）";
+    EXPECT_EQ(recorder.PaneLog(0), std::vector<std::string>{Gbk(told).str()});
     dlg.Surface().SetObserver(nullptr);
     const std::vector<int> written = IdsOf(tmp.Read("k.csv"));
     ASSERT_FALSE(written.empty());
     EXPECT_LT(written.size(), 20u);
     for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], static_cast<int>(i) + 1);
 }
+
+// What a console prints: the ID of every row as its notice comes, straight to a descriptor.
+class ShownIds : public SurfaceObserver {
+public:
+    explicit ShownIds(int fd) : m_fd(fd) {}
+    void ControlChanged(int) override {}
+    void PaneChanged(int, const CString&) override {}
+    void RowAppended(const ResultRow& row) override {
+        (void)WriteAll(m_fd, row.cells[0].str() + "\n");
+    }
+    void RowsCleared() override {}
+    void TimerChanged(bool) override {}
+
+private:
+    int m_fd;
+};
+
+std::vector<int> IdsRead(int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    std::vector<int> ids;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) ids.push_back(std::stoi(line));
+    return ids;
+}
+
+// The process is killed while the 7th record is being written (a child process stands for it):
+// every find shown before that moment is in the file, and the 7th was never shown.
+TEST_F(ResultOutputTest, AKillWhileWritingLeavesNoShownFindOutOfTheFile) {
+    StartInto("#firstkeyword#.csv");
+    constexpr int kKilledAt = 7;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        ShownIds shown(fds[1]);
+        dlg.Surface().SetObserver(&shown);
+        SetBeforeRecordWriteHookForTesting([](int id) {
+            if (id == kKilledAt) raise(SIGKILL);
+        });
+        for (int i = 0; i < 20; ++i)
+            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+        _exit(0);
+    }
+    close(fds[1]);
+    const std::vector<int> shown = IdsRead(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<int> before = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(shown, before);
+    EXPECT_EQ(IdsOf(tmp.Read("k.csv")), before);
+}
+
+struct FullDiskCase {
+    const char* name;
+    bool csv;
+    rlim_t room;  // bytes the file may grow to
+};
+
+class FullDiskTest : public ResultOutputTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// Every record the file did not take is counted and the file and the reason are named; the file
+// ends with whole records, and the list shows every find all the same.
+TEST_P(FullDiskTest, CountsTheRecordsNotWrittenAndNamesFileAndReason) {
+    SurfaceRecorder recorder;
+    dlg.Surface().SetObserver(&recorder);
+    if (!GetParam().csv) ClickControl(dlg, IDC_RADIO_TXT);
+    const char* name = GetParam().csv ? "k.csv" : "k.txt";
+    StartInto(name);
+    {
+        ScopedFileSizeLimit full(GetParam().room);
+        for (int i = 0; i < 20; ++i)
+            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+    }
+    dlg.Surface().SetObserver(nullptr);
+    EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
+    const std::string text = tmp.Read(name);
+    const size_t written = GetParam().csv
+                               ? IdsOf(text).size()
+                               : static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "a torn record was left";
+    const OutputLoss loss = dlg.LostOutput();
+    EXPECT_EQ(loss.records, 20 - static_cast<int>(written));
+    EXPECT_GT(loss.records, 0);
+    const std::string where = tmp.File(name) + "（File too large）";
+    EXPECT_EQ(loss.where, Gbk(where));
+    EXPECT_EQ(recorder.PaneLog(0),
+              std::vector<std::string>{Gbk("结果文件写入失败：" + where).str()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest,
+                         ::testing::Values(FullDiskCase{"csv", true, 300},
+                                           // Nothing at all fits: the text file stays empty.
+                                           FullDiskCase{"text_nothing_fits", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ResultOutputThreadTest : public ResultOutputTest {};
 

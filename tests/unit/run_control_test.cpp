@@ -14,9 +14,11 @@
 #include "shell/message_map.h"
 #include "support/expected_search.h"
 #include "support/fake_engine.h"
+#include "support/file_size_limit.h"
 #include "support/gbk_literals.h"
 #include "support/proxy_env.h"
 #include "support/surface_recorder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -598,6 +600,33 @@ TEST_F(RunControlThreadTest, HundredWorkersOverSeveralHundredPages) {
     ExpectOneRowPerPage();
     EXPECT_EQ(dlg.m_mailCount, static_cast<int>(all.size()));
     ExpectClosed();
+}
+
+// A run on a full disk (a file-size limit stands for one): the end of the run counts the finds
+// the output file did not take, in pane 0 and once in a message naming the file and the reason.
+TEST_F(RunControlThreadTest, RunOnAFullDiskEndsByCountingTheRecordsNotWritten) {
+    TempFolder tmp;
+    SetKeywords({"K1", "K2"});
+    SetEngines(true, false);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "3");
+    ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+    ClickControl(dlg, IDC_RADIO_CSV);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, CString(tmp.File("#firstkeyword#.csv")));
+    {
+        ScopedFileSizeLimit full(600);
+        dlg.OnStart();
+        ASSERT_TRUE(WaitForWorkers());
+    }
+    const int shown = dlg.m_mailCount;
+    const std::string csv = tmp.Read("K1.csv");
+    const int written = static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+    ASSERT_GT(written, 0);
+    ASSERT_LT(written, shown);
+    const std::string count = "有" + std::to_string(shown - written) + "条结果未能写入结果文件";
+    EXPECT_EQ(Pane(0), Gb(("已停止! " + count).c_str()));
+    const std::string where = tmp.File("K1.csv") + "（File too large）";
+    EXPECT_EQ(host.Messages(), std::vector<CString>{Gbk(count + "：" + where)});
+    dlg.OnClose();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev
     libgumbo-dev libidn2-dev nlohmann-json3-dev
     libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     xvfb xauth x11-utils imagemagick fonts-noto-cjk
     ripgrep hyperfine curl
     "$@"

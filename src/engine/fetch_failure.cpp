@@ -1,5 +1,7 @@
 #include "engine/fetch_failure.h"
 
+#include "engine/fetch_transfer.h"
+
 namespace {
 
 bool IsSuccess(long status) {

@@ -1,8 +1,6 @@
 // Why a fetch gave nothing usable, in the few kinds a user can act on.
 #pragma once
 
-#include <curl/curl.h>
-
 enum class FetchFailure : int {
     kNone = 0,
     kTimeout,     // no answer, or an answer too slow, within the bounds
@@ -16,7 +14,3 @@ inline constexpr int kFetchFailureKinds = 6;  // kNone included
 
 // Short ASCII name for logs: "timeout", "connect", "tls", "http-status", "aborted"; "" for kNone.
 const char* FetchFailureName(FetchFailure failure);
-
-// The kind of a transfer's end. `status` is the final HTTP status (0 when none arrived); `cut`
-// says the body was cut on purpose (at the size cap or the memory budget), which is no failure.
-FetchFailure ClassifyTransfer(CURLcode code, long status, bool cut, bool aborted);

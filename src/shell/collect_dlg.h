@@ -15,6 +15,8 @@
 //   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName
 //   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict
 //   engine/harvest_dlg.cpp: ExtractMails
+//   engine/run_outcomes_dlg.cpp: PrepareRequests, BeginCounting, OnResultsPageDone,
+//     OnLinkedPageFetched, Counts, RunEngines, ResumeKeywordIndex, EndRun
 //   io/keyword_import_dlg.cpp: ChooseKeywordFile, OnImportKeywords, ImportKeywordsFrom
 //   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk, LostOutput
 //   io/progress_file_dlg.cpp: ChooseProgressFile, OnSaveProgress, SaveProgressTo,
@@ -32,7 +34,6 @@
 
 #include "engine/engine_table.h"
 #include "engine/job_scheduler.h"
-#include "engine/page_fetcher.h"
 #include "engine/run_counts.h"
 #include "io/file_outcomes.h"
 #include "io/run_output.h"
@@ -46,6 +47,10 @@
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
+
+struct FetchedLinkedPage;
+struct RequestContext;
+class RequestLog;
 
 // What a worker learned about one results page.
 struct PageVerdictNote {

@@ -3,6 +3,7 @@
 
 #include "engine/ca_bundle.h"
 #include "engine/network_share.h"
+#include "engine/page_fetcher.h"
 #include "engine/run_report.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need. Safe to run again:
-# nothing is installed when everything is already there.
+# Installs every Debian package the build, the program and the tests need, and any package named
+# as an argument. Safe to run again: nothing is installed when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     xvfb xauth x11-utils imagemagick fonts-noto-cjk
     ripgrep hyperfine curl
+    "$@"
 )
 
 missing=()

@@ -10,7 +10,7 @@ cleanup() {
 trap cleanup EXIT
 
 ./build/tests/fake_engine --results 10 --results-padding 30000 --linked-padding 8000 \
-    --threads 128 --record "$work/requests.txt" >"$work/port" &
+    --record "$work/requests.txt" >"$work/port" &
 engine_pid=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 proxy="http://127.0.0.1:$(head -n1 "$work/port")"

@@ -60,6 +60,7 @@ SearchJob JobScheduler::Reserve(SearchJob job, Clock::time_point now) {
         const auto gap = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double, std::milli>(m_rules.interval.count() * spread(m_random)));
         State(job.engine).nextSlot = now + gap;
+        job.gap = gap;
     }
     return job;
 }
@@ -126,6 +127,23 @@ std::optional<SearchJob> JobScheduler::Take(const Source& source, const std::ato
         if (over) return std::nullopt;
         m_changed.wait_until(lock, wakeAt);
     }
+}
+
+bool JobScheduler::WaitToSend(const SearchJob& job, const std::atomic<bool>& stop) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    EngineState& e = State(job.engine);
+    if (job.gap.count() == 0) return true;
+    // The last request only moves later, so a wait that ends early just waits again.
+    while (!stop.load()) {
+        const Clock::time_point due = e.lastSent + job.gap;
+        const Clock::time_point now = Clock::now();
+        if (now >= due) {
+            e.lastSent = now;
+            return true;
+        }
+        m_changed.wait_until(lock, due);
+    }
+    return false;
 }
 
 bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice) {

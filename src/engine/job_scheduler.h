@@ -35,6 +35,7 @@ struct SearchJob {
     int keyword = 0;      // index in the keyword list, for the progress file
     bool retry = false;   // a blocked page asked again after its engine's pause
     uint64_t serial = 0;  // order in which the sequence gave it (set by the scheduler)
+    std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
 };
 
 // Results pages of one engine go out at most one per this many milliseconds unless set otherwise.
@@ -81,6 +82,12 @@ public:
     // Ends every wait at once (Stop).
     void WakeAll();
 
+    // Waits, just before the job's request is sent on its ready connection, until the gap since the
+    // engine's last request has passed, and takes the moment as the engine's last request. The
+    // job was taken when its turn came, but connections take their own time to open, so the
+    // requests themselves are spaced here. False when `stop` ended the wait.
+    bool WaitToSend(const SearchJob& job, const std::atomic<bool>& stop);
+
     // A results page's answer: a block pauses or gives up its engine, and the blocked page is
     // set aside to be asked once more (then true is returned: the job is not finished).
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
@@ -98,6 +105,7 @@ private:
         bool inRun = false;
         Clock::time_point nextSlot{};
         Clock::time_point pausedUntil{};
+        Clock::time_point lastSent{};
         int blocksInRow = 0;
         bool givenUp = false;
         int skipped = 0;

@@ -19,6 +19,18 @@ bool GiveCookies(CurlEasy& easy, const std::vector<std::string>& lines) {
     return true;
 }
 
+int BeforeSendCallback(void* user, char*, char*, int, int) {
+    const auto* beforeSend = static_cast<const std::function<bool()>*>(user);
+    return (*beforeSend)() ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+// The hook goes in just before each request is sent on its ready connection.
+bool SetBeforeSend(CurlEasy& easy, const std::function<bool()>& beforeSend) {
+    if (!beforeSend) return true;
+    return easy.Set(CURLOPT_PREREQFUNCTION, BeforeSendCallback) &&
+           easy.Set(CURLOPT_PREREQDATA, const_cast<std::function<bool()>*>(&beforeSend));
+}
+
 std::vector<std::string> KeptCookies(CurlEasy& easy) {
     std::vector<std::string> lines;
     curl_slist* list = nullptr;
@@ -43,17 +55,24 @@ CurlEasy& PageFetcher::Handle() {
     return *m_easy;
 }
 
-FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine) {
+FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine,
+                                             std::function<bool()> beforeSend) {
     const FetchOptions& options = m_context->fetch;
     CurlEasy& easy = Handle();
     Transfer transfer(options, true);
     if (!Browser() || !FindEngine(engine))
-        return TakeResultsPage(url, PerformRequest(easy, {url}, options, transfer), transfer);
+        return TakeResultsPage(url,
+                               PerformRequest(easy, {url}, options, transfer,
+                                              [&beforeSend](CurlEasy& handle) {
+                                                  return SetBeforeSend(handle, beforeSend);
+                                              }),
+                               transfer);
     CookieJar& jar = m_context->cookies[static_cast<size_t>(engine)];
     const std::vector<std::string> given = jar.Lines();
     const TransferEnd end =
-        PerformRequest(easy, {url}, options, transfer,
-                       [&given](CurlEasy& handle) { return GiveCookies(handle, given); });
+        PerformRequest(easy, {url}, options, transfer, [&](CurlEasy& handle) {
+            return GiveCookies(handle, given) && SetBeforeSend(handle, beforeSend);
+        });
     if (end.made) jar.Update(given, KeptCookies(easy));
     return TakeResultsPage(url, end, transfer);
 }

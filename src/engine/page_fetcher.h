@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,10 @@ public:
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;
 
-    FetchedResultsPage FetchResults(const CString& url, int engine);
+    // `beforeSend`, when given, is called once the connection is ready and just before each
+    // request of the page goes out; returning false ends the transfer (aborted).
+    FetchedResultsPage FetchResults(const CString& url, int engine,
+                                    std::function<bool()> beforeSend = {});
     FetchedLinkedPage FetchLinked(const CString& url);
 
     const RequestContext& Context() const { return *m_context; }

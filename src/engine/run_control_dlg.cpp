@@ -67,7 +67,9 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
     for (;;) {
         const std::optional<SearchJob> job = dlg.m_scheduler.Take(draw, dlg.m_stopRequested);
         if (!job) return;
-        FetchedResultsPage fetched = fetcher.FetchResults(job->url, job->engine);
+        FetchedResultsPage fetched = fetcher.FetchResults(job->url, job->engine, [&dlg, &job] {
+            return dlg.m_scheduler.WaitToSend(*job, dlg.m_stopRequested);
+        });
         // The engines mark the search words in their results; without the tags an address typed
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");

@@ -1,21 +1,27 @@
-// The fake engine's server: a small HTTP/1.0 server on 127.0.0.1 that answers one request per
-// connection, as the program's fetcher and `curl --http1.0` ask, with a large listen queue so that
-// a burst of connections from 100 workers is never dropped. A CONNECT is answered by speaking TLS
-// on the same connection and then answering the one request inside it.
+// The fake engine's server: a small HTTP server on 127.0.0.1 that answers each connection on a
+// thread of its own, with a large listen queue so that a burst of connections from 100 workers is
+// never dropped. An HTTP/1.0 request is answered and its connection closed, as the program's
+// classic profile and `curl --http1.0` ask; an HTTP/1.1 one keeps its connection for the next. A
+// CONNECT is answered by speaking TLS on the same connection and then answering the requests
+// inside it.
 #include "support/fake_engine.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <thread>
+#include <utility>
 
 #include <openssl/ssl.h>
 
@@ -41,27 +47,44 @@ bool IsConnect(const std::string& head) {
     return head.compare(0, 8, "CONNECT ") == 0;
 }
 
-// The absolute URL a request asked for: a proxy request names it whole, a direct one (and one
-// inside a tunnel) through its Host header.
-std::string RequestUrl(const std::string& head, const char* scheme) {
+// The request line and headers of a request head.
+FakeRequest ParseHead(const std::string& head, const char* scheme) {
+    FakeRequest request;
+    request.arrived = std::chrono::steady_clock::now();
     const size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
     const size_t sp1 = line.find(' ');
     const size_t sp2 = line.rfind(' ');
-    if (sp1 == std::string::npos || sp2 <= sp1) return std::string();
+    if (sp1 == std::string::npos || sp2 <= sp1) return request;
+    request.method = line.substr(0, sp1);
+    request.version = line.substr(sp2 + 1);
     std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) return target;
-    std::string host;
     for (size_t pos = lineEnd; pos != std::string::npos && pos + 2 < head.size();) {
         const size_t next = head.find("\r\n", pos + 2);
         const std::string field = head.substr(pos + 2, next - pos - 2);
-        if (StartsWithNoCase(field, "host:")) {
-            host = field.substr(5);
-            host.erase(0, host.find_first_not_of(" \t"));
+        const size_t colon = field.find(':');
+        if (colon != std::string::npos) {
+            std::string name = field.substr(0, colon);
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string value = field.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            request.headers.emplace_back(std::move(name), std::move(value));
         }
         pos = next;
     }
-    return scheme + host + target;
+    // A proxy request names the URL whole, a direct one (and one inside a tunnel) through Host.
+    if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://"))
+        request.url = target;
+    else
+        request.url = scheme + request.Header("host") + target;
+    return request;
+}
+
+// Whether the connection stays open after the answer: HTTP/1.1 unless the client says close.
+bool KeepsAlive(const FakeRequest& request) {
+    std::string connection = request.Header("connection");
+    for (char& c : connection) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return request.version == "HTTP/1.1" && connection.find("close") == std::string::npos;
 }
 
 void SetTimeouts(int fd) {
@@ -95,27 +118,33 @@ public:
         return m_ssl && SSL_set_fd(m_ssl, m_fd) == 1 && SSL_accept(m_ssl) == 1;
     }
 
-    // The request head, up to its blank line; empty when the peer sent none.
+    // The next request head, up to its blank line; empty when the peer sent none. Bytes after it
+    // stay for the next call.
     std::string ReadHead() {
-        std::string head;
         char buf[4096];
-        while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
+        size_t end;
+        while ((end = m_pending.find("\r\n\r\n")) == std::string::npos &&
+               m_pending.size() < kMaxRequestHead) {
             const ssize_t n = Receive(buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return std::string();
-            head.append(buf, static_cast<size_t>(n));
+            m_pending.append(buf, static_cast<size_t>(n));
         }
+        if (end == std::string::npos) return std::exchange(m_pending, std::string());
+        std::string head = m_pending.substr(0, end + 4);
+        m_pending.erase(0, end + 4);
         return head;
     }
 
-    void Send(const std::string& data) {
+    bool Send(const std::string& data) {
         size_t sent = 0;
         while (sent < data.size()) {
             const ssize_t n = Write(data.data() + sent, data.size() - sent);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
+            if (n <= 0) return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
     }
 
 private:
@@ -130,13 +159,15 @@ private:
 
     int m_fd;
     SSL* m_ssl = nullptr;
+    std::string m_pending;
 };
 
-// Accepts on one thread and answers on a fixed set of threads, so that held and slow requests
-// keep their connections open as long as the test wants.
+// Accepts on one thread and answers each connection on a thread of its own, so that held, slow and
+// kept-open connections never keep another from being answered.
 class FakeEngine::Server {
 public:
-    Server(FakeEngine& owner, int threads) : m_owner(owner), m_threadCount(threads) {}
+    Server(FakeEngine& owner, int maxConnections)
+        : m_owner(owner), m_maxConnections(maxConnections) {}
     ~Server() { Stop(); }
 
     bool Listen(uint16_t port, uint16_t* bound) {
@@ -155,7 +186,6 @@ public:
             return false;
         *bound = ntohs(addr.sin_port);
         m_acceptor = std::thread([this] { AcceptLoop(); });
-        for (int i = 0; i < m_threadCount; ++i) m_handlers.emplace_back([this] { HandlerLoop(); });
         return true;
     }
 
@@ -164,59 +194,94 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopped) return;
             m_stopped = true;
+            // Wakes every connection thread that waits for its next request.
+            for (const auto& connection : m_connections) shutdown(connection->fd, SHUT_RDWR);
         }
-        m_ready.notify_all();
+        m_slotFree.notify_all();
         if (m_wake[1] >= 0) {
             const char byte = 0;
             (void)!write(m_wake[1], &byte, 1);
         }
         if (m_acceptor.joinable()) m_acceptor.join();
-        for (std::thread& t : m_handlers) t.join();
-        for (int fd : m_queue) close(fd);
+        std::list<std::unique_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            connections.swap(m_connections);
+        }
+        for (auto& connection : connections) connection->thread.join();
         for (int fd : {m_listen, m_wake[0], m_wake[1]})
             if (fd >= 0) close(fd);
     }
 
 private:
+    struct Connection {
+        int fd = -1;
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
+    // Waits for room under the bound; false when the server stops meanwhile.
+    bool WaitForSlot() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_slotFree.wait(lock, [this] {
+            ReapFinished();
+            return m_stopped || static_cast<int>(m_connections.size()) < m_maxConnections;
+        });
+        return !m_stopped;
+    }
+
     void AcceptLoop() {
         pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         for (;;) {
+            if (!WaitForSlot()) return;
             if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
             if (fds[1].revents != 0) return;
-            for (;;) {
-                int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd < 0) break;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_queue.push_back(fd);
-                m_ready.notify_one();
+            const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopped) {
+                close(fd);
+                return;
             }
+            auto connection = std::make_unique<Connection>();
+            Connection* self = connection.get();
+            self->fd = fd;
+            const uint64_t number = ++m_connectionCount;
+            self->thread = std::thread([this, self, number] {
+                m_owner.Serve(self->fd, number);
+                {
+                    std::lock_guard<std::mutex> done(m_mutex);
+                    close(self->fd);
+                    self->fd = -1;
+                }
+                self->done = true;
+                m_slotFree.notify_all();
+            });
+            m_connections.push_back(std::move(connection));
         }
     }
 
-    void HandlerLoop() {
-        for (;;) {
-            int fd;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_ready.wait(lock, [this] { return m_stopped || !m_queue.empty(); });
-                if (m_stopped) return;
-                fd = m_queue.front();
-                m_queue.pop_front();
+    // With m_mutex held.
+    void ReapFinished() {
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if ((*it)->done) {
+                (*it)->thread.join();
+                it = m_connections.erase(it);
+            } else {
+                ++it;
             }
-            m_owner.Serve(fd);
-            close(fd);
         }
     }
 
     FakeEngine& m_owner;
-    const int m_threadCount;
+    const int m_maxConnections;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::thread m_acceptor;
-    std::vector<std::thread> m_handlers;
     std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<int> m_queue;
+    std::condition_variable m_slotFree;
+    std::list<std::unique_ptr<Connection>> m_connections;
+    uint64_t m_connectionCount = 0;
     bool m_stopped = false;
 };
 
@@ -286,7 +351,27 @@ void FakeEngine::SetRequestListener(std::function<void(const std::string& url)> 
     m_listener = std::move(listener);
 }
 
+std::string FakeRequest::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (key == name) return value;
+    return std::string();
+}
+
+bool FakeRequest::HasHeader(const std::string& name) const {
+    for (const auto& header : headers)
+        if (header.first == name) return true;
+    return false;
+}
+
 std::vector<std::string> FakeEngine::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> urls;
+    urls.reserve(m_requests.size());
+    for (const FakeRequest& request : m_requests) urls.push_back(request.url);
+    return urls;
+}
+
+std::vector<FakeRequest> FakeEngine::RequestRecords() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
@@ -308,9 +393,10 @@ void FakeEngine::ClearRequests() {
 
 // Records the request, then keeps it waiting while it is held and for the delay. False when the
 // engine is stopping and the request gets no answer.
-bool FakeEngine::WaitForTurn(const std::string& url) {
+bool FakeEngine::WaitForTurn(const FakeRequest& request) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_requests.push_back(url);
+    m_requests.push_back(request);
+    const std::string& url = request.url;
     if (m_listener) m_listener(url);
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_stopping || !m_hold || !m_hold(url); });
@@ -318,7 +404,7 @@ bool FakeEngine::WaitForTurn(const std::string& url) {
     return !m_stopping;
 }
 
-void FakeEngine::Serve(int fd) {
+void FakeEngine::Serve(int fd, uint64_t connection) {
     SetTimeouts(fd);
     Channel channel(fd);
     std::string head = channel.ReadHead();
@@ -328,30 +414,33 @@ void FakeEngine::Serve(int fd) {
         channel.Send("HTTP/1.1 200 Connection established\r\n\r\n");
         if (!channel.StartTls(m_tls->ctx)) return;
         head = channel.ReadHead();
-        if (head.empty()) return;
         scheme = "https://";
     }
-    const std::string url = RequestUrl(head, scheme);
-    if (!WaitForTurn(url)) return;
-    Answer(channel, url);
+    for (; !head.empty(); head = channel.ReadHead()) {
+        FakeRequest request = ParseHead(head, scheme);
+        request.connection = connection;
+        if (!WaitForTurn(request) || !Answer(channel, request)) return;
+    }
 }
 
-void FakeEngine::Answer(Channel& channel, const std::string& url) {
+bool FakeEngine::Answer(Channel& channel, const FakeRequest& request) {
     std::function<std::optional<FakeResponse>(const std::string&)> custom;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         custom = m_override;
     }
     std::optional<FakeResponse> page;
-    if (custom) page = custom(url);
-    if (!page) page = PageFor(url);
+    if (custom) page = custom(request.url);
+    if (!page) page = PageFor(request.url);
 
-    std::string out =
-        "HTTP/1.0 " + std::to_string(page->status) + " " + HttpReasonPhrase(page->status) + "\r\n";
+    const bool keepAlive = KeepsAlive(request);
+    std::string out = std::string(keepAlive ? "HTTP/1.1 " : "HTTP/1.0 ") +
+                      std::to_string(page->status) + " " + HttpReasonPhrase(page->status) + "\r\n";
     if (!page->contentType.empty()) out += "Content-Type: " + page->contentType + "\r\n";
     out += page->headers;
     out += "Content-Length: " + std::to_string(page->body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    if (!keepAlive) out += "Connection: close\r\n";
+    out += "\r\n";
     out += page->body;
-    channel.Send(out);
+    return channel.Send(out) && keepAlive;
 }

@@ -22,7 +22,10 @@
 // there. So a harvested page gives exactly one row, with ExpectedAddress(url).
 //
 // Requests can be held (to catch workers in the middle of a fetch) or slowed down, and every
-// request is recorded as the absolute URL it asked for.
+// request is recorded as the absolute URL it asked for, with its headers, the time it arrived and
+// the connection it came on. A request in HTTP/1.1 is answered in HTTP/1.1 and its connection
+// (or the tunnel of a CONNECT) kept open for the next request, as a browser-like client expects;
+// one in HTTP/1.0 is answered and the connection closed.
 #pragma once
 
 #include <chrono>
@@ -34,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TestCertificate;
@@ -50,7 +54,23 @@ struct FakeEngineOptions {
     bool forwardingPages = false;
     size_t resultsPagePadding = 0;  // filler bytes added to every results page
     size_t linkedPagePadding = 0;   // filler bytes added to every linked page
-    int serverThreads = 128;        // connections answered at the same time
+    // Connections open at the same time, each answered on a thread of its own; more wait in the
+    // listen queue. Kept-open connections count too.
+    int serverThreads = 4096;
+};
+
+// One request as the engine received it.
+struct FakeRequest {
+    std::string url;  // absolute
+    std::string method;
+    std::string version;  // "HTTP/1.0", "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, in order
+    std::chrono::steady_clock::time_point arrived;
+    uint64_t connection = 0;  // the same number for requests on one connection, from 1
+
+    // The value of the first header of that name (lower case), or "" when it is missing.
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
 };
 
 struct FakeResponse {
@@ -96,6 +116,7 @@ public:
     void SetRequestListener(std::function<void(const std::string& url)> listener);
 
     std::vector<std::string> Requests() const;  // in order of arrival
+    std::vector<FakeRequest> RequestRecords() const;  // the same, whole
     size_t RequestCount() const;
     // Waits until at least `count` requests have arrived; false when the timeout passed first.
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
@@ -117,9 +138,10 @@ public:
 private:
     class Server;
     class Channel;
-    void Serve(int fd);
-    void Answer(Channel& channel, const std::string& url);
-    bool WaitForTurn(const std::string& url);
+    void Serve(int fd, uint64_t connection);
+    // Answers one request; false when the connection is to be closed afterwards.
+    bool Answer(Channel& channel, const FakeRequest& request);
+    bool WaitForTurn(const FakeRequest& request);
 
     const FakeEngineOptions m_options;
     uint16_t m_port = 0;
@@ -134,5 +156,5 @@ private:
     std::function<bool(const std::string&)> m_hold;
     std::function<std::optional<FakeResponse>(const std::string&)> m_override;
     std::function<void(const std::string&)> m_listener;
-    std::vector<std::string> m_requests;
+    std::vector<FakeRequest> m_requests;
 };

@@ -1,0 +1,274 @@
+// Which results page goes next: pacing per engine, back-off after blocks, the earliest keyword
+// not yet done. Real time with short intervals; the bounds below leave room for a loaded machine.
+#include "engine/job_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <future>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The search sequence: for each keyword, the pages of each engine in turn.
+class Sequence {
+public:
+    Sequence(int keywords, std::vector<int> engines, int pages) {
+        for (int k = 0; k < keywords; ++k)
+            for (int engine : engines)
+                for (int p = 0; p < pages; ++p) {
+                    SearchJob job;
+                    job.engine = engine;
+                    job.page = p;
+                    job.keyword = k;
+                    job.url = CString("k" + std::to_string(k) + "e" + std::to_string(engine) + "p" +
+                                      std::to_string(p));
+                    m_jobs.push_back(job);
+                }
+    }
+    JobScheduler::Source Source() {
+        return [this]() -> std::optional<SearchJob> {
+            if (m_jobs.empty()) return std::nullopt;
+            SearchJob job = m_jobs.front();
+            m_jobs.pop_front();
+            return job;
+        };
+    }
+
+private:
+    std::deque<SearchJob> m_jobs;
+};
+
+struct Taken {
+    SearchJob job;
+    Clock::time_point at;
+};
+
+const std::atomic<bool> kGoOn{false};
+
+PacingRules Paced(std::chrono::milliseconds interval) {
+    PacingRules rules;
+    rules.interval = interval;
+    return rules;
+}
+
+PacingRules BackingOff(std::chrono::milliseconds firstPause) {
+    PacingRules rules;
+    rules.backOff = true;
+    rules.firstPause = firstPause;
+    rules.maxPause = firstPause * 4;
+    return rules;
+}
+
+// Takes every job from `workers` threads, finishing each at once; returns them in order taken.
+std::vector<Taken> TakeAll(JobScheduler& scheduler, Sequence& sequence, int workers) {
+    std::mutex mutex;
+    std::vector<Taken> taken;
+    const JobScheduler::Source source = sequence.Source();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            while (std::optional<SearchJob> job = scheduler.Take(source, kGoOn)) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    taken.push_back({*job, Clock::now()});
+                }
+                scheduler.Finish(*job);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    return taken;
+}
+
+TEST(JobSchedulerTest, WithoutPacingTheSequenceGoesOutInItsOrder) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu, kEngineBing});
+    Sequence sequence(2, {kEngineBaidu, kEngineBing}, 3);
+    const std::vector<Taken> taken = TakeAll(scheduler, sequence, 1);
+    ASSERT_EQ(taken.size(), 12u);
+    EXPECT_EQ(taken[0].job.url, "k0e1p0");
+    EXPECT_EQ(taken[3].job.url, "k0e3p0");
+    EXPECT_EQ(taken[11].job.url, "k1e3p2");
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+}
+
+// Pages of one engine go out at least the interval apart, less the jitter; while one engine
+// waits, the workers take the other's pages.
+TEST(JobSchedulerThreadTest, PacesEachEngineAndTakesAnotherMeanwhile) {
+    constexpr auto kInterval = 120ms;
+    JobScheduler scheduler;
+    scheduler.Reset(Paced(kInterval), {kEngineBaidu, kEngineBing});
+    Sequence sequence(1, {kEngineBaidu, kEngineBing}, 4);
+    const std::vector<Taken> taken = TakeAll(scheduler, sequence, 4);
+    ASSERT_EQ(taken.size(), 8u);
+    std::map<int, std::vector<Taken>> byEngine;
+    for (const Taken& t : taken) byEngine[t.job.engine].push_back(t);
+    for (const auto& [engine, pages] : byEngine) {
+        ASSERT_EQ(pages.size(), 4u);
+        for (size_t i = 1; i < pages.size(); ++i) {
+            EXPECT_GE(pages[i].at - pages[i - 1].at, kInterval * 3 / 4) << engine << " page " << i;
+            EXPECT_EQ(pages[i].job.page, static_cast<int>(i)) << "each engine's pages in order";
+        }
+    }
+    EXPECT_LT(byEngine[kEngineBing][0].at, byEngine[kEngineBaidu][1].at)
+        << "Bing's first page did not wait for Baidu's interval";
+}
+
+// A request whose connection took long to open does not go out right behind the next one: the
+// requests themselves are spaced, whichever connection is ready first.
+TEST(JobSchedulerThreadTest, RequestsAreSpacedWhenTheyAreSent) {
+    constexpr auto kInterval = 100ms;
+    JobScheduler scheduler;
+    scheduler.Reset(Paced(kInterval), {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 2);
+    const JobScheduler::Source source = sequence.Source();
+    const SearchJob slow = *scheduler.Take(source, kGoOn);
+    const SearchJob quick = *scheduler.Take(source, kGoOn);
+    ASSERT_TRUE(scheduler.WaitToSend(quick, kGoOn));
+    const Clock::time_point quickSent = Clock::now();
+    ASSERT_TRUE(scheduler.WaitToSend(slow, kGoOn));
+    EXPECT_GE(Clock::now() - quickSent, kInterval * 3 / 4);
+    EXPECT_GE(slow.gap, kInterval * 3 / 4);
+    EXPECT_LE(slow.gap, kInterval * 5 / 4);
+}
+
+// A block pauses its engine: its pages are set aside, the other engine goes on, and when the
+// pause ends the blocked page is asked once more, first.
+TEST(JobSchedulerThreadTest, ABlockPausesItsEngineAndTheOtherGoesOn) {
+    constexpr auto kPause = 300ms;
+    JobScheduler scheduler;
+    scheduler.Reset(BackingOff(kPause), {kEngineBaidu, kEngineBing});
+    Sequence sequence(1, {kEngineBaidu, kEngineBing}, 3);
+    const JobScheduler::Source source = sequence.Source();
+
+    const SearchJob first = *scheduler.Take(source, kGoOn);
+    ASSERT_EQ(first.url, "k0e1p0");
+    BackOffNotice notice;
+    const Clock::time_point blockedAt = Clock::now();
+    EXPECT_TRUE(scheduler.Judge(first, JobAnswer::kBlocked, &notice)) << "asked again later";
+    EXPECT_EQ(notice.kind, BackOffNotice::kPaused);
+    EXPECT_EQ(notice.pause, kPause);
+    EXPECT_EQ(notice.engine, kEngineBaidu);
+
+    // Bing's three pages come at once; Baidu's wait.
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; ++i) {
+        const SearchJob job = *scheduler.Take(source, kGoOn);
+        order.push_back(job.url.str());
+        scheduler.Judge(job, JobAnswer::kAnswered, nullptr);
+        scheduler.Finish(job);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"k0e3p0", "k0e3p1", "k0e3p2"}));
+    EXPECT_LT(Clock::now() - blockedAt, kPause);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0) << "Baidu's pages are set aside";
+
+    const SearchJob retry = *scheduler.Take(source, kGoOn);
+    EXPECT_GE(Clock::now() - blockedAt, kPause);
+    EXPECT_EQ(retry.url, "k0e1p0");
+    EXPECT_TRUE(retry.retry);
+    // Blocked again: the pause doubles, and the page is not asked a third time.
+    EXPECT_FALSE(scheduler.Judge(retry, JobAnswer::kBlocked, &notice));
+    EXPECT_EQ(notice.pause, kPause * 2);
+    EXPECT_EQ(notice.blocksInRow, 2);
+    scheduler.Finish(retry);
+    const SearchJob next = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(next.url, "k0e1p1");
+    EXPECT_GE(Clock::now() - blockedAt, kPause * 3);
+}
+
+// Blocks in a row, retries included, give the engine up: its pages are skipped, the progress
+// position stays at them, and the other engine still goes on.
+TEST(JobSchedulerThreadTest, BlocksInARowGiveTheEngineUp) {
+    JobScheduler scheduler;
+    PacingRules rules = BackingOff(20ms);
+    rules.giveUpAfter = 3;
+    scheduler.Reset(rules, {kEngineBaidu, kEngineBing});
+    Sequence sequence(3, {kEngineBaidu, kEngineBing}, 2);
+    const JobScheduler::Source source = sequence.Source();
+    std::vector<std::string> asked;
+    BackOffNotice last;
+    int givenUpNotices = 0;
+    while (std::optional<SearchJob> job = scheduler.Take(source, kGoOn)) {
+        asked.push_back(job->url.str());
+        BackOffNotice notice;
+        const JobAnswer answer =
+            job->engine == kEngineBaidu ? JobAnswer::kBlocked : JobAnswer::kAnswered;
+        const bool again = scheduler.Judge(*job, answer, &notice);
+        if (notice.kind == BackOffNotice::kGivenUp) ++givenUpNotices;
+        if (notice.kind != BackOffNotice::kNone) last = notice;
+        if (!again) scheduler.Finish(*job);
+    }
+    EXPECT_EQ(givenUpNotices, 1) << "told once";
+    EXPECT_EQ(last.kind, BackOffNotice::kGivenUp);
+    EXPECT_TRUE(scheduler.GivenUp(kEngineBaidu));
+    EXPECT_FALSE(scheduler.GivenUp(kEngineBing));
+    // Baidu: page 0, its retry, page 1: three blocks. Bing: all six pages.
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const std::string& u) { return u.find("e1") != std::string::npos; }),
+              3);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const std::string& u) { return u.find("e3") != std::string::npos; }),
+              6);
+    EXPECT_EQ(scheduler.Skipped(kEngineBaidu), 4) << "keywords 1 and 2, two pages each";
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 1) << "a resumed run asks for them again";
+}
+
+TEST(JobSchedulerTest, PausesDoubleUpToTheirBoundAndAnAnswerStartsTheRowAgain) {
+    JobScheduler scheduler;
+    PacingRules rules = BackingOff(1ms);
+    rules.giveUpAfter = 10;
+    scheduler.Reset(rules, {kEngineBaidu});
+    SearchJob job;
+    job.engine = kEngineBaidu;
+    job.retry = true;  // never set aside again: only the row is looked at
+    std::vector<std::chrono::milliseconds> pauses;
+    BackOffNotice notice;
+    for (int i = 0; i < 4; ++i) {
+        scheduler.Judge(job, JobAnswer::kBlocked, &notice);
+        pauses.push_back(notice.pause);
+    }
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1ms, 2ms, 4ms, 4ms}));
+    scheduler.Judge(job, JobAnswer::kNoAnswer, &notice);  // a time-out says nothing either way
+    scheduler.Judge(job, JobAnswer::kBlocked, &notice);
+    EXPECT_EQ(notice.blocksInRow, 5);
+    scheduler.Judge(job, JobAnswer::kAnswered, &notice);
+    scheduler.Judge(job, JobAnswer::kBlocked, &notice);
+    EXPECT_EQ(notice.blocksInRow, 1);
+    EXPECT_EQ(notice.pause, 1ms);
+}
+
+TEST(JobSchedulerThreadTest, StopEndsAWaitAtOnce) {
+    JobScheduler scheduler;
+    scheduler.Reset(Paced(60s), {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 2);
+    const JobScheduler::Source source = sequence.Source();
+    ASSERT_TRUE(scheduler.Take(source, kGoOn));
+    std::atomic<bool> stop{false};
+    auto waiting = std::async(std::launch::async, [&] { return scheduler.Take(source, stop); });
+    EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout) << "the next page must wait";
+    const Clock::time_point stoppedAt = Clock::now();
+    stop = true;
+    scheduler.WakeAll();
+    EXPECT_FALSE(waiting.get());
+    EXPECT_LT(Clock::now() - stoppedAt, 2s);
+}
+
+TEST(JobSchedulerTest, EarliestUnfinishedKeywordFollowsTheJobsInFlight) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence sequence(3, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    const SearchJob k0 = *scheduler.Take(source, kGoOn);
+    const SearchJob k1 = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    scheduler.Finish(k0);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 1);
+    scheduler.Finish(k1);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// What a run's pages come to, and how the counts are told.
+#include "engine/run_counts.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/run_report.h"
+#include "text/code_page.h"
+
+namespace {
+
+struct OutcomeCase {
+    const char* name;
+    long status;
+    FetchFailure failure;
+    bool cut;
+    PageVerdict verdict;
+    PageOutcome outcome;
+};
+
+class ResultsOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(ResultsOutcomeTest, OneOfTheFive) {
+    const OutcomeCase& c = GetParam();
+    FetchedResultsPage page;
+    page.status = c.status;
+    page.failure = c.failure;
+    page.cut = c.cut;
+    EXPECT_EQ(ResultsOutcome(page, c.verdict), c.outcome);
+}
+
+using F = FetchFailure;
+using V = PageVerdict;
+using O = PageOutcome;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ResultsOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"results", 200, F::kNone, false, V::kResults, O::kRead},
+        OutcomeCase{"no_results", 200, F::kNone, false, V::kNoResults, O::kNoResults},
+        OutcomeCase{"captcha", 200, F::kNone, false, V::kBlocked, O::kBlocked},
+        OutcomeCase{"rate_limited_status", 429, F::kHttpStatus, false, V::kBlocked, O::kBlocked},
+        OutcomeCase{"unknown_markup", 200, F::kNone, false, V::kUnrecognised, O::kUnrecognised},
+        OutcomeCase{"server_error", 503, F::kHttpStatus, false, V::kUnrecognised, O::kFailed},
+        OutcomeCase{"no_network", 0, F::kConnect, false, V::kUnrecognised, O::kFailed},
+        OutcomeCase{"stalled_half_way", 200, F::kTimeout, false, V::kResults, O::kFailed},
+        OutcomeCase{"cut_at_the_cap", 200, F::kNone, true, V::kUnrecognised, O::kRead},
+        OutcomeCase{"ended_by_closing", 200, F::kAborted, false, V::kBlocked, O::kFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+RunCounts Sample() {
+    RunCounts counts;
+    CountResultsPage(counts, kEngineBaidu, O::kRead, F::kNone);
+    CountResultsPage(counts, kEngineBaidu, O::kNoResults, F::kNone);
+    CountResultsPage(counts, kEngineBaidu, O::kBlocked, F::kNone);
+    CountResultsPage(counts, kEngineBaidu, O::kUnrecognised, F::kNone);
+    CountResultsPage(counts, kEngineBaidu, O::kFailed, F::kTimeout);
+    CountResultsPage(counts, kEngineBaidu, O::kFailed, F::kTimeout);
+    CountResultsPage(counts, kEngineSogou, O::kBlocked, F::kNone);
+    CountResultsPage(counts, kEngineSogou, O::kFailed, F::kTls);
+    counts.linkedFetched = 7;
+    counts.linkedFailed = 2;
+    counts.finds = 12;
+    return counts;
+}
+
+TEST(RunCountsTest, RequestedIsTheSumOfTheFiveOutcomes) {
+    const RunCounts counts = Sample();
+    const EngineCounts& baidu = counts.Of(kEngineBaidu);
+    EXPECT_EQ(baidu.Requested(), 6);
+    EXPECT_EQ(baidu.Failed(), 2);
+    EXPECT_EQ(baidu.failed[static_cast<size_t>(F::kTimeout)], 2);
+    EXPECT_EQ(counts.ResultsRequested(), 8);
+    EXPECT_EQ(counts.ResultsRead(), 1);
+    EXPECT_EQ(counts.Of(kEngineGoogleHk).Requested(), 0);
+    EXPECT_EQ(counts.Of(99).Requested(), 0) << "no engine, nothing counted";
+}
+
+TEST(RunReportTest, TheLinePerEngineScriptsRead) {
+    const RunCounts counts = Sample();
+    EXPECT_EQ(Utf8(EngineCountsLine(kEngineBaidu, counts.Of(kEngineBaidu))),
+              "百度：结果页 6，成功 1，无结果 1，被拦截 1，无法识别 1，失败 2");
+    EXPECT_EQ(Utf8(EngineCountsLine(kEngineSo360, counts.Of(kEngineSo360))),
+              "360搜索：结果页 0，成功 0，无结果 0，被拦截 0，无法识别 0，失败 0");
+}
+
+TEST(RunReportTest, PaneAndTooltip) {
+    RunCounts counts = Sample();
+    counts.engines[kEngineSogou].givenUp = true;
+    counts.engines[kEngineSogou].skipped = 30;
+    EXPECT_EQ(Utf8(CountsPaneText(counts)), "结果页 1/8 链接 7/9");
+    EXPECT_EQ(Utf8(CountsTipText(counts, {kEngineBaidu, kEngineSogou})),
+              "百度：结果页 6，成功 1，无结果 1，被拦截 1，无法识别 1，失败 2（超时 2）\n"
+              "搜狗：结果页 2，成功 0，无结果 0，被拦截 1，无法识别 0，失败 1（TLS 1）；"
+              "已放弃，跳过 30 页\n"
+              "链接页：成功 7，失败 2\n"
+              "找到地址 12");
+}
+
+TEST(RunReportTest, TellsOnlyEnginesThatReadNothing) {
+    RunCounts counts = Sample();
+    EXPECT_EQ(EnginesThatReadNothing(counts, {kEngineBaidu, kEngineGoogleHk, kEngineSogou}),
+              (std::vector<int>{kEngineSogou}))
+        << "Baidu read a page; Google asked for none";
+    const std::string message = Utf8(ReadNothingMessage(counts, {kEngineBaidu, kEngineSogou}));
+    EXPECT_NE(message.find("搜狗：结果页 2，成功 0，无结果 0，被拦截 1，无法识别 0，失败 1"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("网络设置"), std::string::npos);
+    EXPECT_NE(message.find("减少线程数"), std::string::npos);
+    EXPECT_NE(message.find("搜索间隔"), std::string::npos);
+    EXPECT_EQ(message.find("百度"), std::string::npos);
+
+    // Pages a closing cut off are nothing to tell about.
+    RunCounts closing;
+    CountResultsPage(closing, kEngineBing, O::kFailed, F::kAborted);
+    EXPECT_TRUE(ReadNothingMessage(closing, {kEngineBing}).IsEmpty());
+    CountResultsPage(closing, kEngineBing, O::kFailed, F::kConnect);
+    EXPECT_FALSE(ReadNothingMessage(closing, {kEngineBing}).IsEmpty());
+}
+
+TEST(RunReportTest, BackOffNotices) {
+    EXPECT_EQ(Utf8(BackOffText(
+                  {BackOffNotice::kPaused, kEngineBaidu, std::chrono::milliseconds(30'000), 1})),
+              "百度被拦截，暂停30秒");
+    EXPECT_EQ(Utf8(BackOffText(
+                  {BackOffNotice::kPaused, kEngineBing, std::chrono::milliseconds(1'500), 2})),
+              "必应被拦截，暂停2秒");
+    EXPECT_EQ(Utf8(BackOffText({BackOffNotice::kGivenUp, kEngineSogou, {}, 5})),
+              "搜狗连续5次被拦截，本次运行不再搜索搜狗");
+    EXPECT_TRUE(BackOffText(BackOffNotice()).IsEmpty());
+}
+
+}  // namespace

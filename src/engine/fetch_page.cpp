@@ -90,6 +90,7 @@ bool SetTransfer(CurlEasy& easy, const FetchTarget& target, const FetchOptions& 
         ok = easy.Set(CURLOPT_XFERINFOFUNCTION, OnProgress) &&
              easy.Set(CURLOPT_XFERINFODATA, &transfer) && easy.Set(CURLOPT_NOPROGRESS, 0L);
     if (ok && !options.caFile.empty()) ok = easy.Set(CURLOPT_CAINFO, options.caFile.c_str());
+    if (ok && !options.proxy.empty()) ok = easy.Set(CURLOPT_PROXY, options.proxy.c_str());
     return ok;
 }
 

@@ -18,6 +18,10 @@ struct FetchOptions {
     // A file of certificates to trust for HTTPS in place of libcurl's usual bundle; empty for the
     // usual one. Only tests set it, for servers with certificates of their own making.
     std::string caFile;
+    // The proxy every request goes through ("host:port", "http://host:port", "socks5://..."); empty
+    // for the environment's http_proxy and https_proxy, which libcurl reads itself. no_proxy
+    // applies either way.
+    std::string proxy;
     long connectTimeoutSeconds = 15;
     long lowSpeedLimitBytes = 10;   // a transfer slower than this many bytes per second ...
     long lowSpeedTimeSeconds = 30;  // ... for this long is abandoned

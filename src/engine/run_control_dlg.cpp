@@ -167,6 +167,8 @@ StartOutcome CCollectDlg::StartRun() {
         SplitText(m_additionWords, additionText, "\r\n");
         if (m_markers.IsEmpty()) m_markers.Add("@");
         BuildEngines(*this, engines);
+        // A worker reads the options only after it has taken a job under this lock.
+        ApplyNetworkChange();
         m_stopRequested = false;
         if (!m_restored) m_keywordIndex = 0;
         m_additionIndex = -1;

@@ -11,6 +11,8 @@
 //     OnSaveToFileClicked, OnClose
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines
+//   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
+//     ApplyNetworkChange
 //   engine/run_control_dlg.cpp: OnStart, StartRun, OnStop, WorkerMain, ShutdownWorkers
 //   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName
 //   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict
@@ -40,6 +42,7 @@
 #include "platform/file_system.h"
 #include "shell/collect_options.h"
 #include "shell/desktop_state.h"
+#include "shell/network_settings.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
@@ -139,6 +142,15 @@ public:
     // then changes nothing else.
     bool PrepareRunOutput();
 
+    // ---- network settings ----------------------------------------------------------------------
+    // What the 网络设置 dialog shows: the change waiting for the next Start, else the run's.
+    NetworkSettings CurrentNetworkSettings() const;
+    // Takes the dialog's settings for the next Start; false, after a message box saying why, when
+    // one of them cannot be used (nothing changes then).
+    bool ChangeNetworkSettings(const NetworkSettings& settings);
+    // Start's step: a waiting change becomes the run's. The caller holds m_csCursor.
+    void ApplyNetworkChange();
+
     // ---- control access by identifier (the surface keeps the state) ----------------------------
     ControlSurface& Surface() { return m_surface; }
     const ControlSurface& Surface() const { return m_surface; }
@@ -208,4 +220,6 @@ public:
     bool m_listResetTold = false;
     // Kept in the settings file; read and written on the user-interface thread only.
     DesktopState m_desktop;
+    // Network settings changed since the last Start; the user-interface thread only.
+    std::optional<NetworkSettings> m_networkChange;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/thread_count.h"
+#include "shell/request_settings.h"
 #include "shell/settings.h"
 #include "text/code_page.h"
 
@@ -64,6 +65,37 @@ std::string SetRequestProfile(CliOptions& o, const std::string& v) {
     const std::optional<RequestProfile> profile = RequestProfileFromName(v);
     if (!profile) return "--request-profile 只能是 browser 或 classic：" + v;
     o.profile = *profile;
+    return "";
+}
+
+std::string SetUserAgent(CliOptions& o, const std::string& v) {
+    if (v.empty() || !IsUserAgentSetting(v))
+        return "--user-agent 须为1到255个可打印的ASCII字符：" + v;
+    o.userAgent = v;
+    return "";
+}
+
+std::string SetSearchInterval(CliOptions& o, const std::string& v) {
+    const std::optional<int> interval = SearchIntervalFromText(v);
+    if (!interval) return "--search-interval 须为 0 到 3600000 之间的整数（毫秒）：" + v;
+    o.searchIntervalMs = *interval;
+    return "";
+}
+
+std::string SetCaFile(CliOptions& o, const std::string& v) {
+    o.caFile = v;
+    return v.empty() ? "--cacert 需要一个证书文件路径" : "";
+}
+
+std::string SetLogFile(CliOptions& o, const std::string& v) {
+    o.logFile = v;
+    return v.empty() ? "--log 需要一个文件路径" : "";
+}
+
+std::string SetBodyBudget(CliOptions& o, const std::string& v) {
+    const std::optional<int> budget = BodyBudgetFromText(v);
+    if (!budget) return "--body-budget 须为 1 到 1048576 之间的整数（MiB）：" + v;
+    o.bodyBudgetMiB = *budget;
     return "";
 }
 
@@ -136,6 +168,11 @@ const std::vector<OptionDef>& Options() {
             {"--resume", false, SetResume},
             {"--save-progress", false, SetSaveProgress},
             {"--request-profile", false, SetRequestProfile},
+            {"--user-agent", false, SetUserAgent},
+            {"--search-interval", false, SetSearchInterval},
+            {"--cacert", false, SetCaFile},
+            {"--log", false, SetLogFile},
+            {"--body-budget", false, SetBodyBudget},
         };
         for (const EngineEntry& engine : Engines())
             list.push_back({HostOptionName(engine), false, HostSetter(engine)});
@@ -226,18 +263,32 @@ std::string UsageText() {
   --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件，文件名照原样，
                          不加扩展名；文件夹不存在、文件名太长、文件只读等保存不了的情况在运行前就拒绝
   --request-profile browser|classic
-                         搜索请求的方式：browser 按各搜索引擎现在的网址（https，默认，和窗口程序
-                         相同）；classic 按旧式网址（http，百度每页100条、谷歌每页50条）
+                         搜索请求的方式：browser（默认，和窗口程序相同）按各搜索引擎现在的网址
+                         （https）和浏览器的方式请求：HTTP/1.1 或 HTTP/2、浏览器的请求头、压缩、
+                         每个线程保持连接、本次运行内每个搜索引擎的 cookie、按搜索间隔放慢、
+                         被拦截后暂停；classic 按旧式网址（http，百度每页100条、谷歌每页50条）
+                         和旧式请求（HTTP/1.0，每页一个新连接，不放慢，不暂停）
   --baidu-host 主机      百度搜索的主机名，默认 www.baidu.com
   --google-host 主机     谷歌香港搜索的主机名，默认 www.google.com.hk
   --bing-host 主机       必应搜索的主机名，默认 cn.bing.com
   --so360-host 主机      360搜索的主机名，默认 www.so.com
   --sogou-host 主机      搜狗搜索的主机名，默认 www.sogou.com
+  --user-agent 文字      browser 方式请求时的 User-Agent，默认是 Windows 上的 Chrome
+  --search-interval 毫秒 browser 方式下同一个搜索引擎两次结果页请求之间至少间隔的毫秒数，
+                         每次随机增减25%；默认 1000，0 表示不放慢。被拦截的搜索引擎暂停30秒，
+                         连续被拦截时加倍，最多8分钟；连续5次被拦截后本次运行不再搜索它
+  --cacert 文件          除系统的证书外再信任这个文件里的CA证书（PEM），用于检查TLS的代理等
+  --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”、网址、
+                         结果或失败原因、HTTP状态、字节数、毫秒数
+  --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
+                         超出时页面被截断，不等待
   -h, --help             显示本说明
 
 每个找到的地址在标准输出上占一行：ID、地址、页面标题、来源页面，以TAB分隔，UTF-8编码；
 字段中的TAB、回车、换行变成空格，其他控制字符被去掉。
 进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录。
+运行结束时，在“共找到…”之后，每个选用的搜索引擎在标准错误上占一行：
+  <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
 代理按 http_proxy、https_proxy、no_proxy 环境变量。
 
@@ -247,6 +298,8 @@ std::string UsageText() {
      结束时给出条数、文件名和原因），或有线程未能在时限内结束
   2  参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件格式错误或被丢弃、
      结果文件无法打开、进度文件保存不了），并给出窗口程序显示的文字；读不了或写不了的文件（不存在、
-     不是普通文件、超过1GiB、只读等）给出文件名和原因
+     不是普通文件、超过1GiB、只读等）给出文件名和原因；CA证书文件读不了、请求日志文件写不了也是这样
+  3  运行结束，但没有读到任何一个结果页：全部是无结果、被拦截、无法识别或失败（例如没有网络、
+     被搜索引擎拦截）；同时有状态1的情况时退出状态为1
 )";
 }

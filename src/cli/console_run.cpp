@@ -11,6 +11,7 @@
 #include "cli/console_observer.h"
 #include "cli/console_text.h"
 #include "cli/progress_display.h"
+#include "engine/run_report.h"
 #include "io/file_chooser.h"
 #include "platform/file_system.h"
 #include "platform/interrupts.h"
@@ -63,7 +64,11 @@ CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
-    options.fetch.caFile = o.caFile;
+    options.fetch.userAgent = o.userAgent;
+    options.fetch.caFile = o.caFile.empty() ? std::string() : AbsolutePath(o.caFile);
+    options.searchIntervalMs = o.searchIntervalMs;
+    options.logFile = o.logFile.empty() ? std::string() : AbsolutePath(o.logFile);
+    options.bodyBudgetMiB = o.bodyBudgetMiB;
     return options;
 }
 
@@ -108,6 +113,7 @@ private:
     const bool m_stdoutIsTerminal = IsTerminal(kStandardOutput);
 
     size_t m_messagesSeen = 0;
+    CString m_lastPaneText;            // the last text of pane 0 printed
     std::vector<std::string> m_notes;  // what happened before Start, told once the run is on
     std::chrono::steady_clock::time_point m_started;
     int m_printed = 0;
@@ -141,6 +147,11 @@ int ConsoleRun::Run() {
         summary += "；" + ConsoleField(UnwrittenRecordsText(lost.records)) + "：" +
                    ConsoleField(lost.where);
     m_display.Message(summary);
+    // The window tells a run that read nothing in a message box; here the lines below say it.
+    (void)NewMessages();
+    const RunCounts counts = m_dlg.Counts();
+    for (int engine : m_dlg.RunEngines())
+        m_display.Message(ConsoleField(EngineCountsLine(engine, counts.Of(engine))));
     const bool saved = SaveProgress();
     if (m_workersStuck) {
         // A worker is still inside a call the abort could not reach: what was found is on
@@ -149,7 +160,8 @@ int ConsoleRun::Run() {
         EndProcessNow(kExitAfterRunFailure);
     }
     m_dlg.OnClose();
-    return saved && !m_outputFailed && lost.records == 0 ? kExitRunEnded : kExitAfterRunFailure;
+    if (!saved || m_outputFailed || lost.records > 0) return kExitAfterRunFailure;
+    return counts.ResultsRead() > 0 ? kExitRunEnded : kExitNothingRead;
 }
 
 void ConsoleRun::FillControls() {
@@ -297,8 +309,13 @@ void ConsoleRun::Print(ConsoleObserver::Batch batch) {
         if (m_stdoutIsTerminal) m_display.Show();
     }
     m_printed += static_cast<int>(batch.rows.size());
-    for (const CString& text : batch.paneTexts)
-        if (!text.IsEmpty()) m_display.Message(ConsoleField(text));
+    // The run's per-worker steps may set the same text again and again ("已停止!" as each worker
+    // that brings the count back to 0 closes the run): it is printed once.
+    for (const CString& text : batch.paneTexts) {
+        if (text.IsEmpty() || text == m_lastPaneText) continue;
+        m_lastPaneText = text;
+        m_display.Message(ConsoleField(text));
+    }
 }
 
 void ConsoleRun::ShowProgress() {

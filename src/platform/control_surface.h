@@ -66,7 +66,8 @@ public:
 
 class ControlSurface {
 public:
-    static constexpr int kPaneCount = 4;
+    // Run state and messages, workers, current job, current URL, and the run's counts.
+    static constexpr int kPaneCount = 5;
     // A pane keeps at most this many bytes of its text, cut at a character boundary: a search
     // query or a link can be megabytes long, and a pane shows a line.
     static constexpr size_t kMaxPaneBytes = 1024;
@@ -98,6 +99,11 @@ public:
 
     CString GetPane(int pane) const;
     void SetPane(int pane, const CString& text);
+    // A longer text a window shows when the pointer rests on the pane. Setting it gives no notice
+    // of its own: it is set before the pane's text, whose notice the window answers by reading
+    // both.
+    CString GetPaneTip(int pane) const;
+    void SetPaneTip(int pane, const CString& tip);
 
     // The results list.
     int RowCount() const;
@@ -137,6 +143,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<int, Control> m_controls;
     std::array<CString, kPaneCount> m_panes;
+    std::array<CString, kPaneCount> m_paneTips;
     std::vector<ResultRow> m_rows;
     uint64_t m_rowGeneration = 0;
     int m_selectedRow = -1;

@@ -1,6 +1,7 @@
 #include "shell/network_settings.h"
 
 #include "engine/url_parts.h"
+#include "shell/request_settings.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
 
@@ -37,6 +38,12 @@ bool IsProxySetting(std::string_view proxy) {
 }
 
 std::optional<CString> NetworkSettingsProblem(const NetworkSettings& settings) {
+    if (!IsUserAgentSetting(settings.userAgent))
+        return Gbk("浏览器标识只能含可打印的英文字符，最长255个。");
+    if (settings.searchIntervalMs < 0 || settings.searchIntervalMs > kMaxSearchIntervalMs)
+        return Gbk("搜索间隔须在0到") + FormatText("%d", kMaxSearchIntervalMs) + Gbk("毫秒之间。");
+    if (settings.bodyBudgetMiB < 1 || settings.bodyBudgetMiB > kMaxBodyBudgetMiB)
+        return Gbk("网页内存上限须在1到") + FormatText("%d", kMaxBodyBudgetMiB) + Gbk("MiB之间。");
     if (!IsProxySetting(settings.proxy.view()))
         return Gbk("代理服务器地址无效：") + settings.proxy +
                Gbk("\r\n请填写“主机:端口”，例如 127.0.0.1:8080 或 http://proxy.example.com:3128；"

@@ -3,13 +3,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "engine/body_budget.h"
 #include "engine/engine_table.h"
+#include "engine/job_scheduler.h"
 #include "text/cstring.h"
 
 struct NetworkSettings {
     RequestProfile requestProfile = kDefaultRequestProfile;
+    std::string userAgent;  // of browser-profile requests; empty: kDefaultUserAgent
+    int searchIntervalMs = kDefaultSearchIntervalMs;
+    std::string caFile;   // extra certificates (file system's encoding); empty: none
+    std::string logFile;  // the request log (file system's encoding); empty: none
+    int bodyBudgetMiB = kDefaultBodyBudgetMiB;
     // The proxy every request goes through; empty for the environment's http_proxy and
     // https_proxy (a desktop's own proxy settings reach a program on Linux only that way).
     CString proxy;
@@ -22,5 +30,6 @@ struct NetworkSettings {
 // (IsHostAndPort) and an optional "/".
 bool IsProxySetting(std::string_view proxy);
 
-// Why the settings cannot be taken, in the words of the dialog; nothing when they can.
+// Why the settings cannot be taken, in the words of the dialog; nothing when they can. The files
+// are looked at when a run opens them.
 std::optional<CString> NetworkSettingsProblem(const NetworkSettings& settings);

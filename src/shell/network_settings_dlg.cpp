@@ -6,6 +6,11 @@ NetworkSettings CCollectDlg::CurrentNetworkSettings() const {
     if (m_networkChange) return *m_networkChange;
     NetworkSettings settings;
     settings.requestProfile = m_options.requestProfile;
+    settings.userAgent = m_options.fetch.userAgent;
+    settings.searchIntervalMs = m_options.searchIntervalMs;
+    settings.caFile = m_options.fetch.caFile;
+    settings.logFile = m_options.logFile;
+    settings.bodyBudgetMiB = m_options.bodyBudgetMiB;
     settings.proxy = CString(m_options.fetch.proxy);
     return settings;
 }
@@ -15,14 +20,20 @@ bool CCollectDlg::ChangeNetworkSettings(const NetworkSettings& settings) {
         m_surface.ShowMessage(*problem);
         return false;
     }
-    // Workers read the options without a lock while a run goes on: the change waits for Start.
+    // A run goes on with the options it started with: the change waits for the next Start.
     m_networkChange = settings;
     return true;
 }
 
 void CCollectDlg::ApplyNetworkChange() {
     if (!m_networkChange) return;
-    m_options.requestProfile = m_networkChange->requestProfile;
-    m_options.fetch.proxy = m_networkChange->proxy.str();
+    const NetworkSettings& change = *m_networkChange;
+    m_options.requestProfile = change.requestProfile;
+    m_options.fetch.userAgent = change.userAgent;
+    m_options.searchIntervalMs = change.searchIntervalMs;
+    m_options.fetch.caFile = change.caFile;
+    m_options.logFile = change.logFile;
+    m_options.bodyBudgetMiB = change.bodyBudgetMiB;
+    m_options.fetch.proxy = change.proxy.str();
     m_networkChange.reset();
 }

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
+#include "engine/fetch_page.h"
 #include "gui/message_box.h"
 #include "gui/network_dialog.h"
 #include "gui_fixture.h"
@@ -14,6 +16,12 @@ namespace {
 
 class NetworkDialogTest : public WindowTest {
 protected:
+    // What a first start without a settings file has.
+    static NetworkSettings FirstStart() {
+        NetworkSettings settings;
+        settings.userAgent = kDefaultUserAgent;
+        return settings;
+    }
     void TearDown() override {
         gui::NetworkDialog::SetAnswerForTesting({});
         WindowTest::TearDown();
@@ -26,14 +34,31 @@ protected:
 TEST_F(NetworkDialogTest, FieldsShowAndGiveBackTheSettings) {
     NetworkSettings settings;
     settings.requestProfile = RequestProfile::kClassic;
+    settings.userAgent = "Agent/1.0";
+    settings.searchIntervalMs = 2500;
+    settings.caFile = "/etc/证书/extra.pem";
+    settings.logFile = "/tmp/requests.log";
+    settings.bodyBudgetMiB = 64;
     settings.proxy = "http://p.example.com:3128";
     gui::NetworkDialog dialog(settings);
     EXPECT_EQ(dialog.ProxyField()->text(), QStringLiteral("http://p.example.com:3128"));
+    EXPECT_EQ(dialog.CaFileField()->text(), QStringLiteral("/etc/证书/extra.pem"));
     EXPECT_EQ(dialog.Settings(), settings);
+
     dialog.ProfileField()->setCurrentIndex(0);
+    dialog.AgentField()->clear();
+    dialog.IntervalField()->setValue(0);
+    dialog.CaFileField()->clear();
     dialog.ProxyField()->setText(QStringLiteral("  127.0.0.1:8080 "));
-    EXPECT_EQ(dialog.Settings().requestProfile, RequestProfile::kBrowser);
-    EXPECT_EQ(dialog.Settings().proxy, "127.0.0.1:8080") << "spaces around are no part of it";
+    const NetworkSettings changed = dialog.Settings();
+    EXPECT_EQ(changed.requestProfile, RequestProfile::kBrowser);
+    EXPECT_EQ(changed.userAgent, kDefaultUserAgent) << "an empty agent is the default one";
+    EXPECT_EQ(changed.searchIntervalMs, 0);
+    EXPECT_EQ(changed.caFile, "");
+    EXPECT_EQ(changed.proxy, "127.0.0.1:8080") << "spaces around are no part of it";
+    // The number fields hold only what the settings allow.
+    dialog.BudgetField()->setValue(0);
+    EXPECT_EQ(dialog.Settings().bodyBudgetMiB, 1);
 }
 
 TEST_F(NetworkDialogTest, AChangeWaitsForTheNextStartAndIsSavedOnClose) {
@@ -46,7 +71,7 @@ TEST_F(NetworkDialogTest, AChangeWaitsForTheNextStartAndIsSavedOnClose) {
     });
     ClickTheButton();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], NetworkSettings()) << "the settings of a first start";
+    EXPECT_EQ(shown[0], FirstStart());
     EXPECT_EQ(dlg->CurrentNetworkSettings().proxy, "127.0.0.1:3128");
     EXPECT_EQ(dlg->m_options.fetch.proxy, "") << "the run's options wait for Start";
     window->close();
@@ -70,7 +95,7 @@ TEST_F(NetworkDialogTest, ARefusedValueIsExplainedAndComesBackToBeMended) {
     const QStringList messages = gui::MessageBox::TakeAnsweredTexts();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("代理服务器地址无效：ftp://p:21")));
-    EXPECT_EQ(dlg->CurrentNetworkSettings(), NetworkSettings()) << "cancelled: nothing changed";
+    EXPECT_EQ(dlg->CurrentNetworkSettings(), FirstStart()) << "cancelled: nothing changed";
 }
 
 }  // namespace

@@ -54,24 +54,62 @@ TEST_F(NetworkChangeTest, AProxyLibcurlWouldRefuseIsRefusedWithAMessage) {
         << "nothing changed";
 }
 
+TEST_F(NetworkChangeTest, EveryValueIsHeldToItsRule) {
+    const NetworkSettings good = dlg.CurrentNetworkSettings();
+    const struct {
+        const char* name;
+        void (*spoil)(NetworkSettings&);
+        const char* message;  // how the message box begins
+    } cases[] = {
+        {"agent_with_a_line_break", [](NetworkSettings& s) { s.userAgent = "A\r\nX-Evil: 1"; },
+         "浏览器标识只能含可打印的英文字符"},
+        {"agent_too_long", [](NetworkSettings& s) { s.userAgent = std::string(256, 'a'); },
+         "浏览器标识只能含可打印的英文字符"},
+        {"negative_interval", [](NetworkSettings& s) { s.searchIntervalMs = -1; },
+         "搜索间隔须在0到3600000毫秒之间"},
+        {"interval_over_an_hour", [](NetworkSettings& s) { s.searchIntervalMs = 3600001; },
+         "搜索间隔须在0到3600000毫秒之间"},
+        {"no_budget", [](NetworkSettings& s) { s.bodyBudgetMiB = 0; }, "网页内存上限须在1到"},
+        {"bad_proxy", [](NetworkSettings& s) { s.proxy = "http://"; }, "代理服务器地址无效"},
+    };
+    for (const auto& c : cases) {
+        NetworkSettings spoilt = good;
+        c.spoil(spoilt);
+        EXPECT_FALSE(dlg.ChangeNetworkSettings(spoilt)) << c.name;
+        ASSERT_FALSE(headless.host.Messages().empty()) << c.name;
+        EXPECT_EQ(headless.host.Messages().back().Find(Gbk(c.message)), 0) << c.name;
+        EXPECT_EQ(dlg.CurrentNetworkSettings(), good) << c.name;
+    }
+}
+
 // A change shows in the dialog at once, reaches the run's options only at the next Start, and is
 // what closing saves.
 TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
     TempFolder tmp;
     CCollectDlg saved(WithSettingsFile(tmp.File("Setting.ini")));
-    const NetworkSettings change = Settings(RequestProfile::kClassic, "127.0.0.1:9");
+    NetworkSettings change = Settings(RequestProfile::kClassic, "127.0.0.1:9");
+    change.userAgent = "Agent/2";
+    change.searchIntervalMs = 0;
+    change.logFile = "/tmp/请求.log";
     ASSERT_TRUE(saved.ChangeNetworkSettings(change));
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
     EXPECT_EQ(saved.m_options.requestProfile, kDefaultRequestProfile);
     EXPECT_EQ(saved.m_options.fetch.proxy, "");
     PersistSettings(saved, true);
     const std::string ini = tmp.Read("Setting.ini");
-    EXPECT_NE(ini.find("RequestProfile=classic\r\nProxy=127.0.0.1:9\r\n"), std::string::npos)
+    EXPECT_NE(ini.find("RequestProfile=classic\r\nUserAgent=Agent/2\r\nSearchIntervalMs=0\r\n"
+                       "CaFile=\r\nLogFile=" +
+                       Gbk("/tmp/请求.log").str() + "\r\n"),
+              std::string::npos)
         << ini;
+    EXPECT_NE(ini.find("BodyBudgetMiB=1024\r\nProxy=127.0.0.1:9\r\n"), std::string::npos) << ini;
 
     saved.ApplyNetworkChange();  // Start's step
     EXPECT_EQ(saved.m_options.requestProfile, RequestProfile::kClassic);
     EXPECT_EQ(saved.m_options.fetch.proxy, "127.0.0.1:9");
+    EXPECT_EQ(saved.m_options.fetch.userAgent, "Agent/2");
+    EXPECT_EQ(saved.m_options.searchIntervalMs, 0);
+    EXPECT_EQ(saved.m_options.logFile, "/tmp/请求.log");
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
 }
 

@@ -1,4 +1,5 @@
 // Start, Stop and the worker threads of a run.
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +20,7 @@ struct SearchJob {
     int engine = kEngineNone;
     int page = 0;
     RequestProfile profile = kDefaultRequestProfile;
+    std::shared_ptr<const FindOrigin> origin;  // shared by the finds of its results page
 };
 
 CString WorkerCountText(int count) {
@@ -36,6 +38,8 @@ SearchJob TakeNextJob(CCollectDlg& dlg) {
     job.engine = dlg.m_engines[dlg.m_engineIndex];
     job.page = dlg.m_pageIndex;
     job.profile = dlg.m_options.requestProfile;
+    if (!job.url.IsEmpty())
+        job.origin = std::make_shared<const FindOrigin>(dlg.CurrentFindOrigin());
     return job;
 }
 
@@ -62,11 +66,15 @@ ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job,
 
 // Fetches and harvests the result links of one results page, one after another, until the list
 // ends or Stop is pressed.
-void HarvestLinks(CCollectDlg& dlg, const std::vector<std::string>& links) {
+void HarvestLinks(CCollectDlg& dlg, const SearchJob& job, const std::vector<std::string>& links) {
+    if (links.empty()) return;
+    FindOrigin linked = *job.origin;
+    linked.linkedPage = true;
+    const auto origin = std::make_shared<const FindOrigin>(std::move(linked));
     for (size_t i = 0; i < links.size() && !dlg.m_stopRequested; ++i) {
         const CString link(links[i]);
         dlg.SetStatusText(3, link);
-        dlg.ExtractMails(Fetch(dlg, link), link);
+        dlg.ExtractMails(Fetch(dlg, link), link, origin);
     }
 }
 
@@ -79,9 +87,9 @@ void RunJobs(CCollectDlg& dlg, bool resultPagesOnly) {
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");
         fetched.text.Replace("</em>", "");
-        const int found = dlg.ExtractMails(fetched.text, job.url);
+        const int found = dlg.ExtractMails(fetched.text, job.url, job.origin);
         const ResultsPageReading reading = ReadResults(dlg, job, fetched, found);
-        if (!resultPagesOnly) HarvestLinks(dlg, reading.links);
+        if (!resultPagesOnly) HarvestLinks(dlg, job, reading.links);
         if (dlg.m_stopRequested) return;
     }
 }
@@ -179,6 +187,7 @@ StartOutcome CCollectDlg::StartRun() {
         m_listResetTold = false;
     }
     m_abortTransfers = false;
+    ResetResultsPageTally();
     m_startTime = CTime::GetCurrentTime();
     m_surface.SetTimerRunning(true);
     SetStatusText(0, Gbk("运行中..."));

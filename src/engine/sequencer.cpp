@@ -61,3 +61,11 @@ CString CCollectDlg::NextSearchUrl() {
     SetStatusText(3, url);
     return url;
 }
+
+FindOrigin CCollectDlg::CurrentFindOrigin() const {
+    FindOrigin origin;
+    origin.engine = m_engines[m_engineIndex];
+    origin.keyword = EntryOrEmpty(m_keywords, m_keywordIndex);
+    if (m_additionIndex >= 0) origin.addition = EntryOrEmpty(m_additionWords, m_additionIndex);
+    return origin;
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,8 +29,17 @@ inline constexpr uint32_t BS_AUTOCHECKBOX = 0x3;
 inline constexpr uint32_t BS_GROUPBOX = 0x7;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 
+// The job a find was made in, shared by every find of one page.
+struct FindOrigin {
+    int engine = 0;  // EngineKind
+    CString keyword;
+    std::optional<CString> addition;  // nothing: the keyword was searched alone
+    bool linkedPage = false;          // a page a result links to, not the results page itself
+};
+
 struct ResultRow {
-    std::array<CString, 4> cells;  // ID, address, page title, source page
+    std::array<CString, 4> cells;              // ID, address, page title, source page
+    std::shared_ptr<const FindOrigin> origin;  // null for a row not made by a worker
 };
 
 // Where a reader of the rows stands: the rows it has taken since the list was last emptied.

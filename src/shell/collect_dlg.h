@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/engine_table.h"
+#include "engine/page_tally.h"
 #include "io/file_outcomes.h"
+#include "io/keyword_shard.h"
 #include "io/run_output.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
@@ -70,6 +72,9 @@ public:
 
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
+    // The keyword and additional keyword of the URL NextSearchUrl just returned, with its engine;
+    // the caller holds m_csCursor.
+    FindOrigin CurrentFindOrigin() const;
     CString EngineName(int kind) const;
     // The engines whose check boxes are ticked, in kind order (engine_controls.cpp).
     std::vector<int> TickedEngines() const;
@@ -79,9 +84,13 @@ public:
     void OnResultsPageRead(int engine, const ResultsPage& page, const ResultsPageReading& reading);
     // The last reading handed in for an engine kind; nothing before the first one.
     std::optional<PageVerdictNote> LastVerdict(int engine) const;
+    // The results pages of an engine handed in since the last Start.
+    ResultsPageTally ResultsPagesOf(int engine) const;
+    void ResetResultsPageTally();
 
     // ---- harvesting ----------------------------------------------------------------------------
-    int ExtractMails(const CString& page, const CString& sourceUrl);
+    int ExtractMails(const CString& page, const CString& sourceUrl,
+                     const std::shared_ptr<const FindOrigin>& origin = nullptr);
 
     // ---- keyword sources -----------------------------------------------------------------------
     // Each file handler is the ask step (a file chooser; nothing happens on cancel) followed by
@@ -95,7 +104,8 @@ public:
     const FileReadFailure& LastReadFailure() const { return m_readFailure; }
 
     // ---- results list --------------------------------------------------------------------------
-    void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
+    void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl,
+                      std::shared_ptr<const FindOrigin> origin = nullptr);
     // The records of the current or last run that the output file did not take, and where.
     OutputLoss LostOutput();
     void OnResultDblClk(int* result);
@@ -105,7 +115,8 @@ public:
     void OnSaveProgress();
     SaveProgressOutcome SaveProgressTo(const CString& path);
     void OnLoadProgress();
-    RestoreOutcome RestoreProgressFrom(const CString& path);
+    RestoreOutcome RestoreProgressFrom(const CString& path,
+                                       ShardAdoption adoption = ShardAdoption::Keep);
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
@@ -132,7 +143,7 @@ public:
 
 private:
     void RegisterControls();
-    RestoreOutcome ReadProgressFile(const CString& path);
+    RestoreOutcome ReadProgressFile(const CString& path, ShardAdoption adoption);
 
 public:
     // The surface comes first: the list and status-bar handles below refer to it.
@@ -180,8 +191,13 @@ public:
     // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
     mutable std::mutex m_verdictsMutex;
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
+    ResultsPageTally m_resultsPageTally[kEngineCount + 1];
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
+    // The share of the keyword file this dialog searches: the whole list but in a sharded console
+    // run. Imports and restores keep only its keywords, and the progress file names it and holds
+    // the index in the whole list. Set before the first import, on the user-interface thread.
+    KeywordShard m_shard;
     // The list has been emptied at its row limit in this run, so the user has been told where the
     // finds went; m_csList.
     bool m_listResetTold = false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need. Safe to run again:
-# nothing is installed when everything is already there.
-#   --cli   only what the console build (preset `cli`: the core and velmora-cli, no Qt) and its
-#           tests need, for a server
+# Installs every Debian package the build, the program and the tests need, and any package named
+# as an argument. Safe to run again: nothing is installed when everything is already there.
+#   --cli   (first) only what the console build (preset `cli`: the core and velmora-cli, no Qt)
+#           and its tests need, for a server
 set -euo pipefail
 
 # The core, velmora-cli and their tests, the manual page, and the checks of the recipes for
@@ -18,20 +18,18 @@ cli_packages=(
 full_packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-translations-l10n
-    libbenchmark-dev
+    libbenchmark-dev libxml2-dev
     xvfb xauth x11-utils imagemagick fonts-noto-cjk
     ripgrep hyperfine curl
 )
 
 packages=("${cli_packages[@]}")
-case "${1:-}" in
-    --cli) ;;
-    "") packages+=("${full_packages[@]}") ;;
-    *)
-        echo "usage: $0 [--cli]" >&2
-        exit 2
-        ;;
-esac
+if [ "${1:-}" = --cli ]; then
+    shift
+else
+    packages+=("${full_packages[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

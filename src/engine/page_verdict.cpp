@@ -28,7 +28,8 @@ PageJudgement JudgePage(const PageEvidence& evidence) {
     if (!evidence.resultsMarkup && !evidence.blockMarker.empty())
         return Judged(PageVerdict::kBlocked, std::string(evidence.blockMarker));
     if (evidence.links > 0)
-        return Judged(PageVerdict::kResults, std::to_string(evidence.links) + " links");
+        return Judged(PageVerdict::kResults,
+                      evidence.links == 1 ? "1 link" : std::to_string(evidence.links) + " links");
     if (evidence.resultsMarkup) return Judged(PageVerdict::kResults, "engine links only");
     if (evidence.scriptShell && evidence.noResultsMarker.empty())
         return Judged(PageVerdict::kBlocked, "javascript shell");

@@ -22,16 +22,20 @@ public:
     HtmlElement Root() const { return m_document.Root(); }
     const HtmlDocument& Document() const { return m_document; }
 
-    // The address a link written on this page names (see ResolveLink), or nothing.
+    // The address a link written on this page names (see ResolveLink), or nothing; nothing also
+    // for the page itself (an empty link, a fragment), which is no result.
     std::optional<std::string> Resolve(std::string_view link) const;
     // The same for an address taken out of another one, whose query is always UTF-8.
     std::optional<std::string> ResolveUnwrapped(std::string_view url) const;
 
 private:
+    std::optional<std::string> NotSelf(std::optional<std::string> url) const;
+
     const ResultsPage& m_page;
     PageEncoding m_encoding;
     std::string m_markup;
     HtmlDocument m_document;
+    std::string m_self;  // the page's own address
 };
 
 // Links in page order, each once.

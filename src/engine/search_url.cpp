@@ -1,7 +1,6 @@
 #include "engine/search_url.h"
 
 #include "engine/engine_table.h"
-#include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
 CString PercentEncode(const CString& text, bool toUtf8) {
@@ -16,9 +15,4 @@ CString PercentEncode(const CString& text, bool toUtf8) {
         out += kHex[b & 0xF];
     }
     return CString(std::move(out));
-}
-
-CString CCollectDlg::EngineName(int kind) const {
-    const EngineEntry* engine = FindEngine(kind);
-    return Gbk(engine ? engine->displayName : "未知搜索");
 }

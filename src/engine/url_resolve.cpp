@@ -163,7 +163,7 @@ uint32_t CodePoint(std::string_view utf8) {
 }
 
 // A UTF-8 query in GBK, as a browser encodes a form on a GBK page: a character GBK lacks becomes
-// the character reference "&#N;"; malformed bytes stay as they are.
+// the character reference "&#N;", escaped; malformed bytes stay as they are.
 std::string QueryInGbk(std::string_view utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
@@ -176,7 +176,7 @@ std::string QueryInGbk(std::string_view utf8) {
         } else if (GbkExact(ch, &gbk)) {
             out += gbk.str();
         } else {
-            out += "&#" + std::to_string(CodePoint(ch)) + ";";
+            out += "%26%23" + std::to_string(CodePoint(ch)) + "%3B";
         }
         i += n;
     }

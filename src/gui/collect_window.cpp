@@ -38,12 +38,14 @@ CollectWindow::CollectWindow(CCollectDlg& dlg, QtModalHost& host, QWidget* paren
     setWindowIcon(AppIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    m_built = BuildDialog(*this, dialogTemplate);
+    auto* page = new QWidget;
+    page->setFont(font());
+    m_built = BuildDialog(*page, dialogTemplate);
     // The status bar's 20 pixels are added below the controls.
     m_status = new StatusPanes(this);
 
     BuildResultsList();
-    m_layout = std::make_unique<WindowLayout>(m_built, m_view, m_status);
+    m_layout = new WindowLayout(*this, page, m_built, m_view, m_status);
     resize(m_layout->LayoutSize());
     m_layout->Apply(size());
     host.SetParentWindow(this);
@@ -78,6 +80,7 @@ void CollectWindow::BuildResultsList() {
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CollectWindow::OnResultsSelectionChanged);
     connect(m_view, &ResultsView::DoubleClicked, this, &CollectWindow::OnResultsDoubleClicked);
+    connect(m_view, &ResultsView::OpenRequested, this, &CollectWindow::OnResultsDoubleClicked);
 }
 
 void CollectWindow::BindSurface() {
@@ -123,10 +126,7 @@ void CollectWindow::OnResultsDoubleClicked() {
 }
 
 QSize CollectWindow::MinimumClientSize(const QScreen* screen) const {
-    const int height =
-        MinimumClientHeight(m_layout->LayoutSize().height(), m_layout->CompactHeight(),
-                            AvailableArea(screen), FrameMarginsOf(*this));
-    return QSize(m_layout->LayoutSize().width(), height);
+    return m_layout->MinimumClientSize(AvailableArea(screen), FrameMarginsOf(*this));
 }
 
 void CollectWindow::PlaceOnScreen(std::optional<QRect> wanted) {

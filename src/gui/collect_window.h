@@ -35,6 +35,7 @@ public:
     StatusPanes* StatusBar() const { return m_status; }
     const QTimer& ElapsedTimer() const { return m_elapsedTimer; }
     const BuiltDialog& Built() const { return m_built; }
+    WindowLayout* Layout() const { return m_layout; }
 
     // Takes the rows the surface holds beyond those shown, as one batch.
     void SyncRows();
@@ -49,8 +50,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The smallest client size on a screen: the template's layout where it fits, else with a
-    // shorter list.
+    // The smallest client size on a screen: the template's layout where it fits, else what fits.
     QSize MinimumClientSize(const QScreen* screen) const;
     // Takes the remembered place (or the middle of the primary screen) within the free area.
     void PlaceOnScreen(std::optional<QRect> wanted);
@@ -72,7 +72,7 @@ private:
     StatusPanes* m_status = nullptr;
     ControlBinding* m_binding = nullptr;
     SurfaceBridge* m_bridge = nullptr;
-    std::unique_ptr<WindowLayout> m_layout;
+    WindowLayout* m_layout = nullptr;
     QTimer m_elapsedTimer;
     bool m_closed = false;
     bool m_fitted = false;  // fitted once shown, when the frame is known

@@ -1,5 +1,5 @@
 // A frame in the highlight colour around a widget while it has the focus, for the widgets whose
-// style shows no focus of its own (the multi-line edit and the results list).
+// style shows no focus of its own (the multi-line edit).
 #pragma once
 
 class QWidget;

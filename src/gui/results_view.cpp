@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QToolTip>
 
-#include "gui/focus_frame.h"
 #include "gui/results_model.h"
 #include "gui/shown_text.h"
 
@@ -37,7 +36,6 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ShowFocusFrame(*this);
 
     // The selection keeps its colour when the list loses the focus.
     QPalette pal = palette();

@@ -61,12 +61,6 @@ QMargins FrameMarginsOf(const QWidget& window) {
     return kUsualFrame;
 }
 
-int MinimumClientHeight(int layoutHeight, int compact, const QRect& available,
-                        const QMargins& frame) {
-    const int room = available.height() - frame.top() - frame.bottom();
-    return Within(room, compact, layoutHeight);
-}
-
 QRect PlaceClient(const std::optional<QRect>& wanted, const QSize& size, const QSize& minimum,
                   const QRect& available, const QMargins& frame) {
     const QRect room = available.marginsRemoved(frame);

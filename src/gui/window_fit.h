@@ -30,11 +30,6 @@ void SetReservedBottomForTesting(int pixels);
 // title bar and borders as desktops draw them.
 QMargins FrameMarginsOf(const QWidget& window);
 
-// The smallest client height the window allows on a screen whose free area is `available`:
-// the full layout when it fits, else as much of it as fits, but never less than `compact`.
-int MinimumClientHeight(int layoutHeight, int compact, const QRect& available,
-                        const QMargins& frame);
-
 // The client rectangle the window takes: `wanted` (or, without one, `size` centred), no smaller
 // than `minimum`, and moved and shrunk so that the window with its frame lies inside `available`
 // wherever the minimum allows.

@@ -1,36 +1,61 @@
-// The parts of the window that follow its size. The results list and the frame around it take
-// whatever room the window gains or loses, the status bar stays at the bottom across the whole
-// width, and every other control keeps the place the template gives it.
+// How the window's parts follow its size.
+//
+// The dialog's controls lie on a page inside a scroll area, with the status bar below it across
+// the whole width. The page takes the area's size: the results list and the frame around it take
+// whatever room is gained or lost, and every other control keeps the place the template gives it.
+// The list shrinks down to kCompactRows rows; on a screen too small even for that, the page
+// scrolls instead (and scrolls to whatever control takes the focus), while the status bar stays
+// in view.
 #pragma once
 
+#include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <QSize>
 
 #include "gui/dialog_builder.h"
 
+class QScrollArea;
 class QTreeView;
 
 namespace gui {
 
 class StatusPanes;
 
-class WindowLayout {
+class WindowLayout : public QObject {
+    Q_OBJECT
+
 public:
-    // The list shows at least this many rows however small the screen.
     static constexpr int kCompactRows = 5;
 
-    WindowLayout(const BuiltDialog& built, QTreeView* list, StatusPanes* status);
+    // `page` holds the controls `built` describes and becomes the scroll area's; the area and
+    // `status` are children of `window`.
+    WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built, QTreeView* list,
+                 StatusPanes* status);
 
-    // The client size of the template's own layout, status bar included: the window's smallest
-    // size wherever it fits on the screen.
+    // The client size of the template's own layout, status bar included.
     QSize LayoutSize() const { return m_layoutSize; }
-    // The smallest client height at which the list still shows kCompactRows rows.
+    // The client height at which the list shows just kCompactRows rows.
     int CompactHeight() const;
+    // The smallest client size the window allows where the free area is `available` and the
+    // frame `frame`: the template's layout where it fits, else as much of it as fits, with room
+    // for a scroll bar when even the compact page does not fit.
+    QSize MinimumClientSize(const QRect& available, const QMargins& frame) const;
 
-    // Places the list, its frame and the status bar for a client area of this size.
+    // Places the scroll area and the status bar in a client area of this size.
     void Apply(const QSize& client) const;
 
+    QScrollArea* ScrollArea() const { return m_scroll; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void PlaceList(const QSize& page) const;
+    void ShowFocused(QWidget* focused) const;
+
+    QWidget* m_page;
+    QScrollArea* m_scroll;
     QTreeView* m_list;
     QWidget* m_frame = nullptr;  // the group box around the list, if the template has one
     StatusPanes* m_status;

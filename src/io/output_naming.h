@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/control_surface.h"
 #include "text/cstring.h"
 
 // A keyword made safe to stand in a file name: each single-byte "/", "\" and control character
@@ -25,4 +24,4 @@ CString DefaultOutputFolder(const CString& appDir, const std::string& homeFolder
 
 // The output field's tip: the file a run writes to, or, before a run that has one, what Start
 // does with the placeholder.
-void SetOutputPathTip(ControlSurface& surface, const CString& runPath);
+CString OutputPathTip(const CString& runPath);

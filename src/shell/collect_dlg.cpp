@@ -50,7 +50,7 @@ bool CCollectDlg::OnInitDialog() {
     SetDlgItemText(IDC_EDIT_OUTPUTPATH, DefaultOutputFolder(m_appDir, HomeFolder()) +
                                             "#firstkeyword#_" +
                                             CTime::GetCurrentTime().Format("%Y-%m-%d.txt"));
-    SetOutputPathTip(m_surface, CString());
+    m_surface.SetTip(IDC_EDIT_OUTPUTPATH, OutputPathTip(CString()));
     CreateStatusBar();
     if (m_options.useSettingsFile) PersistSettings(*this, false);
     OnSaveToFileClicked();

@@ -1,5 +1,27 @@
 // The main dialog: it owns every piece of state of the program for the life of the program, and
 // every worker thread works on it.
+//
+// Its members are defined beside the parts they belong to, in the dialog files: the files whose
+// names end in "_dlg.cpp". The layer rule: in text/, platform/, engine/ and io/ only the dialog
+// files include anything of shell/ (this header alone) and nothing includes gui/ or cli/; every
+// other file there holds logic that tests and fuzzers call without a dialog. tests/layer_rule.sh
+// checks the rule and this list of which dialog file defines which member (inline members are
+// defined below):
+//   shell/collect_dlg.cpp: CCollectDlg, ~CCollectDlg, RegisterControls, OnInitDialog, OnTimer,
+//     OnSaveToFileClicked, OnClose
+//   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
+//   shell/engine_controls_dlg.cpp: TickedEngines
+//   engine/run_control_dlg.cpp: OnStart, StartRun, OnStop, WorkerMain, ShutdownWorkers
+//   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName, CurrentFindOrigin
+//   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict, ResultsPagesOf,
+//     ResetResultsPageTally
+//   engine/harvest_dlg.cpp: ExtractMails
+//   io/keyword_import_dlg.cpp: ChooseKeywordFile, OnImportKeywords, ImportKeywordsFrom
+//   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk, LostOutput
+//   io/progress_file_dlg.cpp: ChooseProgressFile, OnSaveProgress, SaveProgressTo,
+//     OnLoadProgress, RestoreProgressFrom, ReadProgressFile
+//   io/output_naming_dlg.cpp: UpdateOutputExtension, ChooseOutputFile, OnBrowseOutputPath,
+//     PrepareRunOutput
 #pragma once
 
 #include <atomic>
@@ -76,11 +98,11 @@ public:
     // the caller holds m_csCursor.
     FindOrigin CurrentFindOrigin() const;
     CString EngineName(int kind) const;
-    // The engines whose check boxes are ticked, in kind order (engine_controls.cpp).
+    // The engines whose check boxes are ticked, in kind order.
     std::vector<int> TickedEngines() const;
 
     // ---- results-page verdicts -----------------------------------------------------------------
-    // Every results page a worker has read ends here, on that worker's thread (page_verdicts.cpp).
+    // Every results page a worker has read ends here, on that worker's thread.
     void OnResultsPageRead(int engine, const ResultsPage& page, const ResultsPageReading& reading);
     // The last reading handed in for an engine kind; nothing before the first one.
     std::optional<PageVerdictNote> LastVerdict(int engine) const;

@@ -1,6 +1,7 @@
 #include "shell/engine_controls.h"
 
-#include "shell/collect_dlg.h"
+#include "engine/engine_table.h"
+#include "shell/resource.h"
 
 namespace {
 
@@ -24,11 +25,4 @@ const EngineControl* FindEngineControl(int kind) {
     for (const EngineControl& control : kEngineControls)
         if (control.kind == kind) return &control;
     return nullptr;
-}
-
-std::vector<int> CCollectDlg::TickedEngines() const {
-    std::vector<int> kinds;
-    for (const EngineControl& control : kEngineControls)
-        if (IsDlgButtonChecked(control.checkBoxId) == 1) kinds.push_back(control.kind);
-    return kinds;
 }

@@ -105,9 +105,9 @@ double MedianMs(const std::function<void()>& parse, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         parse();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -129,8 +129,8 @@ std::string Difference(const Shape& gumbo, const Shape& xml) {
             return "link " + std::to_string(i + 1) + ": gumbo \"" + gumbo.links[i] +
                    "\", libxml2 \"" + xml.links[i] + "\"";
     return "links " + std::to_string(gumbo.links.size()) + " / " +
-           std::to_string(xml.links.size()) + ", scripts " + std::to_string(gumbo.scripts) +
-           " / " + std::to_string(xml.scripts);
+           std::to_string(xml.links.size()) + ", scripts " + std::to_string(gumbo.scripts) + " / " +
+           std::to_string(xml.scripts);
 }
 
 // Markup a browser reads one way; each line shows what each parser made of it.
@@ -150,7 +150,8 @@ const char* const kSnippets[][2] = {
     {"markup in style", R"(<style>a::after{content:'<a href="s.html">'}</style><a href="r">t</a>)"},
     {"duplicate attribute", R"(<a href="first.html" href="second.html">t</a>)"},
     {"entity without semicolon", R"(<a href="/s?a=1&ampb=2&copy&nbsp">t</a>)"},
-    {"link after heading closed by link", R"(<h3><a href="a.html">t</h3></a><a href="b.html">u</a>)"},
+    {"link after heading closed by link",
+     R"(<h3><a href="a.html">t</h3></a><a href="b.html">u</a>)"},
 };
 
 }  // namespace
@@ -182,8 +183,9 @@ int main(int argc, char** argv) {
         std::printf("snippet %-30s %s\n", snippet[0],
                     Difference(GumboShape(snippet[1]), XmlShape(snippet[1])).c_str());
     const double mib = bytes / (1024.0 * 1024.0);
-    std::printf("all pages, %.2f MiB: gumbo %.1f ms per MiB, libxml2 %.1f ms per MiB, "
-                "gumbo/libxml2 %.2f\n",
-                mib, gumboMs / mib, xmlMs / mib, gumboMs / xmlMs);
+    std::printf(
+        "all pages, %.2f MiB: gumbo %.1f ms per MiB, libxml2 %.1f ms per MiB, "
+        "gumbo/libxml2 %.2f\n",
+        mib, gumboMs / mib, xmlMs / mib, gumboMs / xmlMs);
     return 0;
 }

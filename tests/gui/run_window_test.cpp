@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <optional>
 #include <set>
 
@@ -120,6 +121,23 @@ TEST_F(RunWindowThreadTest, ImportAndRunShowEveryFindInTheListAndThePanes) {
     }
     EXPECT_EQ(ids.size(), 16u);
     EXPECT_EQ(engine.RequestCount(), 16u);
+}
+
+// The field keeps the placeholder; its tooltip names the file the run writes to.
+TEST_F(RunWindowThreadTest, TheOutputFieldsTooltipNamesTheRunsFile) {
+    OpenShown();
+    QWidget* field = window->Control(IDC_EDIT_OUTPUTPATH);
+    EXPECT_TRUE(field->toolTip().contains(QStringLiteral("#firstkeyword#")));
+    ImportAndSetThreads("2");
+    Click(IDC_BTN_START);
+    ASSERT_TRUE(WaitForIdle());
+    QTextDocument tip;
+    tip.setHtml(field->toolTip());
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("本次运行的结果文件：") +
+                                     QString::fromStdString(TempPath("手机_out.txt")));
+    EXPECT_TRUE(Widget<QLineEdit>(IDC_EDIT_OUTPUTPATH)
+                    ->text()
+                    .endsWith(QStringLiteral("#firstkeyword#_out.txt")));
 }
 
 TEST_F(RunWindowThreadTest, StopEndsTheRunBetweenJobs) {

@@ -38,7 +38,8 @@ std::string ResultBlock(int n, const std::string& title, const std::string& abst
            "</div><div class=\"f13\"><a target=\"_blank\" href=\"" + BaiduResultLink(n) +
            "\" class=\"c-showurl\" style=\"text-decoration:none;\">www.example" + num +
            ".com/&nbsp;</a><div class=\"c-tools\" id=\"tools_" + num +
-           "_1\" data-tools='{\"title\":\"t\",\"url\":\"u\"}'><a class=\"c-tip-icon\"><i "
+           "_1\" data-tools='{\"title\":\"t\",\"url\":\"" + BaiduResultLink(n) +
+           "\"}'><a class=\"c-tip-icon\"><i "
            "class=\"c-icon c-icon-triangle-down-g\"></i></a></div><a data-click=\"{'rsv_snapshot':"
            "'1'}\" href=\"http://cache.baiducontent.com/c?m=9f65cb4a8c8507ed4fece763105392230e54"
            "&p=" +

@@ -2,6 +2,7 @@
 #include "engine/engine_table.h"
 #include "engine/url_parts.h"
 #include "shell/collect_dlg.h"
+#include "text/code_page.h"
 #include "text/gbk.h"
 
 namespace {
@@ -60,6 +61,11 @@ CString CCollectDlg::NextSearchUrl() {
     SetStatusText(2, EngineName(engine) + "-" + query + FormatText("-%d", m_pageIndex + 1));
     SetStatusText(3, url);
     return url;
+}
+
+CString CCollectDlg::EngineName(int kind) const {
+    const EngineEntry* engine = FindEngine(kind);
+    return Gbk(engine ? engine->displayName : "未知搜索");
 }
 
 FindOrigin CCollectDlg::CurrentFindOrigin() const {

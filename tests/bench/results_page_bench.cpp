@@ -1,0 +1,110 @@
+// Reading a results page with its verdict, beside a bare parse of the same bytes by gumbo (the
+// parser the readers use) and by libxml2's HTML parser, in one run. Pages: a generated Baidu page
+// of 1 MiB in GBK with 100 result blocks, the saved Google page of 100 results (1.3 MiB of
+// UTF-8), and 16 MiB of nested <div>, which the readers parse only up to their work bound.
+// "per_MiB" is the time of one reading of a MiB of the page.
+#include <benchmark/benchmark.h>
+#include <gumbo.h>
+#include <libxml/HTMLparser.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/results_page.h"
+#include "support/results_pages.h"
+#include "text/code_page.h"
+
+namespace {
+
+struct BenchPage {
+    std::string body;  // as sent
+    PageCharset charset;
+    std::string utf8;  // what the parsers read
+    const char* finalUrl;
+    ResultsPageReading (*read)(const ResultsPage&);
+};
+
+BenchPage BaiduPage() {
+    std::string body = MakeBaiduResultsPage(100, 1u << 20);
+    std::string utf8 = Utf8(CString(body));
+    return {std::move(body), PageCharset::kAnsi, std::move(utf8), "https://www.baidu.com/s?wd=x",
+            ReadBaiduResults};
+}
+
+BenchPage GooglePage() {
+    std::ifstream in(
+        std::string(VELMORA_TEST_DATA_DIR) + "/pages/google_2021-11_google_num100-a-h3.html",
+        std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return {bytes.str(), PageCharset::kUtf8, bytes.str(), "https://www.google.com/search?q=google",
+            ReadGoogleResults};
+}
+
+BenchPage NestedPage() {
+    std::string body;
+    while (body.size() < (16u << 20)) body += "<div>";
+    return {body, PageCharset::kUtf8, body, "https://www.sogou.com/web?query=x", ReadSogouResults};
+}
+
+const BenchPage& Page(int which) {
+    static const BenchPage pages[] = {BaiduPage(), GooglePage(), NestedPage()};
+    return pages[which];
+}
+
+const char* const kPageNames[] = {"baidu_1MiB_gbk", "google_saved_1.3MiB", "nested_div_16MiB"};
+
+void Report(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["per_MiB"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes) / (1 << 20),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(kPageNames[state.range(0)]);
+}
+
+void BM_ReadResultsPage(benchmark::State& state) {
+    const BenchPage& bench = Page(static_cast<int>(state.range(0)));
+    const CString text = DecodePage(CString(bench.body), bench.charset);
+    ResultsPage page;
+    page.body = bench.body;
+    page.charset = bench.charset;
+    page.finalUrl = bench.finalUrl;
+    page.status = 200;
+    page.text = &text;
+    page.count = 100;
+    size_t links = 0;
+    for (auto _ : state) {
+        const ResultsPageReading reading = bench.read(page);
+        links = reading.links.size();
+        benchmark::DoNotOptimize(reading.verdict);
+    }
+    state.counters["links"] = static_cast<double>(links);
+    Report(state, bench.body.size());
+}
+BENCHMARK(BM_ReadResultsPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_GumboParse(benchmark::State& state) {
+    const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    for (auto _ : state)
+        gumbo_destroy_output(&options,
+                             gumbo_parse_with_options(&options, utf8.data(), utf8.size()));
+    Report(state, utf8.size());
+}
+// The nested page is left out: gumbo alone takes minutes on it.
+BENCHMARK(BM_GumboParse)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_LibxmlParse(benchmark::State& state) {
+    const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;
+    constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                             HTML_PARSE_NONET | HTML_PARSE_COMPACT;
+    for (auto _ : state)
+        xmlFreeDoc(
+            htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kOptions));
+    Report(state, utf8.size());
+}
+BENCHMARK(BM_LibxmlParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,115 @@
+// What the window keeps between starts beyond its controls: its place and size, and the widths
+// the user gave the list's columns.
+#include <QHeaderView>
+#include <QTest>
+#include <fstream>
+
+#include "gui/results_view.h"
+#include "gui/window_fit.h"
+#include "gui/window_layout.h"
+#include "gui_fixture.h"
+
+namespace {
+
+class RememberedPlaceTest : public WindowTest {
+protected:
+    // Closes the window as the user does and opens a new one over a new dialog.
+    void Reopen() {
+        window->close();
+        window.reset();
+        dlg.reset();
+        OpenShown();
+    }
+
+    void WriteSettings(const std::string& body) const {
+        std::ofstream(SettingsPath(), std::ios::binary) << "[Velmora]\r\n" << body;
+    }
+};
+
+TEST_F(RememberedPlaceTest, PlaceSizeAndColumnWidthsComeBack) {
+    OpenShown();
+    const QRect free = gui::AvailableArea(window->screen());
+    const QRect wanted(free.x() + 20, free.y() + 40, window->width() + 60, window->height() + 30);
+    window->setGeometry(wanted);
+    ASSERT_TRUE(WaitFor([&] { return window->geometry() == wanted; }));
+    gui::ResultsView* list = window->ResultsList();
+    list->header()->resizeSection(1, 222);
+    list->header()->resizeSection(2, 99);
+
+    Reopen();
+    EXPECT_EQ(window->geometry(), wanted);
+    EXPECT_EQ(window->ResultsList()->columnWidth(1), 222);
+    EXPECT_EQ(window->ResultsList()->columnWidth(2), 99);
+    EXPECT_NE(ReadSettings().find("WindowGeometry=" + gui::GeometryText(wanted).toStdString() +
+                                  "\r\nListColumnWidths=40,222,99\r\n"),
+              std::string::npos)
+        << ReadSettings();
+}
+
+struct StoredPlaceCase {
+    const char* name;
+    const char* lines;
+};
+
+class StoredPlaceTest : public RememberedPlaceTest,
+                        public ::testing::WithParamInterface<StoredPlaceCase> {};
+
+// Whatever the file says, the window opens whole, no smaller than its layout, on the free part of
+// the screen, and the columns keep widths a user can see.
+TEST_P(StoredPlaceTest, OpensWholeOnTheScreen) {
+    WriteSettings(GetParam().lines);
+    OpenShown();
+    ASSERT_TRUE(WaitFor([&] {
+        return gui::AvailableArea(window->screen()).contains(window->frameGeometry());
+    })) << gui::GeometryText(window->frameGeometry()).toStdString();
+    EXPECT_GE(window->width(), window->Layout()->LayoutSize().width());
+    EXPECT_GE(window->height(), window->Layout()->LayoutSize().height());
+    for (int column = 0; column < 3; ++column)
+        EXPECT_GE(window->ResultsList()->columnWidth(column), 10) << column;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredPlaceTest,
+    ::testing::Values(
+        StoredPlaceCase{"none", ""},
+        StoredPlaceCase{"garbage", "WindowGeometry=abc\r\nListColumnWidths=x,y\r\n"},
+        StoredPlaceCase{"too_small", "WindowGeometry=10,10,20,20\r\n"},
+        StoredPlaceCase{"negative_size", "WindowGeometry=10,10,-700,-700\r\n"},
+        StoredPlaceCase{"off_every_screen", "WindowGeometry=-9000,9000,700,760\r\n"},
+        StoredPlaceCase{"larger_than_the_screen", "WindowGeometry=0,0,30000,30000\r\n"},
+        StoredPlaceCase{"columns_too_wide_or_zero", "ListColumnWidths=0,99999,-5\r\n"},
+        StoredPlaceCase{"five_numbers", "WindowGeometry=1,2,700,760,5\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeometryTextTest, ReadsOnlyFourWholeNumbersWithASize) {
+    EXPECT_EQ(gui::GeometryFromText(QStringLiteral("-5, 30,800 ,900")), QRect(-5, 30, 800, 900));
+    for (const char* text :
+         {"", "1,2,3", "1,2,3,4,5", "1,2,0,4", "1,2,3,-4", "a,b,c,d", "1.5,2,3,4"})
+        EXPECT_EQ(gui::GeometryFromText(QString::fromUtf8(text)), std::nullopt) << text;
+    EXPECT_EQ(gui::GeometryText(QRect(-5, 30, 800, 900)), QStringLiteral("-5,30,800,900"));
+}
+
+TEST(PlaceClientTest, KeepsTheWholeFrameInsideTheFreeArea) {
+    const QRect free(0, 0, 1366, 728);
+    const QMargins frame(4, 30, 4, 4);
+    const QSize minimum(625, 715);
+    struct Case {
+        std::optional<QRect> wanted;
+        QRect placed;
+    } cases[] = {
+        // Centred without a remembered place, as high as the room.
+        {std::nullopt, QRect(370, 30, 625, 694)},
+        {QRect(100, 40, 700, 690), QRect(100, 30, 700, 694)},    // grown to the minimum
+        {QRect(-50, -50, 625, 715), QRect(4, 30, 625, 694)},     // pulled in, cut to the room
+        {QRect(1300, 700, 625, 694), QRect(737, 30, 625, 694)},  // pulled back from the edge
+        {QRect(0, 0, 5000, 5000), QRect(4, 30, 1358, 694)},      // shrunk to the room
+    };
+    for (const Case& c : cases) {
+        const QRect placed = gui::PlaceClient(c.wanted, QSize(625, 715),
+                                              minimum.boundedTo(QSize(1358, 694)), free, frame);
+        EXPECT_EQ(placed, c.placed) << gui::GeometryText(placed).toStdString();
+        EXPECT_TRUE(free.contains(placed.marginsAdded(frame)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// A picture of the window in the middle of a run, for scripts/screenshot.sh:
+//   window_shot --keywords FILE --out PNG [--seconds S]
+// It opens the real window over a dialog whose settings file lies in the current folder, imports
+// the keyword file, picks the next-level mode and both spec engines, presses 开始 and saves a
+// picture of the window S seconds later (default 3), then stops the run and ends. Point
+// http_proxy at the fake search engine first.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/network_scope.h"
+#include "gui/app_icon.h"
+#include "gui/collect_window.h"
+#include "gui/dialog_units.h"
+#include "gui/qt_modal_host.h"
+#include "gui/translations.h"
+#include "platform/process.h"
+#include "shell/collect_dlg.h"
+#include "shell/dialog_template.h"
+#include "shell/message_map.h"
+#include "text/code_page.h"
+
+namespace {
+
+struct ShotOptions {
+    std::string keywords;
+    QString out;
+    int seconds = 3;
+};
+
+bool ParseOptions(int argc, char** argv, ShotOptions* options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--keywords")
+            options->keywords = argv[i + 1];
+        else if (name == "--out")
+            options->out = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--seconds")
+            options->seconds = std::atoi(argv[i + 1]);
+        else
+            return false;
+    }
+    return argc % 2 == 1 && !options->keywords.empty() && !options->out.isEmpty();
+}
+
+// What a user does before the picture: a keyword file, both spec engines, the next level, Start.
+// The fake engine answers the spec's plain requests.
+void StartRun(CCollectDlg& dlg, const std::string& keywords) {
+    dlg.m_options.requestProfile = RequestProfile::kClassic;
+    dlg.ImportKeywordsFrom(Gbk(keywords));
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");
+    ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
+    ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
+    ClickControl(dlg, IDC_BTN_START);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ShotOptions options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fputs("usage: window_shot --keywords FILE --out PNG [--seconds S]\n", stderr);
+        return 2;
+    }
+    IgnoreBrokenPipes();
+    const NetworkScope network;
+    QApplication app(argc, argv);
+    gui::InstallChineseTranslations(app, gui::QtTranslationsFolder());
+    const DialogTemplate& dialogTemplate = CollectDialogTemplate();
+    QApplication::setFont(gui::DialogFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));
+    QApplication::setWindowIcon(gui::AppIcon());
+
+    CollectOptions dialogOptions;
+    dialogOptions.settingsFile =
+        QDir::current().filePath(QStringLiteral("Setting.ini")).toStdString();
+    CCollectDlg dlg(dialogOptions);
+    gui::QtModalHost host;
+    gui::CollectWindow window(dlg, host);
+    window.show();
+    StartRun(dlg, options.keywords);
+
+    int status = 0;
+    QTimer::singleShot(options.seconds * 1000, &app, [&] {
+        if (!window.grab().save(options.out)) status = 1;
+        dlg.OnStop();
+        dlg.ShutdownWorkers(std::chrono::seconds(10));
+        app.quit();
+    });
+    app.exec();
+    return status;
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/thread_count.h"
+#include "shell/request_settings.h"
 #include "shell/settings.h"
 #include "text/code_page.h"
 
@@ -65,6 +66,37 @@ std::string SetRequestProfile(CliOptions& o, const std::string& v) {
     const std::optional<RequestProfile> profile = RequestProfileFromName(v);
     if (!profile) return "--request-profile 只能是 browser 或 classic：" + v;
     o.profile = *profile;
+    return "";
+}
+
+std::string SetUserAgent(CliOptions& o, const std::string& v) {
+    if (v.empty() || !IsUserAgentSetting(v))
+        return "--user-agent 须为1到255个可打印的ASCII字符：" + v;
+    o.userAgent = v;
+    return "";
+}
+
+std::string SetSearchInterval(CliOptions& o, const std::string& v) {
+    const std::optional<int> interval = SearchIntervalFromText(v);
+    if (!interval) return "--search-interval 须为 0 到 3600000 之间的整数（毫秒）：" + v;
+    o.searchIntervalMs = *interval;
+    return "";
+}
+
+std::string SetCaFile(CliOptions& o, const std::string& v) {
+    o.caFile = v;
+    return v.empty() ? "--cacert 需要一个证书文件路径" : "";
+}
+
+std::string SetLogFile(CliOptions& o, const std::string& v) {
+    o.logFile = v;
+    return v.empty() ? "--log 需要一个文件路径" : "";
+}
+
+std::string SetBodyBudget(CliOptions& o, const std::string& v) {
+    const std::optional<int> budget = BodyBudgetFromText(v);
+    if (!budget) return "--body-budget 须为 1 到 1048576 之间的整数（MiB）：" + v;
+    o.bodyBudgetMiB = *budget;
     return "";
 }
 
@@ -147,6 +179,11 @@ const std::vector<OptionDef>& Options() {
             {"--resume", false, SetResume},
             {"--save-progress", false, SetSaveProgress},
             {"--request-profile", false, SetRequestProfile},
+            {"--user-agent", false, SetUserAgent},
+            {"--search-interval", false, SetSearchInterval},
+            {"--cacert", false, SetCaFile},
+            {"--log", false, SetLogFile},
+            {"--body-budget", false, SetBodyBudget},
             {"--json", false, SetJson, false},
             {"--shard", false, SetShard},
         };
@@ -196,13 +233,25 @@ std::string ChineseUsage() {
   --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件，文件名照原样，
                          不加扩展名；文件夹不存在、文件名太长、文件只读等保存不了的情况在运行前就拒绝
   --request-profile browser|classic
-                         搜索请求的方式：browser 按各搜索引擎现在的网址（https，默认，和窗口程序
-                         相同）；classic 按旧式网址（http，百度每页100条、谷歌每页50条）
+                         搜索请求的方式：browser（默认，和窗口程序相同）按各搜索引擎现在的网址
+                         （https）和浏览器的方式请求：HTTP/1.1 或 HTTP/2、浏览器的请求头、压缩、
+                         每个线程保持连接、本次运行内每个搜索引擎的 cookie、按搜索间隔放慢、
+                         被拦截后暂停；classic 按旧式网址（http，百度每页100条、谷歌每页50条）
+                         和旧式请求（HTTP/1.0，每页一个新连接，不放慢，不暂停）
   --baidu-host 主机      百度搜索的主机名，默认 www.baidu.com
   --google-host 主机     谷歌香港搜索的主机名，默认 www.google.com.hk
   --bing-host 主机       必应搜索的主机名，默认 cn.bing.com
   --so360-host 主机      360搜索的主机名，默认 www.so.com
   --sogou-host 主机      搜狗搜索的主机名，默认 www.sogou.com
+  --user-agent 文字      browser 方式请求时的 User-Agent，默认是 Windows 上的 Chrome
+  --search-interval 毫秒 browser 方式下同一个搜索引擎两次结果页请求之间至少间隔的毫秒数，
+                         每次随机增减25%；默认 1000，0 表示不放慢。被拦截的搜索引擎暂停30秒，
+                         连续被拦截时加倍，最多8分钟；连续5次被拦截后本次运行不再搜索它
+  --cacert 文件          除系统的证书外再信任这个文件里的CA证书（PEM），用于检查TLS的代理等
+  --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”、网址、
+                         结果或失败原因、HTTP状态、字节数、毫秒数
+  --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
+                         超出时页面被截断，不等待
   --json                 每个找到的地址在标准输出上写成一个JSON对象（每行一个），代替TAB分隔的行；
                          最后一行是 {"summary": ...}，含各搜索引擎的结果页计数和地址总数
   --shard I/N            分片运行（0 ≤ I < N）：只搜索序号除以 N 余 I 的关键字（从0数起），
@@ -218,21 +267,25 @@ title、url、engine（搜索引擎，如 baidu）、keyword、addition（无附
 page（"results" 搜索结果页，"linked" 下层页面）。
 进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录；消息中的控制字符显示为转义
 （如 \n、\x1b）。
+运行结束时，在“共找到…”之后，每个选用的搜索引擎在标准错误上占一行：
+  <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
 代理按 http_proxy、https_proxy、no_proxy 环境变量。
 
 退出状态:
 从上往下，第一条符合的为准：
   2    运行前就拒绝：参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件
-       格式错误或被丢弃、结果文件无法打开、进度文件保存不了），并给出窗口程序显示的文字；读不了
-       或写不了的文件（不存在、不是普通文件、超过1GiB、只读等）给出文件名和原因
+       格式错误或被丢弃、结果文件无法打开、进度文件保存不了、CA证书文件读不了、请求日志文件
+       写不了），并给出窗口程序显示的文字；读不了或写不了的文件（不存在、不是普通文件、超过1GiB、
+       只读等）给出文件名和原因
   1    有结果未能写入结果文件（如磁盘已满，结束时给出条数、文件名和原因）、进度文件保存失败，
        或标准输出无法写入（被读取方关闭的除外）
   141  标准输出被读取方关闭（如 | head）：运行安静地结束，不再给出消息
   143  被 SIGTERM 结束（进度文件已保存）
   129  被 SIGHUP 结束（进度文件已保存）
   130  被 Ctrl-C 停止（进度文件已保存）
-  3    请求了搜索结果页，但一页也没有读到
+  3    请求了搜索结果页，但一页也没有读到：全部是无结果、被拦截、无法识别或失败（例如没有网络、
+       被搜索引擎拦截）
   0    其他情况
 )";
 }
@@ -269,14 +322,31 @@ Options:
                          under exactly this name; a path it could never be written to (a missing
                          folder, a name too long, a read-only file) is refused before the run
   --request-profile browser|classic
-                         how search requests are made: browser, as each engine serves its pages
-                         today (https; default, as in the window program); classic, the older
-                         pages (http, Baidu 100 and Google 50 results a page)
+                         how search requests are made: browser (default, as in the window
+                         program) asks each engine for its pages as it serves them today (https)
+                         and as a browser asks: HTTP/1.1 or HTTP/2, a browser's headers,
+                         compression, a kept connection per thread, each engine's cookies for the
+                         run, pacing by the search interval and a pause after a block; classic
+                         asks for the older pages (http, Baidu 100 and Google 50 results a page)
+                         the older way (HTTP/1.0, a new connection a page, no pacing, no pause)
   --baidu-host HOST      host of Baidu search, default www.baidu.com
   --google-host HOST     host of Google Hong Kong search, default www.google.com.hk
   --bing-host HOST       host of Bing search, default cn.bing.com
   --so360-host HOST      host of 360 Search, default www.so.com
   --sogou-host HOST      host of Sogou search, default www.sogou.com
+  --user-agent TEXT      the User-Agent of browser requests; by default Chrome on Windows
+  --search-interval MS   in the browser profile, the least time between two results pages of one
+                         engine, in milliseconds, each gap varied at random by 25% either way;
+                         default 1000, 0 for no pacing. A blocked engine pauses 30 seconds,
+                         doubling with each block in a row up to 8 minutes; after 5 blocks in a
+                         row it is given up for the rest of the run
+  --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
+                         for a proxy that inspects TLS, say
+  --log FILE             append one line per request to this file: time, engine or "链接" (a
+                         linked page), URL, verdict or failure reason, HTTP status, bytes,
+                         milliseconds
+  --body-budget MIB      the most page content all threads hold at once, in MiB, 1 to 1048576,
+                         default 1024; a page beyond it is cut, never waited for
   --json                 write every find to standard output as one JSON object a line, in place
                          of the TAB-separated line; the last line is {"summary": ...}, with the
                          results-page counts of each engine and the total of finds
@@ -295,6 +365,10 @@ baidu), keyword, addition (null when none) and page ("results" for a results pag
 a page a result links to).
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
+At the end of the run, after the count of finds, each engine of the run gets one line on standard
+error (scripts read it; the words are Chinese):
+  <engine>：结果页 <requested>，成功 <read>，无结果 <no results>，被拦截 <blocked>，无法识别
+  <unrecognised>，失败 <failed>
 The first Ctrl-C stops (each worker finishes its page), a second aborts transfers in flight;
 SIGTERM does both.
 Proxies come from the environment variables http_proxy, https_proxy and no_proxy.
@@ -303,8 +377,9 @@ Exit status:
 The first of these that applies, from the top:
   2    refused before the run: bad arguments, or anything the window program would refuse to
        start with (an empty or unreadable keyword file, a malformed or discarded progress file,
-       an output file that cannot be opened, a progress file that could not be saved), with the
-       window program's text; a file that cannot be read or written (missing, not a regular
+       an output file that cannot be opened, a progress file that could not be saved, a CA file
+       that cannot be read, a request log that cannot be written), with the window program's
+       text; a file that cannot be read or written (missing, not a regular
        file, over 1 GiB, read-only) is named with the reason
   1    a find could not be written to the output file (a full disk: the end of the run gives the
        count, the file and the reason), the progress file could not be saved, or standard output
@@ -314,7 +389,8 @@ The first of these that applies, from the top:
   143  ended by SIGTERM (after the progress file is saved)
   129  ended by SIGHUP (after the progress file is saved)
   130  stopped by Ctrl-C (after the progress file is saved)
-  3    results pages were requested and not one was read
+  3    results pages were requested and not one was read: all were no results, blocked,
+       unrecognised or failed (no network, say, or an engine that blocks)
   0    otherwise
 )";
 }

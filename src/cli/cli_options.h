@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/body_budget.h"
 #include "engine/engine_table.h"
+#include "engine/job_scheduler.h"
 #include "io/keyword_shard.h"
 
 // Every text is as given on the command line (UTF-8); what must reach the core in code page 936
@@ -26,8 +28,12 @@ struct CliOptions {
     std::string saveProgressFile;
     std::map<int, std::string> hosts;  // by engine kind; an engine not named: its default host
     RequestProfile profile = kDefaultRequestProfile;
-    std::string caFile;  // certificates to trust for HTTPS in place of the system's; empty: those
-    bool json = false;   // one JSON object per find on standard output, and a summary at the end
+    std::string userAgent;  // empty: the default agent
+    int searchIntervalMs = kDefaultSearchIntervalMs;
+    std::string caFile;   // certificates to trust for HTTPS beside the system's; empty: none
+    std::string logFile;  // the request log; empty: none
+    int bodyBudgetMiB = kDefaultBodyBudgetMiB;
+    bool json = false;  // one JSON object per find on standard output, and a summary at the end
     std::optional<KeywordShard> shard;  // --shard; nothing: the whole list, or a resumed file's
 };
 

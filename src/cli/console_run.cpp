@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/find_json.h"
 #include "cli/progress_display.h"
+#include "engine/run_report.h"
 #include "io/file_chooser.h"
 #include "io/keyword_list.h"
 #include "platform/file_system.h"
@@ -72,7 +73,11 @@ CollectOptions DialogOptions(const CliOptions& o) {
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
     for (const auto& [kind, host] : o.hosts) options.hosts.Set(kind, CString(host));
     options.requestProfile = o.profile;
-    options.fetch.caFile = o.caFile;
+    options.fetch.userAgent = o.userAgent;
+    options.fetch.caFile = o.caFile.empty() ? std::string() : AbsolutePath(o.caFile);
+    options.searchIntervalMs = o.searchIntervalMs;
+    options.logFile = o.logFile.empty() ? std::string() : AbsolutePath(o.logFile);
+    options.bodyBudgetMiB = o.bodyBudgetMiB;
     return options;
 }
 
@@ -103,7 +108,6 @@ private:
     void Print(ConsoleObserver::Batch batch);
     void ShowProgress();
     bool WriteOutput(const std::string& text);
-    std::vector<EngineTally> Tallies() const;
     RunEnd EndOfRun();
     bool SaveProgress();
     // The path in code page 936 as the dialog takes it; empty after a message box saying why not.
@@ -122,6 +126,7 @@ private:
     const bool m_stdoutIsTerminal = IsTerminal(kStandardOutput);
 
     size_t m_messagesSeen = 0;
+    CString m_lastPaneText;            // the last text of pane 0 printed
     std::vector<std::string> m_notes;  // what happened before Start, told once the run is on
     std::chrono::steady_clock::time_point m_started;
     int m_printed = 0;
@@ -169,7 +174,7 @@ int ConsoleRun::EndEmptyShard() {
     m_display.Message("分片 " + ShardText(m_dlg.m_shard) + " 没有关键字（关键字文件共 " +
                       std::to_string(m_emptyShardOf) + " 个关键字）");
     RunEnd end;
-    if (m_options.json && !WriteOutput(SummaryJson(0, Tallies()))) {
+    if (m_options.json && !WriteOutput(SummaryJson(RunCounts(), m_dlg.TickedEngines(), 0))) {
         end.outputClosed = m_outputClosed;
         end.writeFailed = !m_outputClosed;
     }
@@ -190,11 +195,11 @@ RunEnd ConsoleRun::EndOfRun() {
     end.interrupted = m_interruptsSeen > 0;
     // Every find printed was written first; the ones the output file did not take are counted.
     const OutputLoss lost = m_dlg.LostOutput();
-    for (const EngineTally& tally : Tallies()) {
-        end.resultsRequested += tally.requested;
-        end.resultsRead += tally.read;
-    }
-    if (m_options.json && !m_outputFailed) (void)WriteOutput(SummaryJson(m_printed, Tallies()));
+    const RunCounts counts = m_dlg.Counts();
+    end.resultsRequested = counts.ResultsRequested();
+    end.resultsRead = counts.ResultsRead();
+    if (m_options.json && !m_outputFailed)
+        (void)WriteOutput(SummaryJson(counts, m_dlg.RunEngines(), m_printed));
     end.outputClosed = m_outputClosed;
     end.writeFailed = lost.records > 0 || (m_outputFailed && !m_outputClosed);
     if (m_outputClosed) return end;  // its reader has gone: nothing more to tell
@@ -205,6 +210,10 @@ RunEnd ConsoleRun::EndOfRun() {
     if (lost.records > 0)
         summary += "；" + Utf8(UnwrittenRecordsText(lost.records)) + "：" + Utf8(lost.where);
     m_display.Message(summary);
+    // The window tells a run that read nothing in a message box; here the lines below say it.
+    (void)NewMessages();
+    for (int engine : m_dlg.RunEngines())
+        m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));
     return end;
 }
 
@@ -364,8 +373,11 @@ void ConsoleRun::Print(ConsoleObserver::Batch batch) {
     for (const CString& text : batch.paneTexts) {
         // Each worker that finds no other running closes the run in the window; the console
         // tells the end once, when the last of them has ended.
+        // A text set again and again (a notice each worker gives) is printed once.
         if (IsEndOfRunText(text)) m_endText = text;
-        if (text.IsEmpty() || IsEndOfRunText(text) || m_outputClosed) continue;
+        if (text.IsEmpty() || IsEndOfRunText(text) || m_outputClosed || text == m_lastPaneText)
+            continue;
+        m_lastPaneText = text;
         m_display.Message(Utf8(text));
     }
 }
@@ -378,17 +390,6 @@ bool ConsoleRun::WriteOutput(const std::string& text) {
     if (!m_outputClosed)
         m_display.Message(kProgramName + std::string("标准输出写入失败：") + std::strerror(errno));
     return false;
-}
-
-// The results pages of every engine of the run, in kind order.
-std::vector<EngineTally> ConsoleRun::Tallies() const {
-    std::vector<EngineTally> tallies;
-    for (const int kind : m_dlg.TickedEngines()) {
-        const ResultsPageTally pages = m_dlg.ResultsPagesOf(kind);
-        tallies.push_back(EngineTally{kind, pages.Requested(), pages.read, pages.noResults,
-                                      pages.blocked, pages.unrecognised, pages.failed});
-    }
-    return tallies;
 }
 
 void ConsoleRun::ShowProgress() {

@@ -38,16 +38,24 @@ std::string FindJson(const ResultRow& row) {
     return Line(object);
 }
 
-std::string SummaryJson(int finds, const std::vector<EngineTally>& engines) {
+std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines, int finds) {
     Json list = Json::array();
-    for (const EngineTally& e : engines) {
-        list.push_back(Json{{"engine", EngineName(e.engine)},
-                            {"requested", e.requested},
+    for (const int kind : engines) {
+        const EngineCounts& e = counts.Of(kind);
+        Json reasons = Json::object();
+        for (int f = 1; f < kFetchFailureKinds; ++f)
+            reasons[FetchFailureName(static_cast<FetchFailure>(f))] = e.failed[f];
+        list.push_back(Json{{"engine", EngineName(kind)},
+                            {"requested", e.Requested()},
                             {"read", e.read},
                             {"no_results", e.noResults},
                             {"blocked", e.blocked},
                             {"unrecognised", e.unrecognised},
-                            {"failed", e.failed}});
+                            {"failed", e.Failed()},
+                            {"failed_by_reason", reasons},
+                            {"skipped", e.skipped},
+                            {"given_up", e.givenUp}});
     }
-    return Line(Json{{"summary", Json{{"finds", finds}, {"engines", list}}}});
+    const Json linked{{"fetched", counts.linkedFetched}, {"failed", counts.linkedFailed}};
+    return Line(Json{{"summary", Json{{"finds", finds}, {"engines", list}, {"linked", linked}}}});
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_counts.h"
 #include "platform/control_surface.h"
 
 // One find: {"id", "address", "title", "url", "engine", "keyword", "addition", "page"}, ended by
@@ -11,16 +12,7 @@
 // "page" is "results" or "linked". Texts are UTF-8 whatever the page held.
 std::string FindJson(const ResultRow& row);
 
-// The results pages of one engine in a run, by what came of them.
-struct EngineTally {
-    int engine = 0;  // EngineKind
-    int requested = 0;
-    int read = 0;
-    int noResults = 0;
-    int blocked = 0;
-    int unrecognised = 0;
-    int failed = 0;
-};
-
-// {"summary": {"finds": N, "engines": [{"engine": ..., "requested": ..., ...}, ...]}}, ended by LF.
-std::string SummaryJson(int finds, const std::vector<EngineTally>& engines);
+// {"summary": {"finds": N, "engines": [...], "linked": {...}}}, ended by LF: for each engine of
+// the run, in kind order, its results pages by outcome (failures also by reason), the jobs skipped
+// and whether it was given up; then the linked pages fetched and failed.
+std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines, int finds);

@@ -2,7 +2,23 @@
 
 CurlEasy::CurlEasy() : m_handle(curl_easy_init()) {
     if (!m_handle) return;
-    if (!Set(CURLOPT_NOSIGNAL, 1L) || !Set(CURLOPT_ERRORBUFFER, m_error)) {
+    if (!SetAlways()) {
+        curl_easy_cleanup(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+bool CurlEasy::SetAlways() {
+    return Set(CURLOPT_NOSIGNAL, 1L) && Set(CURLOPT_ERRORBUFFER, m_error);
+}
+
+void CurlEasy::Reset() {
+    if (!m_handle) return;
+    curl_easy_reset(m_handle);
+    curl_slist_free_all(m_headers);
+    m_headers = nullptr;
+    m_error[0] = '\0';
+    if (!SetAlways()) {
         curl_easy_cleanup(m_handle);
         m_handle = nullptr;
     }

@@ -25,10 +25,16 @@ public:
     // Adds one line to the request headers and hands the list to the handle.
     bool AddHeader(const std::string& line);
 
+    // Clears every option and the header lines for the next request, as a fresh handle has them;
+    // the handle keeps its open connections, its caches and its cookies.
+    void Reset();
+
     // libcurl's message about the last failure, or "".
     const char* error() const { return m_error; }
 
 private:
+    bool SetAlways();
+
     CURL* m_handle;
     curl_slist* m_headers = nullptr;
     char m_error[CURL_ERROR_SIZE] = {};

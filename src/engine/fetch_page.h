@@ -2,28 +2,52 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/body_budget.h"
+#include "engine/fetch_failure.h"
 #include "engine/page_charset.h"
 #include "text/cstring.h"
 
-// Bounds and cancellation of one fetch. The defaults are what every fetch of a run uses; they
-// keep a server that stalls, trickles or never stops sending from holding a worker for long or
-// filling its memory.
+class NetworkShare;
+
+// The agent a browser-profile request names unless a setting says otherwise: Chrome on a
+// Windows desktop.
+inline constexpr const char* kDefaultUserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/124.0.0.0 Safari/537.36";
+
+// Bounds, presentation and cancellation of one fetch. The defaults are what every fetch of a run
+// uses; they keep a server that stalls, trickles or never stops sending from holding a worker for
+// long or filling its memory.
 struct FetchOptions {
     // When set (and true), transfers in flight end at once and give what arrived so far.
     const std::atomic<bool>* abort = nullptr;
-    // A file of certificates to trust for HTTPS in place of libcurl's usual bundle; empty for the
-    // usual one. Only tests set it, for servers with certificates of their own making.
+    // How a request presents itself: false asks as the engines' older pages were asked
+    // (HTTP/1.0, an old agent, "Accept: */*", nothing else); true as a desktop browser of today
+    // (HTTP/1.1 or HTTP/2, `userAgent`, browser-like Accept and Accept-Language, compression).
+    bool browser = false;
+    std::string userAgent;  // empty: kDefaultUserAgent
+    // A file of certificates trusted for HTTPS beside the system's (file system's encoding);
+    // empty for the system's alone.
     std::string caFile;
+    // The system's certificates and those of `caFile` as one PEM text, made once for a run
+    // (CombinedCaBundle); when set, `caFile` is not read again.
+    std::shared_ptr<const std::string> caBundle;
+    // Resolved names and TLS sessions shared between the workers of a run; null: none.
+    std::shared_ptr<NetworkShare> share;
+    // The bound on the bodies all workers hold at once; null: no bound but the cap of each.
+    std::shared_ptr<BodyBudget> budget;
     long connectTimeoutSeconds = 15;
     long lowSpeedLimitBytes = 10;   // a transfer slower than this many bytes per second ...
     long lowSpeedTimeSeconds = 30;  // ... for this long is abandoned
     long totalTimeoutSeconds = 120;
     long maxRedirects = 10;
-    size_t maxBodyBytes = 16u << 20;  // the rest of a longer body is dropped
+    size_t maxBodyBytes = 16u << 20;  // decoded bytes; the rest of a longer body is dropped
 };
 
 // The body of the page at `url` in code page 936, or the empty text when nothing usable arrived:
@@ -40,7 +64,7 @@ CString FetchPage(CString url, CString verb, const void* optionalData, uint32_t 
 // Results pages are asked for on this port unless their URL names one (or says "https://").
 constexpr uint16_t kResultsPagePort = 80;
 
-// A results page as it arrived, with what its readers need beside the text.
+// A page as it arrived, with what its readers and the run's counts need beside the text.
 struct FetchedResultsPage {
     long status = 0;  // HTTP status of the final response; 0 when none arrived
     // After every redirection, without a default port; the URL asked for when nothing arrived.
@@ -48,6 +72,12 @@ struct FetchedResultsPage {
     std::string body;  // the bytes as the server sent them, whatever the status, up to the cap
     PageCharset charset = PageCharset::kUndetermined;  // from the header, else the head section
     CString text;  // exactly what FetchPage gives for the same request
+    FetchFailure failure = FetchFailure::kNone;  // why nothing usable (or not all) arrived
+    bool cut = false;    // the body was cut at the size cap or by the memory budget
+    size_t bytes = 0;    // body bytes received, after decompression
+    long redirects = 0;  // HTTP redirections followed
+    std::chrono::milliseconds elapsed{0};
+    BodyLease lease;  // the budget the body holds until the page is dropped
 };
 
 // Fetches a results page with the request FetchPage makes for it ("GET", no data, no extra

@@ -100,6 +100,19 @@ std::string HtmlElement::Text() const {
     return text;
 }
 
+std::string HtmlElement::OwnText() const {
+    std::string text;
+    if (!HasChildren(m_node)) return text;
+    const GumboVector& children = Children(m_node);
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode* child = Child(m_node, i);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
+            child->type == GUMBO_NODE_CDATA)
+            text += child->v.text.text;
+    }
+    return text;
+}
+
 void HtmlElement::ForEachDescendant(const std::function<bool(HtmlElement)>& visit) const {
     Walk(m_node, [&](const GumboNode* node) {
         return IsElement(node) && visit(HtmlElement(node)) ? Step::kEnter : Step::kSkip;

@@ -23,6 +23,8 @@ public:
     bool HasClass(std::string_view name) const;
     // The text of every descendant, in document order.
     std::string Text() const;
+    // The text directly inside the element, as a script holds its code.
+    std::string OwnText() const;
 
     // Calls `visit` for every element inside this one, in document order. When `visit` returns
     // false the element's own descendants are skipped.

@@ -8,18 +8,6 @@ void CCollectDlg::OnResultsPageRead(int engine, const ResultsPage& page,
                          static_cast<int>(reading.links.size())};
     std::lock_guard<std::mutex> lock(m_verdictsMutex);
     m_lastVerdicts[engine] = std::move(note);
-    m_resultsPageTally[engine].Count(page.status, reading.verdict);
-}
-
-ResultsPageTally CCollectDlg::ResultsPagesOf(int engine) const {
-    if (!FindEngine(engine)) return ResultsPageTally();
-    std::lock_guard<std::mutex> lock(m_verdictsMutex);
-    return m_resultsPageTally[engine];
-}
-
-void CCollectDlg::ResetResultsPageTally() {
-    std::lock_guard<std::mutex> lock(m_verdictsMutex);
-    for (ResultsPageTally& tally : m_resultsPageTally) tally = ResultsPageTally();
 }
 
 std::optional<PageVerdictNote> CCollectDlg::LastVerdict(int engine) const {

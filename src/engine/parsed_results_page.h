@@ -43,7 +43,6 @@ class LinkList {
 public:
     void Add(std::optional<std::string> link);
     std::vector<std::string> Take() { return std::move(m_links); }
-    bool Empty() const { return m_links.empty(); }
 
 private:
     std::vector<std::string> m_links;

@@ -2,7 +2,6 @@
 
 #include "engine/page_verdict.h"
 #include "engine/results_reader.h"
-#include "engine/url_resolve.h"
 
 const char* VerdictName(PageVerdict verdict) {
     switch (verdict) {
@@ -52,9 +51,4 @@ ResultsPageReading ReadResultsPage(const ResultsPage& page, const EngineReading&
     reading.verdict = judgement.verdict;
     reading.reason = std::move(judgement.reason);
     return reading;
-}
-
-bool OnDomain(std::string_view url, std::string_view domain) {
-    const std::optional<UrlLocation> where = LocationOf(url);
-    return where && HostOnDomain(where->host, domain);
 }

@@ -37,6 +37,3 @@ struct EngineReading {
 
 // Links from today's markup or else the older one, and the verdict with its reason.
 ResultsPageReading ReadResultsPage(const ResultsPage& page, const EngineReading& engine);
-
-// Whether the resolved address is on `domain` or one of its subdomains.
-bool OnDomain(std::string_view url, std::string_view domain);

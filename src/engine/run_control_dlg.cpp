@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/engine_table.h"
+#include "engine/page_fetcher.h"
 #include "engine/thread_count.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
@@ -11,45 +12,32 @@
 
 namespace {
 
-constexpr uint16_t kHttpPort = 80;
 constexpr std::chrono::milliseconds kShutdownPoll{2};
-
-// One job as the cursor handed it out.
-struct SearchJob {
-    CString url;
-    int engine = kEngineNone;
-    int page = 0;
-    RequestProfile profile = kDefaultRequestProfile;
-    std::shared_ptr<const FindOrigin> origin;  // shared by the finds of its results page
-};
 
 CString WorkerCountText(int count) {
     return FormatText("%d", count) + Gbk("线程");
 }
 
-CString Fetch(const CCollectDlg& dlg, const CString& url) {
-    return FetchPage(url, "GET", nullptr, 0, nullptr, kHttpPort, dlg.m_options.fetch);
-}
-
-SearchJob TakeNextJob(CCollectDlg& dlg) {
+// The next job of the search sequence, under the cursor lock; the scheduler holds its own lock.
+std::optional<SearchJob> DrawFromCursor(CCollectDlg& dlg) {
     std::lock_guard<CCriticalSection> cursor(dlg.m_csCursor);
     SearchJob job;
     job.url = dlg.NextSearchUrl();
+    if (job.url.IsEmpty()) return std::nullopt;
     job.engine = dlg.m_engines[dlg.m_engineIndex];
     job.page = dlg.m_pageIndex;
-    job.profile = dlg.m_options.requestProfile;
-    if (!job.url.IsEmpty())
-        job.origin = std::make_shared<const FindOrigin>(dlg.CurrentFindOrigin());
+    job.keyword = dlg.m_keywordIndex;
+    job.origin = std::make_shared<const FindOrigin>(dlg.CurrentFindOrigin());
     return job;
 }
 
 // Reads the result links and the verdict of a harvested results page with its engine's reader,
 // and hands the verdict in.
-ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job,
+ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, RequestProfile profile,
                                const FetchedResultsPage& fetched, int addressesFound) {
     const EngineEntry* engine = FindEngine(job.engine);
     if (!engine) return ResultsPageReading();
-    const int pageSize = UrlForm(*engine, job.profile).pageSize;
+    const int pageSize = UrlForm(*engine, profile).pageSize;
     ResultsPage page;
     page.body = fetched.body;
     page.charset = fetched.charset;
@@ -66,38 +54,54 @@ ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job,
 
 // Fetches and harvests the result links of one results page, one after another, until the list
 // ends or Stop is pressed.
-void HarvestLinks(CCollectDlg& dlg, const SearchJob& job, const std::vector<std::string>& links) {
+void HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
+                  const std::vector<std::string>& links) {
     if (links.empty()) return;
-    FindOrigin linked = *job.origin;
-    linked.linkedPage = true;
-    const auto origin = std::make_shared<const FindOrigin>(std::move(linked));
+    std::shared_ptr<const FindOrigin> origin;
+    if (job.origin) {
+        FindOrigin linked = *job.origin;
+        linked.linkedPage = true;
+        origin = std::make_shared<const FindOrigin>(std::move(linked));
+    }
     for (size_t i = 0; i < links.size() && !dlg.m_stopRequested; ++i) {
         const CString link(links[i]);
         dlg.SetStatusText(3, link);
-        dlg.ExtractMails(Fetch(dlg, link), link, origin);
+        const FetchedLinkedPage page = fetcher.FetchLinked(link);
+        dlg.ExtractMails(page.text, link, origin);
+        dlg.OnLinkedPageFetched(link, page, fetcher.Context().log.get());
     }
 }
 
-void RunJobs(CCollectDlg& dlg, bool resultPagesOnly) {
+void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
+    const JobScheduler::Source draw = [&dlg] { return DrawFromCursor(dlg); };
     for (;;) {
-        const SearchJob job = TakeNextJob(dlg);
-        if (job.url.IsEmpty()) return;
-        FetchedResultsPage fetched = FetchResultsPage(job.url, dlg.m_options.fetch);
+        const std::optional<SearchJob> job = dlg.m_scheduler.Take(draw, dlg.m_stopRequested);
+        if (!job) return;
+        FetchedResultsPage fetched = fetcher.FetchResults(job->url, job->engine);
         // The engines mark the search words in their results; without the tags an address typed
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");
         fetched.text.Replace("</em>", "");
-        const int found = dlg.ExtractMails(fetched.text, job.url, job.origin);
-        const ResultsPageReading reading = ReadResults(dlg, job, fetched, found);
-        if (!resultPagesOnly) HarvestLinks(dlg, job, reading.links);
+        const int found = dlg.ExtractMails(fetched.text, job->url, job->origin);
+        const ResultsPageReading reading =
+            ReadResults(dlg, *job, fetcher.Context().profile, fetched, found);
+        // The back-off learns of a block before the links are followed, so that no other worker
+        // asks the engine meanwhile.
+        const bool askAgain =
+            dlg.OnResultsPageDone(*job, fetched, reading, fetcher.Context().log.get());
+        if (!resultPagesOnly) HarvestLinks(dlg, fetcher, *job, reading.links);
+        if (!askAgain) dlg.m_scheduler.Finish(*job);
         if (dlg.m_stopRequested) return;
     }
 }
 
-void BeginWorker(CCollectDlg& dlg) {
+// The requests of the run the worker takes part in: the one Start made last, also for a worker
+// that begins after a later Start.
+std::shared_ptr<RequestContext> BeginWorker(CCollectDlg& dlg) {
     std::lock_guard<CCriticalSection> threads(dlg.m_csThreads);
     ++dlg.m_activeThreads;
     dlg.SetStatusText(1, WorkerCountText(dlg.m_activeThreads));
+    return dlg.m_requestContext;
 }
 
 // The end-of-run steps; the caller holds m_csThreads.
@@ -137,13 +141,16 @@ void BuildEngines(CCollectDlg& dlg, const std::vector<int>& ticked) {
 
 // Starts `count` detached workers. Each lowers m_launchedWorkers as its last act, so the count is
 // raised for all of them before the first can run; the share of threads the system refuses to
-// create is taken back. Returns how many were started.
+// create is taken back, and when that leaves no worker of the run, the run ends here. Returns how
+// many were started.
 int LaunchWorkers(CCollectDlg& dlg, int count) {
     dlg.m_launchedWorkers.fetch_add(count);
+    dlg.m_runWorkers.fetch_add(count);
     for (int i = 0; i < count; ++i) {
         try {
             std::thread(&CCollectDlg::WorkerMain, &dlg).detach();
         } catch (const std::system_error&) {
+            if (dlg.m_runWorkers.fetch_sub(count - i) == count - i) dlg.EndRun();
             dlg.m_launchedWorkers.fetch_sub(count - i);
             return i;
         }
@@ -162,9 +169,14 @@ StartOutcome CCollectDlg::StartRun() {
         m_surface.ShowMessage(Gbk("请先导入关键字!"));
         return StartOutcome::NoKeywords;
     }
-    // The output file comes first: when it cannot be opened the user has been told, and nothing
-    // else may change.
-    if (!PrepareRunOutput()) return StartOutcome::OutputNotOpened;
+    // The files come first: when one cannot be opened the user has been told, and nothing else
+    // may change.
+    std::shared_ptr<RequestContext> requests = PrepareRequests();
+    if (!requests) return StartOutcome::RequestsRefused;
+    if (!PrepareRunOutput()) {
+        if (requests->log) requests->log->Discard();
+        return StartOutcome::OutputNotOpened;
+    }
 
     const CString additionText = GetDlgItemText(IDC_EDIT_ADDITIONWORD);
     const std::vector<int> engines = TickedEngines();
@@ -187,7 +199,7 @@ StartOutcome CCollectDlg::StartRun() {
         m_listResetTold = false;
     }
     m_abortTransfers = false;
-    ResetResultsPageTally();
+    BeginCounting(engines, requests);
     m_startTime = CTime::GetCurrentTime();
     m_surface.SetTimerRunning(true);
     SetStatusText(0, Gbk("运行中..."));
@@ -208,12 +220,19 @@ void CCollectDlg::OnStop() {
     SetStatusText(0, Gbk("等待停止..."));
     EnableDlgItem(IDC_BTN_STOP, false);
     m_stopRequested = true;
+    m_scheduler.WakeAll();  // a worker waiting for its engine's turn ends now
 }
 
 unsigned CCollectDlg::WorkerMain(CCollectDlg* dlg) {
-    BeginWorker(*dlg);
+    const std::shared_ptr<RequestContext> requests = BeginWorker(*dlg);
     const bool resultPagesOnly = dlg->IsDlgButtonChecked(IDC_RADIO_ONLYLIST) == 1;
-    if (!dlg->m_stopRequested) RunJobs(*dlg, resultPagesOnly);
+    if (!dlg->m_stopRequested && requests) {
+        PageFetcher fetcher(requests);
+        RunJobs(*dlg, fetcher, resultPagesOnly);
+    }
+    // The run ends with its last worker, before that worker's count is down, so that no Start
+    // can come between.
+    if (dlg->m_runWorkers.fetch_sub(1) == 1) dlg->EndRun();
     EndWorker(*dlg);
     // From here on the dialog may be gone.
     dlg->m_launchedWorkers.fetch_sub(1);
@@ -223,6 +242,7 @@ unsigned CCollectDlg::WorkerMain(CCollectDlg* dlg) {
 bool CCollectDlg::ShutdownWorkers(std::chrono::milliseconds bound) {
     m_stopRequested = true;
     m_abortTransfers = true;
+    m_scheduler.WakeAll();
     const auto deadline = std::chrono::steady_clock::now() + bound;
     // Polled rather than signalled: a worker must not touch the dialog, not even a condition
     // variable of it, once its count is down.

@@ -95,6 +95,7 @@ void CollectWindow::BindSurface() {
 }
 
 void CollectWindow::ApplyPane(int pane) {
+    m_status->SetPaneTip(pane, ToQt(m_dlg.Surface().GetPaneTip(pane)));
     m_status->SetPaneText(pane, ShownText(m_dlg.Surface().GetPane(pane)));
 }
 

@@ -32,14 +32,19 @@ void StatusPanes::resizeEvent(QResizeEvent* event) {
 }
 
 void StatusPanes::LayOutPanes() {
+    std::array<int, kPaneCount> widths{};
+    int fixed = 0;
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        widths[i] = kTextWidths[i] + 2 * m_panes[i]->frameWidth() + 2 * kTextIndent;
+        if (static_cast<int>(i) != kStretchingPane) fixed += widths[i] + kPaneGap;
+    }
+    // The stretching pane takes what the others leave, so the last one ends at the right edge.
+    const size_t stretching = static_cast<size_t>(kStretchingPane);
+    widths[stretching] = std::max(widths[stretching], width() - fixed);
     int x = 0;
     for (size_t i = 0; i < m_panes.size(); ++i) {
-        QLabel* label = m_panes[i];
-        const int border = 2 * label->frameWidth() + 2 * kTextIndent;
-        int width = kTextWidths[i] + border;
-        if (i + 1 == m_panes.size()) width = std::max(width, this->width() - x);
-        label->setGeometry(x, kTopGap, width, kHeight - kTopGap);
-        x += width + kPaneGap;
+        m_panes[i]->setGeometry(x, kTopGap, widths[i], kHeight - kTopGap);
+        x += widths[i] + kPaneGap;
         ShowText(static_cast<int>(i));
     }
 }
@@ -50,6 +55,12 @@ void StatusPanes::SetPaneText(int pane, const QString& text) {
     ShowText(pane);
 }
 
+void StatusPanes::SetPaneTip(int pane, const QString& tip) {
+    if (pane < 0 || pane >= kPaneCount) return;
+    m_tips[static_cast<size_t>(pane)] = tip;
+    ShowText(pane);
+}
+
 void StatusPanes::ShowText(int pane) {
     QLabel* label = m_panes[static_cast<size_t>(pane)];
     const QString& text = m_texts[static_cast<size_t>(pane)];
@@ -57,7 +68,11 @@ void StatusPanes::ShowText(int pane) {
     const QString shown = label->fontMetrics().elidedText(
         text, pane == 0 ? Qt::ElideMiddle : Qt::ElideRight, std::max(room, 0));
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : PlainToolTip(text));
+    const QString& tip = m_tips[static_cast<size_t>(pane)];
+    if (!tip.isEmpty())
+        label->setToolTip(PlainToolTip(tip));
+    else
+        label->setToolTip(shown == text ? QString() : PlainToolTip(text));
 }
 
 QString StatusPanes::PaneText(int pane) const {

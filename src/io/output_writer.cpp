@@ -123,3 +123,8 @@ void OutputWriter::Close() {
     m_file.Close();
     m_written.clear();
 }
+
+void OutputWriter::Discard() {
+    m_file.Discard();
+    m_written.clear();
+}

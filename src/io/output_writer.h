@@ -39,6 +39,8 @@ public:
     bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
     int LastError() const { return m_file.LastError(); }
     void Close();
+    // Closes the file and removes it when this Open made it.
+    void Discard();
 
 private:
     bool EndTornRecord();

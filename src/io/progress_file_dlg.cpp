@@ -31,9 +31,11 @@ SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
         m_surface.ShowMessage(SaveProgressText(SaveProgressOutcome::NothingToSave));
         return SaveProgressOutcome::NothingToSave;
     }
+    // Never past a keyword whose pages a run has set aside or has not finished yet.
+    const int index = ResumeKeywordIndex();
     m_csCursor.Lock();
     const CString text =
-        ComposeProgressText(m_keywordFilePath, WholeIndex(m_keywordIndex, m_shard), m_shard);
+        ComposeProgressText(m_keywordFilePath, WholeIndex(index, m_shard), m_shard);
     m_csCursor.Unlock();
     // Written beside the chosen file and renamed over it: an existing file is never left empty.
     const SaveProgressOutcome outcome = WriteFileAtomically(FsPath(path), text.view())

@@ -20,6 +20,7 @@ bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, b
     m_failed = false;
     m_failureTaken = false;
     m_unwritten = 0;
+    m_written = 0;
     m_failureReason.clear();
     m_path = pathTemplate;
     m_path.Replace(kPlaceholder, SafeFileNamePart(firstKeyword).view());
@@ -35,7 +36,11 @@ bool RunOutput::IsOpen() const {
 
 bool RunOutput::Write(int id, const CString& address, const CString& title,
                       const CString& sourceUrl) {
-    if (!IsOpen() || m_writer->Write(id, address, title, sourceUrl)) return true;
+    if (!IsOpen()) return true;
+    if (m_writer->Write(id, address, title, sourceUrl)) {
+        ++m_written;
+        return true;
+    }
     if (!m_failed) m_failureReason = SystemErrorText(m_writer->LastError());
     m_failed = true;
     ++m_unwritten;
@@ -46,6 +51,11 @@ bool RunOutput::TakeFirstFailure() {
     if (!m_failed || m_failureTaken) return false;
     m_failureTaken = true;
     return true;
+}
+
+void RunOutput::DiscardIfUnused() {
+    if (m_writer && m_written == 0) m_writer->Discard();
+    m_writer.reset();
 }
 
 void RunOutput::Close() {

@@ -41,6 +41,9 @@ public:
     const std::string& FailureReason() const { return m_failureReason; }
 
     void Close();
+    // Closes the file and removes it when its Open made it and not one record has been written
+    // to it since: a run that found nothing leaves no empty file behind. An older file is kept.
+    void DiscardIfUnused();
 
 private:
     CString m_path;
@@ -48,5 +51,6 @@ private:
     bool m_failed = false;
     bool m_failureTaken = false;
     int m_unwritten = 0;
+    int m_written = 0;
     std::string m_failureReason;
 };

@@ -23,6 +23,7 @@ public:
     explicit CStatusBar(ControlSurface& surface) : m_surface(surface) {}
     void SetPaneText(int pane, const CString& text) { m_surface.SetPane(pane, text); }
     CString GetPaneText(int pane) const { return m_surface.GetPane(pane); }
+    void SetPaneTip(int pane, const CString& tip) { m_surface.SetPaneTip(pane, tip); }
 
 private:
     ControlSurface& m_surface;

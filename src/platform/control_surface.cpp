@@ -136,6 +136,17 @@ void ControlSurface::SetPane(int pane, const CString& text) {
     if (m_observer) m_observer->PaneChanged(pane, shown);
 }
 
+CString ControlSurface::GetPaneTip(int pane) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return (pane >= 0 && pane < kPaneCount) ? m_paneTips[static_cast<size_t>(pane)] : CString();
+}
+
+void ControlSurface::SetPaneTip(int pane, const CString& tip) {
+    if (pane < 0 || pane >= kPaneCount) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paneTips[static_cast<size_t>(pane)] = tip;
+}
+
 int ControlSurface::RowCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_rows.size());

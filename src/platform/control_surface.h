@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/find_origin.h"
 #include "platform/modal_host.h"
 #include "text/cstring.h"
 
@@ -28,14 +29,6 @@ inline constexpr uint32_t BS_PUSHBUTTON = 0x0;
 inline constexpr uint32_t BS_AUTOCHECKBOX = 0x3;
 inline constexpr uint32_t BS_GROUPBOX = 0x7;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
-
-// The job a find was made in, shared by every find of one page.
-struct FindOrigin {
-    int engine = 0;  // EngineKind
-    CString keyword;
-    std::optional<CString> addition;  // nothing: the keyword was searched alone
-    bool linkedPage = false;          // a page a result links to, not the results page itself
-};
 
 struct ResultRow {
     std::array<CString, 4> cells;              // ID, address, page title, source page
@@ -76,7 +69,8 @@ public:
 
 class ControlSurface {
 public:
-    static constexpr int kPaneCount = 4;
+    // Run state and messages, workers, current job, current URL, and the run's counts.
+    static constexpr int kPaneCount = 5;
     // A pane keeps at most this many bytes of its text, cut at a character boundary: a search
     // query or a link can be megabytes long, and a pane shows a line.
     static constexpr size_t kMaxPaneBytes = 1024;
@@ -108,6 +102,11 @@ public:
 
     CString GetPane(int pane) const;
     void SetPane(int pane, const CString& text);
+    // A longer text a window shows when the pointer rests on the pane. Setting it gives no notice
+    // of its own: it is set before the pane's text, whose notice the window answers by reading
+    // both.
+    CString GetPaneTip(int pane) const;
+    void SetPaneTip(int pane, const CString& tip);
 
     // The results list.
     int RowCount() const;
@@ -147,6 +146,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<int, Control> m_controls;
     std::array<CString, kPaneCount> m_panes;
+    std::array<CString, kPaneCount> m_paneTips;
     std::vector<ResultRow> m_rows;
     uint64_t m_rowGeneration = 0;
     int m_selectedRow = -1;

@@ -13,9 +13,10 @@
 //   shell/engine_controls_dlg.cpp: TickedEngines
 //   engine/run_control_dlg.cpp: OnStart, StartRun, OnStop, WorkerMain, ShutdownWorkers
 //   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName, CurrentFindOrigin
-//   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict, ResultsPagesOf,
-//     ResetResultsPageTally
+//   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict
 //   engine/harvest_dlg.cpp: ExtractMails
+//   engine/run_outcomes_dlg.cpp: PrepareRequests, BeginCounting, OnResultsPageDone,
+//     OnLinkedPageFetched, Counts, RunEngines, ResumeKeywordIndex, EndRun
 //   io/keyword_import_dlg.cpp: ChooseKeywordFile, OnImportKeywords, ImportKeywordsFrom
 //   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk, LostOutput
 //   io/progress_file_dlg.cpp: ChooseProgressFile, OnSaveProgress, SaveProgressTo,
@@ -32,7 +33,8 @@
 #include <vector>
 
 #include "engine/engine_table.h"
-#include "engine/page_tally.h"
+#include "engine/job_scheduler.h"
+#include "engine/run_counts.h"
 #include "io/file_outcomes.h"
 #include "io/keyword_shard.h"
 #include "io/run_output.h"
@@ -47,6 +49,10 @@
 #include "text/cstring.h"
 #include "text/string_array.h"
 
+struct FetchedLinkedPage;
+struct RequestContext;
+class RequestLog;
+
 // What a worker learned about one results page.
 struct PageVerdictNote {
     PageVerdict verdict = PageVerdict::kUnrecognised;
@@ -55,8 +61,10 @@ struct PageVerdictNote {
     int links = 0;
 };
 
-// What a press of Start did. A refusal has told the user why, in a message box.
-enum class StartOutcome { Started, NoKeywords, OutputNotOpened };
+// What a press of Start did. A refusal has told the user why, in a message box: no keywords, an
+// output file that cannot be opened, or a request setting that cannot be used (a CA file that
+// cannot be read, a request log that cannot be written).
+enum class StartOutcome { Started, NoKeywords, OutputNotOpened, RequestsRefused };
 
 class CCollectDlg {
 public:
@@ -92,6 +100,33 @@ public:
     // Ends every transfer in flight at once; each gives what arrived so far.
     void AbortTransfers() { m_abortTransfers = true; }
 
+    // ---- requests and outcomes of a run (run_outcomes.cpp)
+    // --------------------------------------- Start's preparation of the run's requests from the
+    // options: the profile's presentation, the shared pieces, the extra certificates and the
+    // request log. Null, after telling the user, when the CA file cannot be read or the log cannot
+    // be opened.
+    std::shared_ptr<RequestContext> PrepareRequests();
+    // Start's reset of the counts, the scheduler and the counts pane for a run of `engines`.
+    void BeginCounting(const std::vector<int>& engines, std::shared_ptr<RequestContext> requests);
+    // A worker has read a results page: it is counted and logged, and the back-off learns of it.
+    // True when the page is to be asked again after its engine's pause.
+    bool OnResultsPageDone(const SearchJob& job, const FetchedResultsPage& fetched,
+                           const ResultsPageReading& reading, RequestLog* log);
+    void OnLinkedPageFetched(const CString& link, const FetchedLinkedPage& page, RequestLog* log);
+    // The counts of the current run, or of the last one once it has ended.
+    RunCounts Counts() const;
+    // The engines of the current or last run, in kind order.
+    std::vector<int> RunEngines() const;
+    // The end of a run, once, when its last worker has done its jobs: the request log is closed,
+    // an output file the run made and wrote nothing to is removed, the progress position goes back
+    // to the earliest keyword with an unfinished page, the counts are shown and, when an engine's
+    // results pages were all blocked or failed, the user is told what to try.
+    void EndRun();
+    // How many runs have ended since the dialog was made.
+    int RunsEnded() const { return m_runsEnded.load(); }
+    // The keyword a resumed run starts from: the cursor's, or the earliest of a page not yet done.
+    int ResumeKeywordIndex();
+
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
     // The keyword and additional keyword of the URL NextSearchUrl just returned, with its engine;
@@ -106,9 +141,6 @@ public:
     void OnResultsPageRead(int engine, const ResultsPage& page, const ResultsPageReading& reading);
     // The last reading handed in for an engine kind; nothing before the first one.
     std::optional<PageVerdictNote> LastVerdict(int engine) const;
-    // The results pages of an engine handed in since the last Start.
-    ResultsPageTally ResultsPagesOf(int engine) const;
-    void ResetResultsPageTally();
 
     // ---- harvesting ----------------------------------------------------------------------------
     int ExtractMails(const CString& page, const CString& sourceUrl,
@@ -206,14 +238,25 @@ public:
     // lowered by each worker as its very last act: 0 means no worker can touch the dialog.
     std::atomic<int> m_launchedWorkers{0};
     std::atomic<bool> m_abortTransfers{false};  // ends every transfer in flight (closing)
-    RunOutput m_output;                         // the output file of the run; m_csList
-    std::atomic<int> m_unwrittenRecords{0};     // records of the run the file did not take
-    std::atomic<bool> m_unwrittenTold{false};   // the end of the run has told them
-    CString m_outputFailurePlace;               // "PATH（REASON）" of its first; m_csStatus
+    // Workers of the run not yet done with their jobs, raised with m_launchedWorkers; the one
+    // that brings it to 0 ends the run.
+    std::atomic<int> m_runWorkers{0};
+    std::atomic<int> m_runsEnded{0};
+    // Which results page goes next, with pacing and back-off; reset by Start.
+    JobScheduler m_scheduler;
+    // The requests of the run Start made last; m_csThreads (workers copy it as they begin).
+    std::shared_ptr<RequestContext> m_requestContext;
+    // The counts of the run and its engines; m_countsMutex, taken with no other lock held.
+    mutable std::mutex m_countsMutex;
+    RunCounts m_counts;
+    std::vector<int> m_runEngines;
+    RunOutput m_output;                        // the output file of the run; m_csList
+    std::atomic<int> m_unwrittenRecords{0};    // records of the run the file did not take
+    std::atomic<bool> m_unwrittenTold{false};  // the end of the run has told them
+    CString m_outputFailurePlace;              // "PATH（REASON）" of its first; m_csStatus
     // The last verdict per engine kind, kept by OnResultsPageRead; taken with no other lock held.
     mutable std::mutex m_verdictsMutex;
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
-    ResultsPageTally m_resultsPageTally[kEngineCount + 1];
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
     // The share of the keyword file this dialog searches: the whole list but in a sharded console

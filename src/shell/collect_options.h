@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "engine/body_budget.h"
 #include "engine/engine_table.h"
 #include "engine/fetch_page.h"
+#include "engine/job_scheduler.h"
 #include "text/cstring.h"
 
 struct CollectOptions {
@@ -24,9 +26,21 @@ struct CollectOptions {
     EngineHosts hosts;
     RequestProfile requestProfile = kDefaultRequestProfile;
 
-    // Bounds of every fetch of a run. The dialog points `abort` at its own flag, which closing
-    // raises, so a value given here is replaced.
+    // Bounds of every fetch of a run, the agent of browser-profile requests (`userAgent`) and the
+    // extra certificates they trust (`caFile`). The dialog points `abort` at its own flag, which
+    // closing raises, so a value given here is replaced; the profile decides `browser`.
     FetchOptions fetch;
+
+    // The least time between two results pages of one engine in the browser profile, in
+    // milliseconds; 0 turns pacing off.
+    int searchIntervalMs = kDefaultSearchIntervalMs;
+    // The pause after a block and when an engine is given up, in the browser profile (tests
+    // shorten the pauses); the interval above replaces its own.
+    PacingRules backOff;
+    // The request log (file system's encoding); empty: none.
+    std::string logFile;
+    // The bound on the page bodies all workers hold at once, in MiB.
+    int bodyBudgetMiB = kDefaultBodyBudgetMiB;
 
     // Called, when set, just before closing ends the process with _exit because a worker is still
     // running after the bound. Tests set a function that fails loudly, so a close that would have

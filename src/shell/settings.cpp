@@ -9,6 +9,7 @@
 #include "shell/app_title.h"
 #include "shell/collect_dlg.h"
 #include "shell/engine_controls.h"
+#include "shell/request_settings.h"
 
 namespace {
 
@@ -74,18 +75,6 @@ CString EditTextToValue(CString text) {
     return text;
 }
 
-bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& value) {
-    const std::string path = SettingsFilePath(dlg);
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
-    return WriteProfileValue(kAppTitle, key, value, path);
-}
-
-CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
-                    int bufferSize) {
-    return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
-}
-
 // A host that is no host name is read as the engine's default.
 void PersistHost(CCollectDlg& dlg, bool save, const EngineControl& control) {
     if (save) {
@@ -125,6 +114,18 @@ void PersistDesktop(CCollectDlg& dlg, bool save) {
 }
 
 }  // namespace
+
+bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& value) {
+    const std::string path = SettingsFilePath(dlg);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
+    return WriteProfileValue(kAppTitle, key, value, path);
+}
+
+CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
+                    int bufferSize) {
+    return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
+}
 
 bool IsHostSetting(const CString& value) {
     return IsHostAndPort(value.view());
@@ -183,5 +184,6 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
     for (const EngineControl& control : EngineControls())
         if (!control.amongFirstRows) PersistHost(dlg, save, control);
     PersistRequestProfile(dlg, save);
+    PersistRequestSettings(dlg, save);
     PersistDesktop(dlg, save);
 }

@@ -13,9 +13,16 @@ bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& k
                     const CString& defaultValue, int bufferSize);
 
 // Loads or saves every stored option, in a fixed order: the ten controls, the hosts of the first
-// two engines, the check boxes and the hosts of the other engines, the request profile, then what
-// the window keeps beyond its controls (DesktopState).
+// two engines, the check boxes and the hosts of the other engines, the request profile and the
+// request settings (request_settings.h), then what the window keeps beyond its controls
+// (DesktopState).
 void PersistSettings(CCollectDlg& dlg, bool save);
+
+// One key of the dialog's settings file, written or read (at most `bufferSize` - 1 bytes, the
+// default when it is missing).
+bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& value);
+CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
+                    int bufferSize);
 
 // Whether a host setting names a server the fetcher can reach (IsHostAndPort): a stored host that
 // links would be refused for is not taken.

@@ -1,6 +1,6 @@
 // velmora-cli over every engine in both request profiles against the fake engine on 127.0.0.1:
-// the URLs each engine is asked for, the links followed, the finds printed. Runs over HTTPS use
-// the program built to trust the fake engine's certificate.
+// the URLs each engine is asked for, the links followed, the finds printed. Runs over HTTPS trust
+// the fake engine's certificate through --cacert.
 #include <gtest/gtest.h>
 
 #include "e2e/cli_fixture.h"
@@ -13,13 +13,13 @@ using namespace std::chrono_literals;
 
 class CliEnginesThreadTest : public CliFixture {
 protected:
-    // velmora-cli, trusting the fake engine's certificate for https://.
-    ChildResult TrustingCli(const std::vector<std::string>& args) {
-        std::map<std::string, std::string> env = Env();
-        env["VELMORA_TEST_CA_FILE"] = engine.CaFile();
-        ChildResult result = RunChild(VELMORA_CLI_WITH_CA_PATH, args, env, 60s);
-        EXPECT_FALSE(result.timedOut) << result.err;
-        return result;
+    // velmora-cli, trusting the fake engine's certificate for https:// beside the system's, and
+    // without pacing: these runs check the order of the walk, which pacing may change.
+    ChildResult TrustingCli(std::vector<std::string> args) {
+        for (const char* extra : {"--cacert", "--search-interval"}) args.push_back(extra);
+        args.insert(args.end() - 1, engine.CaFile());
+        args.push_back("0");
+        return Cli(args);
     }
 
     // What one worker fetches, in order, and what it harvests: each results page of the engines,

@@ -196,8 +196,13 @@ TEST_F(CliRunThreadTest, SecondInterruptAbortsTransfersInFlight) {
     ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
     child.Signal(SIGINT);
     const ChildResult run = child.Wait(20s);
+    // Every results page it asked for was cut off unread, but Ctrl-C ended the run: that row of the
+    // exit table comes first.
     ASSERT_EQ(run.exitStatus, 130) << run.err;
     EXPECT_TRUE(Contains(run.err, "正在中断传输...")) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "百度：结果页 3，成功 0，无结果 0，被拦截 0，无法识别 0，失败 3\n"))
+        << run.err;
     EXPECT_EQ(engine.RequestCount(), 3u);
     EXPECT_EQ(folder.Read("run.progress"), ProgressText(keywords, 0));
     engine.Release();

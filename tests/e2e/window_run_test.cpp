@@ -196,6 +196,7 @@ TEST_F(WindowRunThreadTest, BrowserProfileRunOverTheFiveEnginesTickedInTheWindow
     WriteSettings({});  // no stored profile: the default
     OpenShown();
     dlg->m_options.fetch.caFile = engine.CaFile();
+    dlg->m_options.searchIntervalMs = 0;  // pacing would let another engine go first
     for (int id : {IDC_CHK_SOGOU, IDC_CHK_GOOGLEHK, IDC_CHK_SO360, IDC_CHK_BING}) Click(id);
     ASSERT_TRUE(Widget<QAbstractButton>(IDC_CHK_BAIDU)->isChecked());
     Click(IDC_CHK_SAVETOFILE);

@@ -197,17 +197,19 @@ TEST_F(LayoutTest, SmallestSizeIsTheLayoutWithTheStatusBarBelowTheControls) {
     EXPECT_EQ(bar->geometry(), QRect(0, client.height(), client.width(), 20));
     window->show();
     int right = 0;
-    for (int pane = 0; pane < 4; ++pane) {
+    for (int pane = 0; pane < 5; ++pane) {
         QLabel* label = bar->Pane(pane);
         const int textWidth = label->contentsRect().width() - 2 * label->indent();
-        if (pane < 3) {
-            EXPECT_EQ(textWidth, (std::array{100, 60, 120})[static_cast<size_t>(pane)]) << pane;
+        if (pane != 3) {
+            EXPECT_EQ(textWidth, (std::array{100, 60, 120, 0, 180})[static_cast<size_t>(pane)])
+                << pane;
         } else {
             EXPECT_GE(textWidth, 80);
         }
+        EXPECT_GT(label->geometry().left(), right - 1) << "in order, without overlap: " << pane;
         right = label->geometry().right();
     }
-    EXPECT_EQ(right, bar->width() - 1) << "the last pane stretches to the edge";
+    EXPECT_EQ(right, bar->width() - 1) << "pane 3 stretches so that the counts end at the edge";
 }
 
 // The list and its frame take all the room the window gains; every other control stays where
@@ -228,7 +230,7 @@ TEST_F(LayoutTest, TheListTakesTheRoomTheWindowGains) {
         EXPECT_EQ(widget->geometry(), expected) << widget->metaObject()->className();
     }
     EXPECT_EQ(window->StatusBar()->geometry(), QRect(0, grown.height() - 20, grown.width(), 20));
-    EXPECT_EQ(window->StatusBar()->Pane(3)->geometry().right(), grown.width() - 1);
+    EXPECT_EQ(window->StatusBar()->Pane(4)->geometry().right(), grown.width() - 1);
 
     window->resize(start.width() - 100, start.height() - 100);
     QTest::qWait(50);

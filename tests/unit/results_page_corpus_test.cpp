@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/link_parse.h"
@@ -127,5 +128,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "http://www.baidu.com/", PageVerdict::kUnrecognised, "no known markup",
                       PageCharset::kAnsi}),
     [](const ::testing::TestParamInfo<SavedPageCase>& info) { return info.param.name; });
+
+// Workers read their pages at the same time: the readers keep no state between calls.
+TEST(ResultsPageReadersThreadTest, ReadingsOnManyThreadsMatchOneThreadsReadings) {
+    const SavedPageCase pages[] = {
+        {"", "baidu_2021-05_hello_result-op-cards.html", ReadBaiduResults, kBaiduUrl, {}, ""},
+        {"", "google_2023-06_google_nojs-num100-url-q.html", ReadGoogleResults, kGoogleUrl, {}, ""},
+        {"", "bing_2021-01_bing_nojs-b-algo.html", ReadBingResults, "https://cn.bing.com/", {}, ""},
+        {"",
+         "so360_2022-09_dizhen_res-list-mdurl.html",
+         ReadSo360Results,
+         "https://www.so.com/s",
+         {},
+         ""},
+        {"",
+         "sogou_2022-03_qiqiang_vrwrap-link.html",
+         ReadSogouResults,
+         "https://www.sogou.com/",
+         {},
+         ""}};
+    std::vector<std::vector<std::string>> alone;
+    for (const SavedPageCase& page : pages) alone.push_back(ReadSaved(page).links);
+
+    std::vector<std::vector<std::vector<std::string>>> together(4);
+    std::vector<std::thread> threads;
+    for (auto& readings : together)
+        threads.emplace_back([&pages, &readings] {
+            for (int round = 0; round < 2; ++round)
+                for (const SavedPageCase& page : pages) readings.push_back(ReadSaved(page).links);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const auto& readings : together)
+        for (size_t i = 0; i < readings.size(); ++i) EXPECT_EQ(readings[i], alone[i % 5]);
+}
 
 }  // namespace

@@ -141,6 +141,7 @@ class LateWorker {
 public:
     explicit LateWorker(CCollectDlg& dlg) : m_dlg(dlg) {
         dlg.m_launchedWorkers.fetch_add(1);
+        dlg.m_runWorkers.fetch_add(1);
         m_thread = std::thread([this, go = m_go.get_future()] {
             go.wait();
             CCollectDlg::WorkerMain(&m_dlg);
@@ -297,6 +298,7 @@ TEST_P(FiveEnginesThreadTest, WalksEveryEngineInKindOrderAndFollowsItsLinks) {
     const bool browser = GetParam() == RequestProfile::kBrowser;
     dlg.m_options.requestProfile = GetParam();
     dlg.m_options.fetch.caFile = engine.CaFile();  // the engine's own certificate for https://
+    dlg.m_options.searchIntervalMs = 0;            // pacing would let another engine go first
     SetKeywords({Gb("邮箱")});
     for (int id : {IDC_CHK_BAIDU, IDC_CHK_GOOGLEHK, IDC_CHK_BING, IDC_CHK_SO360, IDC_CHK_SOGOU})
         dlg.CheckDlgButton(id, 1);

@@ -63,6 +63,9 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             "ChkSaveToFile=1\r\nBaiduHost=127.0.0.1:8080\r\nGoogleHost=www.google.com.hk\r\n"
             "ChkSearchBing=0\r\nChkSearch360=1\r\nChkSearchSogou=0\r\nBingHost=cn.bing.com\r\n"
             "So360Host=www.so.com\r\nSogouHost=sogou.internal\r\nRequestProfile=browser\r\n"
+            "UserAgent=" +
+            std::string(kDefaultUserAgent) +
+            "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\n"
             "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
             Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\n");
 }

@@ -1,0 +1,129 @@
+// Which results page a worker asks for next, so that no engine is asked faster than its pacing
+// allows and an engine that blocks the run is left alone for a while.
+//
+// Jobs come from the search sequence in its order. A job whose engine may not be asked yet (its
+// interval has not passed, or it is paused after a block) is set aside in that engine's queue,
+// and the worker takes a job of another engine instead; it waits only when no job may go now.
+// When an engine's pause ends, its set-aside jobs go first, the blocked page itself at their
+// head. An engine blocked too often in a row is given up: its remaining jobs are skipped.
+//
+// Every job taken from the sequence counts as unfinished until the worker says it is done; the
+// progress file never points past the earliest keyword of an unfinished job, so a resumed run
+// skips no page that was set aside, skipped or still in flight.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "engine/engine_table.h"
+#include "platform/find_origin.h"
+#include "text/cstring.h"
+
+// One results page of the search sequence.
+struct SearchJob {
+    CString url;
+    int engine = kEngineNone;
+    int page = 0;
+    int keyword = 0;      // index in the keyword list, for the progress file
+    bool retry = false;   // a blocked page asked again after its engine's pause
+    uint64_t serial = 0;  // order in which the sequence gave it (set by the scheduler)
+    std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
+};
+
+// Results pages of one engine go out at most one per this many milliseconds unless set otherwise.
+inline constexpr int kDefaultSearchIntervalMs = 1000;
+inline constexpr int kMaxSearchIntervalMs = 3'600'000;
+
+struct PacingRules {
+    // The least time between two results pages of one engine; each gap varies at random by
+    // `jitter` either way. 0: no pacing.
+    std::chrono::milliseconds interval{0};
+    double jitter = 0.25;
+    // Pause after a block, doubling with each block in a row up to `maxPause`; after
+    // `giveUpAfter` blocks in a row the engine is given up. No back-off when `backOff` is false.
+    bool backOff = false;
+    std::chrono::milliseconds firstPause{30'000};
+    std::chrono::milliseconds maxPause{8 * 60'000};
+    int giveUpAfter = 5;
+};
+
+// What a results page came to, as the back-off sees it.
+enum class JobAnswer { kAnswered, kBlocked, kNoAnswer };
+
+// What the back-off decided after a page, for the user to be told.
+struct BackOffNotice {
+    enum Kind { kNone, kPaused, kGivenUp } kind = kNone;
+    int engine = kEngineNone;
+    std::chrono::milliseconds pause{0};
+    int blocksInRow = 0;
+};
+
+class JobScheduler {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The next job of the sequence, or nothing when it is exhausted. Called with the scheduler's
+    // lock held, never twice at once.
+    using Source = std::function<std::optional<SearchJob>()>;
+
+    // Forgets everything of the previous run. `engines` are the run's engines.
+    void Reset(const PacingRules& rules, const std::vector<int>& engines);
+
+    // The next job a worker may start now, waiting while every job it could take must wait;
+    // nothing once the sequence is exhausted and no job is set aside, or when `stop` is set.
+    std::optional<SearchJob> Take(const Source& source, const std::atomic<bool>& stop);
+    // Ends every wait at once (Stop).
+    void WakeAll();
+
+    // A results page's answer: a block pauses or gives up its engine, and the blocked page is
+    // set aside to be asked once more (then true is returned: the job is not finished).
+    bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
+    // The job, links included, is over.
+    void Finish(const SearchJob& job);
+
+    // The earliest keyword of a job taken from the sequence and not finished; nothing when none.
+    std::optional<int> EarliestUnfinishedKeyword() const;
+    // Jobs skipped because their engine was given up, and whether it was, by engine kind.
+    int Skipped(int engine) const;
+    bool GivenUp(int engine) const;
+
+private:
+    struct EngineState {
+        bool inRun = false;
+        Clock::time_point nextSlot{};
+        Clock::time_point pausedUntil{};
+        int blocksInRow = 0;
+        bool givenUp = false;
+        int skipped = 0;
+        std::deque<SearchJob> setAside;
+    };
+
+    EngineState& State(int engine) { return m_engines[FindEngine(engine) ? engine : 0]; }
+    bool Ready(const EngineState& e, Clock::time_point now) const;
+    bool AnyReady(Clock::time_point now) const;
+    bool AllGivenUp() const;
+    std::optional<SearchJob> TakeSetAside(Clock::time_point now);
+    std::optional<Clock::time_point> NextChange() const;
+    SearchJob Reserve(SearchJob job, Clock::time_point now);
+    void Skip(const SearchJob& job);
+    // One step of Take with the lock held: a job, or the time to wait for (max: no bound).
+    std::optional<SearchJob> TryTake(const Source& source, Clock::time_point* wakeAt, bool* over);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    PacingRules m_rules;
+    std::array<EngineState, kEngineCount + 1> m_engines;
+    bool m_exhausted = false;
+    uint64_t m_serial = 0;
+    std::multiset<int> m_unfinished;  // keywords of unfinished jobs
+    std::mt19937 m_random{std::random_device{}()};
+};

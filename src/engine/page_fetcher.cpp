@@ -1,0 +1,128 @@
+#include "engine/page_fetcher.h"
+
+#include "engine/fetch_transfer.h"
+#include "engine/forwarding_page.h"
+#include "engine/url_parts.h"
+
+namespace {
+
+bool IsSuccess(long status) {
+    return status >= 200 && status <= 299;
+}
+
+// The jar's cookies, and nothing else, go with the request. libcurl's cookie engine is switched
+// on for it, without a file to read or write.
+bool GiveCookies(CurlEasy& easy, const std::vector<std::string>& lines) {
+    if (!easy.Set(CURLOPT_COOKIEFILE, "") || !easy.Set(CURLOPT_COOKIELIST, "ALL")) return false;
+    for (const std::string& line : lines)
+        if (!easy.Set(CURLOPT_COOKIELIST, line.c_str())) return false;
+    return true;
+}
+
+std::vector<std::string> KeptCookies(CurlEasy& easy) {
+    std::vector<std::string> lines;
+    curl_slist* list = nullptr;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+    for (const curl_slist* item = list; item; item = item->next) lines.emplace_back(item->data);
+    curl_slist_free_all(list);
+    return lines;
+}
+
+}  // namespace
+
+PageFetcher::PageFetcher(std::shared_ptr<RequestContext> context) : m_context(std::move(context)) {}
+
+CurlEasy& PageFetcher::Handle() {
+    if (Browser() && m_easy && *m_easy) {
+        m_easy->Reset();
+        // Cookies of the last request stay in the handle; none may go with this one unasked.
+        (void)m_easy->Set(CURLOPT_COOKIELIST, "ALL");
+        if (*m_easy) return *m_easy;
+    }
+    m_easy = std::make_unique<CurlEasy>();
+    return *m_easy;
+}
+
+FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine) {
+    const FetchOptions& options = m_context->fetch;
+    CurlEasy& easy = Handle();
+    Transfer transfer(options, true);
+    if (!Browser() || !FindEngine(engine))
+        return TakeResultsPage(url, PerformRequest(easy, {url}, options, transfer), transfer);
+    CookieJar& jar = m_context->cookies[static_cast<size_t>(engine)];
+    const std::vector<std::string> given = jar.Lines();
+    const TransferEnd end =
+        PerformRequest(easy, {url}, options, transfer,
+                       [&given](CurlEasy& handle) { return GiveCookies(handle, given); });
+    if (end.made) jar.Update(given, KeptCookies(easy));
+    return TakeResultsPage(url, end, transfer);
+}
+
+// One request of a linked page. `rawBody` receives a 2xx body as it arrived (decompressed, NUL
+// bytes dropped as FetchPage drops them), for the forwarding check.
+FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
+                                         std::string* rawBody, PageCharset* charset,
+                                         std::string* finalUrl, long* redirects) {
+    FetchOptions options = m_context->fetch;
+    options.maxRedirects = redirectsLeft;
+    CurlEasy& easy = Handle();
+    Transfer transfer(options, false);
+    const TransferEnd end = PerformRequest(easy, {url}, options, transfer);
+    FetchedLinkedPage page;
+    page.url = url.str();
+    page.status = end.status;
+    page.failure = end.failure;
+    page.elapsed = end.elapsed;
+    page.lastElapsed = end.elapsed;
+    page.bytes = transfer.text.received();
+    *redirects = end.redirects;
+    if (end.made && IsSuccess(end.status)) {
+        *rawBody = transfer.text.TakeText().str();
+        *charset = CharsetFromContentType(transfer.head.contentType());
+        *finalUrl = WithoutDefaultPort(end.finalUrl);
+        page.lease = std::move(transfer.lease);
+    }
+    return page;
+}
+
+FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
+    std::vector<ForwardingHop> forwarded;
+    std::chrono::milliseconds elapsed{0};
+    long redirectsLeft = m_context->fetch.maxRedirects;
+    CString url = link;
+    for (;;) {
+        std::string raw;
+        PageCharset charset = PageCharset::kUndetermined;
+        std::string finalUrl;
+        long redirects = 0;
+        FetchedLinkedPage page =
+            FetchOnce(url, redirectsLeft, &raw, &charset, &finalUrl, &redirects);
+        elapsed += page.elapsed;
+        redirectsLeft -= redirects;
+        std::optional<std::string> target;
+        if (Browser() && page.failure == FetchFailure::kNone &&
+            raw.size() < kMaxForwardingPageBytes)
+            target = ForwardingTarget(raw, charset, finalUrl);
+        if (!target) {
+            page.text = DecodePage(CString(std::move(raw)), charset);
+            page.forwarded = std::move(forwarded);
+            page.elapsed = elapsed;
+            return page;
+        }
+        // The forwarding page is a hop like a redirection: it counts toward the same bound and
+        // is not harvested itself.
+        if (redirectsLeft <= 0) {
+            FetchedLinkedPage tooMany;
+            tooMany.url = page.url;
+            tooMany.lastElapsed = page.lastElapsed;
+            tooMany.status = page.status;
+            tooMany.failure = FetchFailure::kHttpStatus;
+            tooMany.forwarded = std::move(forwarded);
+            tooMany.elapsed = elapsed;
+            return tooMany;
+        }
+        forwarded.push_back({url.str(), page.status, page.bytes, page.elapsed});
+        --redirectsLeft;
+        url = CString(std::move(*target));
+    }
+}

@@ -1,0 +1,87 @@
+#include "shell/request_settings.h"
+
+#include <string>
+
+#include "engine/body_budget.h"
+#include "engine/job_scheduler.h"
+#include "platform/file_system.h"
+#include "shell/collect_dlg.h"
+#include "shell/settings.h"
+#include "text/code_page.h"
+
+namespace {
+
+constexpr int kValueBufferSize = 256;
+constexpr int kPathBufferSize = 4096;  // a Linux path holds up to 4095 bytes
+constexpr size_t kMaxUserAgentBytes = 255;
+
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+CString ReadValue(CCollectDlg& dlg, const char* key, const CString& fallback, int bufferSize) {
+    return ReadSetting(dlg, key, fallback, bufferSize);
+}
+
+// A stored path is a code-page-936 text; the options hold the file system's name.
+void PersistPath(CCollectDlg& dlg, bool save, const char* key, std::string& fsPath) {
+    if (save) {
+        WriteSetting(dlg, key, Gbk(fsPath));
+        return;
+    }
+    const CString value = ReadValue(dlg, key, "", kPathBufferSize);
+    fsPath = value.IsEmpty() ? std::string() : FsPath(value);
+}
+
+void PersistNumber(CCollectDlg& dlg, bool save, const char* key, int& number, int fallback,
+                   std::optional<int> (*parse)(std::string_view)) {
+    if (save) {
+        WriteSetting(dlg, key, FormatText("%d", number));
+        return;
+    }
+    const CString value = ReadValue(dlg, key, FormatText("%d", fallback), kValueBufferSize);
+    number = parse(value.view()).value_or(fallback);
+}
+
+}  // namespace
+
+std::optional<int> SearchIntervalFromText(std::string_view text) {
+    return WholeNumber(text, 0, kMaxSearchIntervalMs);
+}
+
+std::optional<int> BodyBudgetFromText(std::string_view text) {
+    return WholeNumber(text, 1, kMaxBodyBudgetMiB);
+}
+
+bool IsUserAgentSetting(std::string_view text) {
+    if (text.size() > kMaxUserAgentBytes) return false;
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+void PersistRequestSettings(CCollectDlg& dlg, bool save) {
+    CollectOptions& o = dlg.m_options;
+    if (save) {
+        WriteSetting(dlg, "UserAgent",
+                     CString(o.fetch.userAgent.empty() ? kDefaultUserAgent : o.fetch.userAgent));
+    } else {
+        const CString agent = ReadValue(dlg, "UserAgent", kDefaultUserAgent, kValueBufferSize);
+        o.fetch.userAgent = IsUserAgentSetting(agent.view()) && !agent.IsEmpty()
+                                ? agent.str()
+                                : std::string(kDefaultUserAgent);
+    }
+    PersistNumber(dlg, save, "SearchIntervalMs", o.searchIntervalMs, kDefaultSearchIntervalMs,
+                  SearchIntervalFromText);
+    PersistPath(dlg, save, "CaFile", o.fetch.caFile);
+    PersistPath(dlg, save, "LogFile", o.logFile);
+    PersistNumber(dlg, save, "BodyBudgetMiB", o.bodyBudgetMiB, kDefaultBodyBudgetMiB,
+                  BodyBudgetFromText);
+}

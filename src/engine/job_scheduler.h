@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/engine_table.h"
+#include "platform/find_origin.h"
 #include "text/cstring.h"
 
 // One results page of the search sequence.
@@ -35,6 +37,7 @@ struct SearchJob {
     int keyword = 0;      // index in the keyword list, for the progress file
     bool retry = false;   // a blocked page asked again after its engine's pause
     uint64_t serial = 0;  // order in which the sequence gave it (set by the scheduler)
+    std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
 };
 
 // Results pages of one engine go out at most one per this many milliseconds unless set otherwise.

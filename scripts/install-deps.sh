@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need, and any package named
 # as an argument. Safe to run again: nothing is installed when everything is already there.
+#   --cli   (first) only what the console build (preset `cli`: the core and velmora-cli, no Qt)
+#           and its tests need, for a server
 set -euo pipefail
 
-packages=(
+# The core, velmora-cli and their tests, the manual page, and the checks of the recipes for
+# several machines (GNU parallel, a YAML parser).
+cli_packages=(
     build-essential cmake ninja-build pkg-config git
-    clang libclang-rt-14-dev
-    qt6-base-dev qt6-translations-l10n libcurl4-openssl-dev
-    libgumbo-dev libidn2-dev nlohmann-json3-dev
+    libcurl4-openssl-dev libgumbo-dev libidn2-dev nlohmann-json3-dev
     libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
-    googletest libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
+    googletest libgtest-dev libgmock-dev
+    help2man parallel python3-yaml
+)
+# The window, the sanitizer and fuzz builds, the benchmarks and the screenshots.
+full_packages=(
+    clang libclang-rt-14-dev
+    qt6-base-dev qt6-translations-l10n
+    libbenchmark-dev libxml2-dev
     xvfb xauth x11-utils imagemagick fonts-noto-cjk
     ripgrep hyperfine curl
-    "$@"
 )
+
+packages=("${cli_packages[@]}")
+if [ "${1:-}" = --cli ]; then
+    shift
+else
+    packages+=("${full_packages[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

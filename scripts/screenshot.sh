@@ -3,7 +3,8 @@
 # a run against the fake search engine, each at scale factor 1 (on a 1366 x 768 screen) and 2 (on
 # a 1920 x 1080 screen), in a virtual X server (Xvfb) with the CJK fonts installed.
 #   bash scripts/screenshot.sh [FOLDER]      (default: build/screenshots)
-# Writes velmora-idle-x1.png, velmora-idle-x2.png, velmora-run-x1.png and velmora-run-x2.png.
+# Writes velmora-idle-x1.png, velmora-idle-x2.png, velmora-run-x1.png, velmora-run-x2.png and
+# velmora-network-x1.png (the 网络设置 dialog).
 # Each program runs in a fresh folder, so it starts with the built-in settings and leaves no
 # Setting.ini behind; nothing leaves the machine (the run's pages come from 127.0.0.1).
 set -euo pipefail
@@ -70,8 +71,11 @@ run_shot() {
     local scale=$1 folder="$work/run-$1"
     mkdir -p "$folder"
     printf 'shop\r\nmail\r\n' >"$folder/keywords.txt"
+    local dialog=()
+    [ "$scale" = 1 ] && dialog=(--dialog-out "$out/velmora-network-x1.png")
     (cd "$folder" && QT_SCALE_FACTOR=$scale "$root/build/tests/gui/window_shot" \
-        --keywords "$folder/keywords.txt" --out "$out/velmora-run-x$scale.png" --seconds 3)
+        --keywords "$folder/keywords.txt" --out "$out/velmora-run-x$scale.png" --seconds 3 \
+        "${dialog[@]}")
     echo "mid-run, scale $scale: $(identify -format '%w x %h' "$out/velmora-run-x$scale.png")"
 }
 

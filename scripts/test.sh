@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build with all tests, the unit tests under address and
-# undefined-behaviour sanitizers, the threaded tests under ThreadSanitizer, and a short run of each
-# fuzz target. Fails on the first failure.
+# Builds and runs every test: the normal build with all tests, the console-only build (preset cli)
+# with its tests, the unit tests under address and undefined-behaviour sanitizers, the threaded
+# tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first failure.
 #   VELMORA_QUICK=1   only the normal build and its tests
 #   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
 #   VELMORA_WITH_SOFFICE=1   also install LibreOffice (about 270 MB), so that the test of the CSV
@@ -27,6 +27,13 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 [ "${VELMORA_QUICK:-0}" = 1 ] && exit 0
+
+# Built once from nothing, so that the build without Qt cannot rot.
+stage "console build without Qt (preset cli, clean folder) and its tests"
+rm -rf build-cli
+cmake --preset cli >/dev/null
+cmake --build build-cli -j "$jobs"
+ctest --test-dir build-cli --output-on-failure -j "$jobs" --timeout 300
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 cmake --preset asan >/dev/null

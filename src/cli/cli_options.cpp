@@ -20,6 +20,7 @@ struct OptionDef {
     std::string name;
     bool repeatable;
     Setter set;
+    bool takesValue = true;  // false: a switch, which takes no value
 };
 
 bool HasGbkForm(const std::string& utf8) {
@@ -154,6 +155,16 @@ std::string SetSaveProgress(CliOptions& o, const std::string& v) {
     return v.empty() ? "--save-progress 需要一个进度文件路径" : "";
 }
 
+std::string SetJson(CliOptions& o, const std::string&) {
+    o.json = true;
+    return "";
+}
+
+std::string SetShard(CliOptions& o, const std::string& v) {
+    o.shard = ParseShard(v);
+    return o.shard ? "" : "--shard 须为 I/N（0 ≤ I < N ≤ 1000000）：" + v;
+}
+
 // The options in the order --help lists them; one host option per engine of the table.
 const std::vector<OptionDef>& Options() {
     static const std::vector<OptionDef> options = [] {
@@ -173,6 +184,8 @@ const std::vector<OptionDef>& Options() {
             {"--cacert", false, SetCaFile},
             {"--log", false, SetLogFile},
             {"--body-budget", false, SetBodyBudget},
+            {"--json", false, SetJson, false},
+            {"--shard", false, SetShard},
         };
         for (const EngineEntry& engine : Engines())
             list.push_back({HostOptionName(engine), false, HostSetter(engine)});
@@ -195,52 +208,9 @@ std::string CheckCombination(const CliOptions& o, bool formatGiven) {
     return "";
 }
 
-}  // namespace
-
-ParsedArguments ParseArguments(const std::vector<std::string>& args) {
-    ParsedArguments result;
-    CliOptions& o = result.options;
-    std::vector<std::string> seen;
-    bool engineGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return result;
-        }
-        const size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const OptionDef* option = arg.starts_with("--") ? FindOption(name) : nullptr;
-        if (!option) {
-            result.error = (arg.starts_with("-") ? "未知选项：" : "多余的参数：") + arg;
-            return result;
-        }
-        if (!option->repeatable &&
-            std::find(seen.begin(), seen.end(), option->name) != seen.end()) {
-            result.error = name + " 只能给出一次";
-            return result;
-        }
-        seen.push_back(option->name);
-        if (eq == std::string::npos && i + 1 >= args.size()) {
-            result.error = name + " 后面缺少值";
-            return result;
-        }
-        const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
-        if (option->name == "--engine" && !engineGiven) {
-            engineGiven = true;  // the first --engine replaces the default set
-            o.engines.clear();
-        }
-        result.error = option->set(o, value);
-        if (!result.error.empty()) return result;
-    }
-    const bool formatGiven = std::find(seen.begin(), seen.end(), "--format") != seen.end();
-    result.error = CheckCombination(o, formatGiven);
-    return result;
-}
-
-std::string UsageText() {
+std::string ChineseUsage() {
     return R"(用法: velmora-cli --keywords 文件 [选项]...
-       velmora-cli --resume 进度文件 [选项]...
+  或:  velmora-cli --resume 进度文件 [选项]...
 
 从百度、谷歌香港、必应、360搜索、搜狗的搜索结果中采集电子邮件地址，和窗口程序用同一套逻辑、
 同样的文件。不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
@@ -259,7 +229,7 @@ std::string UsageText() {
   --format txt|csv       结果文件的格式：txt 每行一个地址（默认），csv 含ID、地址、标题和来源页面；
                          不改变 --output 的扩展名
   --resume 进度文件      恢复进度：读取进度文件所指的关键字文件，从保存的关键字接着搜索；
-                         此时可以不给 --keywords
+                         此时可以不给 --keywords；分片运行的进度文件同时恢复其分片
   --save-progress 文件   运行结束时（无论正常结束还是被中断）把进度保存到这个文件，文件名照原样，
                          不加扩展名；文件夹不存在、文件名太长、文件只读等保存不了的情况在运行前就拒绝
   --request-profile browser|classic
@@ -282,24 +252,216 @@ std::string UsageText() {
                          结果或失败原因、HTTP状态、字节数、毫秒数
   --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
                          超出时页面被截断，不等待
+  --json                 每个找到的地址在标准输出上写成一个JSON对象（每行一个），代替TAB分隔的行；
+                         最后一行是 {"summary": ...}，含各搜索引擎的结果页计数和地址总数
+  --shard I/N            分片运行（0 ≤ I < N）：只搜索序号除以 N 余 I 的关键字（从0数起），
+                         附加关键字、搜索引擎和页面照常；N 个分片合起来正好是一次完整的运行；
+                         进度文件多一行 Shard=I/N，窗口程序不恢复这样的文件
+  --version              显示版本（本程序、libcurl 和 iconv）
   -h, --help             显示本说明
+  --help-en              显示英文说明（LANG=en_* 时 --help 也显示英文）
 
 每个找到的地址在标准输出上占一行：ID、地址、页面标题、来源页面，以TAB分隔，UTF-8编码；
-字段中的TAB、回车、换行变成空格，其他控制字符被去掉。
-进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录。
+字段中的TAB、回车、换行变成空格，其他控制字符被去掉。--json 时为JSON对象，键为 id、address、
+title、url、engine（搜索引擎，如 baidu）、keyword、addition（无附加关键字时为 null）、
+page（"results" 搜索结果页，"linked" 下层页面）。
+进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录；消息中的控制字符显示为转义
+（如 \n、\x1b）。
 运行结束时，在“共找到…”之后，每个选用的搜索引擎在标准错误上占一行：
   <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
 代理按 http_proxy、https_proxy、no_proxy 环境变量。
 
 退出状态:
-  0  运行结束（搜索完毕或被停止）
-  1  运行结束，但进度文件保存失败、标准输出无法写入、有结果未能写入结果文件（如磁盘已满，
-     结束时给出条数、文件名和原因），或有线程未能在时限内结束
-  2  参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件格式错误或被丢弃、
-     结果文件无法打开、进度文件保存不了），并给出窗口程序显示的文字；读不了或写不了的文件（不存在、
-     不是普通文件、超过1GiB、只读等）给出文件名和原因；CA证书文件读不了、请求日志文件写不了也是这样
-  3  运行结束，但没有读到任何一个结果页：全部是无结果、被拦截、无法识别或失败（例如没有网络、
-     被搜索引擎拦截）；同时有状态1的情况时退出状态为1
+从上往下，第一条符合的为准：
+  2    运行前就拒绝：参数错误，或窗口程序会拒绝开始的情况（关键字文件为空或无法读取、进度文件
+       格式错误或被丢弃、结果文件无法打开、进度文件保存不了、CA证书文件读不了、请求日志文件
+       写不了），并给出窗口程序显示的文字；读不了或写不了的文件（不存在、不是普通文件、超过1GiB、
+       只读等）给出文件名和原因
+  1    有结果未能写入结果文件（如磁盘已满，结束时给出条数、文件名和原因）、进度文件保存失败，
+       或标准输出无法写入（被读取方关闭的除外）
+  141  标准输出被读取方关闭（如 | head）：运行安静地结束，不再给出消息
+  143  被 SIGTERM 结束（进度文件已保存）
+  129  被 SIGHUP 结束（进度文件已保存）
+  130  被 Ctrl-C 停止（进度文件已保存）
+  3    请求了搜索结果页，但一页也没有读到：全部是无结果、被拦截、无法识别或失败（例如没有网络、
+       被搜索引擎拦截）
+  0    其他情况
 )";
+}
+
+std::string EnglishUsage() {
+    return R"(Usage: velmora-cli --keywords FILE [OPTION]...
+  or:  velmora-cli --resume PROGRESS_FILE [OPTION]...
+
+Collect e-mail addresses from the results of Baidu, Google (Hong Kong), Bing, 360 Search and
+Sogou, with the same logic and the same files as the window program. Setting.ini is neither read
+nor written: a console run never changes the window program's settings.
+
+Options:
+  --keywords FILE        keyword file, one keyword per line (GBK, UTF-8, or UTF-16LE with its
+                         byte-order mark)
+  --addition WORD        additional keyword, may be given more than once; every keyword is
+                         searched alone, then together with each additional keyword
+  --engine ENGINE        search engine: baidu, google (Google Hong Kong), bing, so360 (360
+                         Search) or sogou; Baidu alone by default; when given it replaces the
+                         default, once for each engine wanted; searched in the order above
+  --mode list|next       list: results pages only (default); next: the results pages and every
+                         page they link to
+  --threads N            worker threads, 1 to 1000, default 100
+  --output PATH          append the finds to this file; #firstkeyword# in the path becomes the
+                         first keyword; by default no file is written
+  --format txt|csv       format of the output file: txt, one address a line (default), or csv
+                         with ID, address, title and source page; the extension of --output is
+                         left as given
+  --resume PROGRESS_FILE
+                         restore progress: read the keyword file the progress file names and go
+                         on from the keyword saved; --keywords may then be left out; the progress
+                         file of a sharded run restores its shard too
+  --save-progress FILE   when the run ends, however it ends, save the progress to this file,
+                         under exactly this name; a path it could never be written to (a missing
+                         folder, a name too long, a read-only file) is refused before the run
+  --request-profile browser|classic
+                         how search requests are made: browser (default, as in the window
+                         program) asks each engine for its pages as it serves them today (https)
+                         and as a browser asks: HTTP/1.1 or HTTP/2, a browser's headers,
+                         compression, a kept connection per thread, each engine's cookies for the
+                         run, pacing by the search interval and a pause after a block; classic
+                         asks for the older pages (http, Baidu 100 and Google 50 results a page)
+                         the older way (HTTP/1.0, a new connection a page, no pacing, no pause)
+  --baidu-host HOST      host of Baidu search, default www.baidu.com
+  --google-host HOST     host of Google Hong Kong search, default www.google.com.hk
+  --bing-host HOST       host of Bing search, default cn.bing.com
+  --so360-host HOST      host of 360 Search, default www.so.com
+  --sogou-host HOST      host of Sogou search, default www.sogou.com
+  --user-agent TEXT      the User-Agent of browser requests; by default Chrome on Windows
+  --search-interval MS   in the browser profile, the least time between two results pages of one
+                         engine, in milliseconds, each gap varied at random by 25% either way;
+                         default 1000, 0 for no pacing. A blocked engine pauses 30 seconds,
+                         doubling with each block in a row up to 8 minutes; after 5 blocks in a
+                         row it is given up for the rest of the run
+  --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
+                         for a proxy that inspects TLS, say
+  --log FILE             append one line per request to this file: time, engine or "链接" (a
+                         linked page), URL, verdict or failure reason, HTTP status, bytes,
+                         milliseconds
+  --body-budget MIB      the most page content all threads hold at once, in MiB, 1 to 1048576,
+                         default 1024; a page beyond it is cut, never waited for
+  --json                 write every find to standard output as one JSON object a line, in place
+                         of the TAB-separated line; the last line is {"summary": ...}, with the
+                         results-page counts of each engine and the total of finds
+  --shard I/N            run one shard (0 <= I < N): only the keywords whose index (from 0)
+                         modulo N is I, with their additional keywords, engines and pages as
+                         usual; N shards together make exactly one whole run; the progress file
+                         gets a line Shard=I/N, and the window program does not restore it
+  --version              show the versions of this program, libcurl and iconv
+  -h, --help             show this help (in English when LANG is en_*)
+  --help-en              show this help in English
+
+Every find is one line on standard output: ID, address, page title, source page, TAB-separated,
+in UTF-8; a TAB, CR or LF inside a field becomes a space and every other control character is
+dropped. With --json it is a JSON object with the keys id, address, title, url, engine (such as
+baidu), keyword, addition (null when none) and page ("results" for a results page, "linked" for
+a page a result links to).
+Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
+control characters in messages are shown as C escapes.
+At the end of the run, after the count of finds, each engine of the run gets one line on standard
+error (scripts read it; the words are Chinese):
+  <engine>：结果页 <requested>，成功 <read>，无结果 <no results>，被拦截 <blocked>，无法识别
+  <unrecognised>，失败 <failed>
+The first Ctrl-C stops (each worker finishes its page), a second aborts transfers in flight;
+SIGTERM does both.
+Proxies come from the environment variables http_proxy, https_proxy and no_proxy.
+
+Exit status:
+The first of these that applies, from the top:
+  2    refused before the run: bad arguments, or anything the window program would refuse to
+       start with (an empty or unreadable keyword file, a malformed or discarded progress file,
+       an output file that cannot be opened, a progress file that could not be saved, a CA file
+       that cannot be read, a request log that cannot be written), with the window program's
+       text; a file that cannot be read or written (missing, not a regular
+       file, over 1 GiB, read-only) is named with the reason
+  1    a find could not be written to the output file (a full disk: the end of the run gives the
+       count, the file and the reason), the progress file could not be saved, or standard output
+       could not be written (other than closed by its reader)
+  141  standard output was closed by its reader (such as | head): the run ends quietly, with no
+       message
+  143  ended by SIGTERM (after the progress file is saved)
+  129  ended by SIGHUP (after the progress file is saved)
+  130  stopped by Ctrl-C (after the progress file is saved)
+  3    results pages were requested and not one was read: all were no results, blocked,
+       unrecognised or failed (no network, say, or an engine that blocks)
+  0    otherwise
+)";
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+    ParsedArguments result;
+    CliOptions& o = result.options;
+    std::vector<std::string> seen;
+    bool engineGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h" || arg == "--help-en") {
+            o.help = true;
+            o.helpEnglish = arg == "--help-en";
+            return result;
+        }
+        if (arg == "--version") {
+            o.version = true;
+            return result;
+        }
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const OptionDef* option = arg.starts_with("--") ? FindOption(name) : nullptr;
+        if (!option) {
+            result.error = (arg.starts_with("-") ? "未知选项：" : "多余的参数：") + arg;
+            return result;
+        }
+        if (!option->repeatable &&
+            std::find(seen.begin(), seen.end(), option->name) != seen.end()) {
+            result.error = name + " 只能给出一次";
+            return result;
+        }
+        seen.push_back(option->name);
+        if (!option->takesValue) {
+            if (eq != std::string::npos) {
+                result.error = name + " 不带值";
+                return result;
+            }
+            result.error = option->set(o, std::string());
+            continue;
+        }
+        if (eq == std::string::npos && i + 1 >= args.size()) {
+            result.error = name + " 后面缺少值";
+            return result;
+        }
+        const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
+        if (option->name == "--engine" && !engineGiven) {
+            engineGiven = true;  // the first --engine replaces the default set
+            o.engines.clear();
+        }
+        result.error = option->set(o, value);
+        if (!result.error.empty()) return result;
+    }
+    const bool formatGiven = std::find(seen.begin(), seen.end(), "--format") != seen.end();
+    result.error = CheckCombination(o, formatGiven);
+    return result;
+}
+
+HelpLanguage HelpLanguageFor(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (!value || !*value) continue;
+        const std::string_view locale(value);
+        const bool english = locale == "en" || locale.starts_with("en_") ||
+                             locale.starts_with("en.") || locale.starts_with("en@");
+        return english ? HelpLanguage::kEnglish : HelpLanguage::kChinese;
+    }
+    return HelpLanguage::kChinese;
+}
+
+std::string UsageText(HelpLanguage language) {
+    return language == HelpLanguage::kEnglish ? EnglishUsage() : ChineseUsage();
 }

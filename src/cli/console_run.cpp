@@ -10,9 +10,12 @@
 
 #include "cli/console_observer.h"
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
+#include "cli/find_json.h"
 #include "cli/progress_display.h"
 #include "engine/run_report.h"
 #include "io/file_chooser.h"
+#include "io/keyword_list.h"
 #include "platform/file_system.h"
 #include "platform/interrupts.h"
 #include "platform/process.h"
@@ -44,18 +47,24 @@ std::string JoinFields(const std::vector<CString>& texts) {
     for (const CString& text : texts) {
         if (text.IsEmpty()) continue;
         if (!line.empty()) line += ' ';
-        line += ConsoleField(text);
+        line += Utf8(text);
     }
     return line;
 }
 
 // The one line that names a file the dialog could not read and the reason.
 std::string ReadFailureLine(const FileReadFailure& failure) {
-    return "无法读取文件：" + ConsoleField(failure.path) + "（" + failure.reason + "）";
+    return "无法读取文件：" + Utf8(failure.path) + "（" + failure.reason + "）";
 }
 
 void PrintError(const std::string& line) {
-    (void)WriteAll(kStandardError, kProgramName + line + "\n");
+    (void)WriteAll(kStandardError, kProgramName + EscapeControls(line) + "\n");
+}
+
+// The run's end as pane 0 tells it ("已停止!", maybe with the records not written), which the
+// console prints once, when no worker is left.
+bool IsEndOfRunText(const CString& text) {
+    return text.view().starts_with(Gbk("已停止!").view());
 }
 
 // The console never reads or writes the window's settings file: the hosts and the request
@@ -91,11 +100,15 @@ private:
     std::optional<std::string> ImportKeywords();
     std::optional<std::string> RestoreProgress();
     std::optional<std::string> Start();
+    int EndEmptyShard();
+    std::string ShardNote() const;
     void Watch();
     void ActOnInterrupts();
     void StopAndAbort();
     void Print(ConsoleObserver::Batch batch);
     void ShowProgress();
+    bool WriteOutput(const std::string& text);
+    RunEnd EndOfRun();
     bool SaveProgress();
     // The path in code page 936 as the dialog takes it; empty after a message box saying why not.
     CString DialogPath(const std::string& path);
@@ -117,12 +130,16 @@ private:
     std::vector<std::string> m_notes;  // what happened before Start, told once the run is on
     std::chrono::steady_clock::time_point m_started;
     int m_printed = 0;
+    // The keywords of the whole list when this run's shard of it holds none; -1 otherwise.
+    int m_emptyShardOf = -1;
     int m_interruptsSeen = 0;
     bool m_importGaveNoKeywords = false;
     bool m_stopped = false;
     std::optional<std::chrono::steady_clock::time_point> m_abortedAt;
-    bool m_outputFailed = false;
+    bool m_outputFailed = false;  // standard output could not be written
+    bool m_outputClosed = false;  // ... because its reader went away: the run ends quietly
     bool m_workersStuck = false;
+    CString m_endText;  // pane 0 at the end of the run
 };
 
 int ConsoleRun::Run() {
@@ -130,6 +147,7 @@ int ConsoleRun::Run() {
     std::optional<std::string> refusal = CheckProgressTarget();
     if (!refusal && !m_options.keywordFile.empty()) refusal = ImportKeywords();
     if (!refusal && !m_options.resumeFile.empty()) refusal = RestoreProgress();
+    if (!refusal && m_emptyShardOf > 0) return EndEmptyShard();
     if (!refusal) refusal = Start();
     if (refusal) {
         PrintError(*refusal);
@@ -138,34 +156,70 @@ int ConsoleRun::Run() {
 
     Watch();
     m_display.Finish();
-    // Every find printed was written first; the ones the output file did not take are counted.
-    const OutputLoss lost = m_dlg.LostOutput();
-    std::string summary = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
-                          FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::steady_clock::now() - m_started));
-    if (lost.records > 0)
-        summary += "；" + ConsoleField(UnwrittenRecordsText(lost.records)) + "：" +
-                   ConsoleField(lost.where);
-    m_display.Message(summary);
-    // The window tells a run that read nothing in a message box; here the lines below say it.
-    (void)NewMessages();
-    const RunCounts counts = m_dlg.Counts();
-    for (int engine : m_dlg.RunEngines())
-        m_display.Message(ConsoleField(EngineCountsLine(engine, counts.Of(engine))));
-    const bool saved = SaveProgress();
+    RunEnd end = EndOfRun();
+    end.writeFailed = !SaveProgress() || end.writeFailed;
+    const int status = ExitStatus(end);
     if (m_workersStuck) {
         // A worker is still inside a call the abort could not reach: what was found is on
         // standard output and in the output file already; end without touching the dialog.
         PrintError("有线程未能及时结束，程序直接退出");
-        EndProcessNow(kExitAfterRunFailure);
+        EndProcessNow(status);
     }
     m_dlg.OnClose();
-    if (!saved || m_outputFailed || lost.records > 0) return kExitAfterRunFailure;
-    return counts.ResultsRead() > 0 ? kExitRunEnded : kExitNothingRead;
+    return status;
+}
+
+// Nothing to search, nothing to save: the position in the list is not one of this shard's.
+int ConsoleRun::EndEmptyShard() {
+    m_display.Message("分片 " + ShardText(m_dlg.m_shard) + " 没有关键字（关键字文件共 " +
+                      std::to_string(m_emptyShardOf) + " 个关键字）");
+    RunEnd end;
+    if (m_options.json && !WriteOutput(SummaryJson(RunCounts(), m_dlg.TickedEngines(), 0))) {
+        end.outputClosed = m_outputClosed;
+        end.writeFailed = !m_outputClosed;
+    }
+    m_dlg.OnClose();
+    return ExitStatus(end);
+}
+
+// "（分片 I/N）" for a shard, nothing for the whole list.
+std::string ConsoleRun::ShardNote() const {
+    if (m_dlg.m_shard.IsWhole()) return "";
+    return "（分片 " + ShardText(m_dlg.m_shard) + "）";
+}
+
+// The end of the run, told once, and what decides the exit status but the progress file.
+RunEnd ConsoleRun::EndOfRun() {
+    RunEnd end;
+    end.terminationSignal = TerminationSignal();
+    end.interrupted = m_interruptsSeen > 0;
+    // Every find printed was written first; the ones the output file did not take are counted.
+    const OutputLoss lost = m_dlg.LostOutput();
+    const RunCounts counts = m_dlg.Counts();
+    end.resultsRequested = counts.ResultsRequested();
+    end.resultsRead = counts.ResultsRead();
+    if (m_options.json && !m_outputFailed)
+        (void)WriteOutput(SummaryJson(counts, m_dlg.RunEngines(), m_printed));
+    end.outputClosed = m_outputClosed;
+    end.writeFailed = lost.records > 0 || (m_outputFailed && !m_outputClosed);
+    if (m_outputClosed) return end;  // its reader has gone: nothing more to tell
+    if (!m_endText.IsEmpty()) m_display.Message(Utf8(m_endText));
+    std::string summary = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
+                          FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::steady_clock::now() - m_started));
+    if (lost.records > 0)
+        summary += "；" + Utf8(UnwrittenRecordsText(lost.records)) + "：" + Utf8(lost.where);
+    m_display.Message(summary);
+    // The window tells a run that read nothing in a message box; here the lines below say it.
+    (void)NewMessages();
+    for (int engine : m_dlg.RunEngines())
+        m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));
+    return end;
 }
 
 void ConsoleRun::FillControls() {
     const CliOptions& o = m_options;
+    if (o.shard) m_dlg.m_shard = *o.shard;
     for (const EngineControl& engine : EngineControls()) {
         const bool ticked =
             std::find(o.engines.begin(), o.engines.end(), engine.kind) != o.engines.end();
@@ -199,7 +253,7 @@ std::optional<std::string> ConsoleRun::CheckProgressTarget() {
     if (path.IsEmpty()) return JoinFields(NewMessages());
     const std::string problem = SaveProblem(FsPath(path));
     if (problem.empty()) return std::nullopt;
-    return "无法写入文件：" + ConsoleField(path) + "（" + problem + "）";
+    return "无法写入文件：" + Utf8(path) + "（" + problem + "）";
 }
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {
@@ -210,22 +264,34 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
     const ImportOutcome outcome = m_dlg.ImportKeywordsFrom(path);
     if (outcome == ImportOutcome::CannotRead) return ReadFailureLine(m_dlg.LastReadFailure());
     m_importGaveNoKeywords = outcome == ImportOutcome::NoKeywords;
+    // A shard of a list shorter than the number of shards has nothing to search: that is no
+    // fault of the list, and the other shards do the work.
+    if (m_importGaveNoKeywords && !m_dlg.m_shard.IsWhole())
+        m_emptyShardOf = LoadKeywordFile(path).GetSize();
     KeepNotes(m_observer.Take(0ms));
+    if (!m_notes.empty()) m_notes.back() += ShardNote();
     return std::nullopt;
 }
 
 std::optional<std::string> ConsoleRun::RestoreProgress() {
     const CString path = DialogPath(m_options.resumeFile);
     if (path.IsEmpty()) return JoinFields(NewMessages());
-    const RestoreOutcome outcome = m_dlg.RestoreProgressFrom(path);
+    const RestoreOutcome outcome = m_dlg.RestoreProgressFrom(
+        path, m_options.shard ? ShardAdoption::Keep : ShardAdoption::Adopt);
     if (outcome == RestoreOutcome::CannotRead || outcome == RestoreOutcome::KeywordsUnreadable)
         return ReadFailureLine(m_dlg.LastReadFailure());
+    // Only a --shard given can conflict: without one, the file's shard is adopted.
+    if (outcome == RestoreOutcome::OtherShard || outcome == RestoreOutcome::ShardedRun)
+        return "--shard " + ShardText(*m_options.shard) + "：" +
+               Utf8(RestoreStatusText(RestoreOutcome::OtherShard)) + " (" + m_options.resumeFile +
+               ")";
+    m_emptyShardOf = 0;
     if (outcome != RestoreOutcome::Restored)
         return JoinFields({RestoreStatusText(outcome)}) + " (" + m_options.resumeFile + ")";
     KeepNotes(m_observer.Take(0ms));
     m_notes.push_back("从第 " + m_dlg.GetDlgItemText(IDC_STATIC_SEARCHED).str() +
                       " 个关键字继续，共 " + m_dlg.GetDlgItemText(IDC_STATIC_TOTAL).str() +
-                      " 个关键字");
+                      " 个关键字" + ShardNote());
     return std::nullopt;
 }
 
@@ -297,25 +363,33 @@ void ConsoleRun::StopAndAbort() {
 void ConsoleRun::Print(ConsoleObserver::Batch batch) {
     if (!batch.rows.empty() && !m_outputFailed) {
         std::string lines;
-        for (const ResultRow& row : batch.rows) lines += FindLine(row);
+        for (const ResultRow& row : batch.rows)
+            lines += m_options.json ? FindJson(row) : FindLine(row);
         if (m_stdoutIsTerminal) m_display.Hide();
-        if (!WriteAll(kStandardOutput, lines)) {
-            m_outputFailed = true;
-            if (errno != EPIPE)
-                m_display.Message(kProgramName + std::string("标准输出写入失败：") +
-                                  std::strerror(errno));
-            StopAndAbort();
-        }
+        if (!WriteOutput(lines)) StopAndAbort();
         if (m_stdoutIsTerminal) m_display.Show();
     }
     m_printed += static_cast<int>(batch.rows.size());
-    // The run's per-worker steps may set the same text again and again ("已停止!" as each worker
-    // that brings the count back to 0 closes the run): it is printed once.
     for (const CString& text : batch.paneTexts) {
-        if (text.IsEmpty() || text == m_lastPaneText) continue;
+        // Each worker that finds no other running closes the run in the window; the console
+        // tells the end once, when the last of them has ended.
+        // A text set again and again (a notice each worker gives) is printed once.
+        if (IsEndOfRunText(text)) m_endText = text;
+        if (text.IsEmpty() || IsEndOfRunText(text) || m_outputClosed || text == m_lastPaneText)
+            continue;
         m_lastPaneText = text;
-        m_display.Message(ConsoleField(text));
+        m_display.Message(Utf8(text));
     }
+}
+
+// False when standard output failed; the first failure is told, unless its reader went away.
+bool ConsoleRun::WriteOutput(const std::string& text) {
+    if (WriteAll(kStandardOutput, text)) return true;
+    m_outputFailed = true;
+    m_outputClosed = errno == EPIPE;
+    if (!m_outputClosed)
+        m_display.Message(kProgramName + std::string("标准输出写入失败：") + std::strerror(errno));
+    return false;
 }
 
 void ConsoleRun::ShowProgress() {
@@ -325,7 +399,7 @@ void ConsoleRun::ShowProgress() {
     };
     ProgressState state;
     state.keyword = counter(IDC_STATIC_SEARCHED) + "/" + counter(IDC_STATIC_TOTAL);
-    state.job = ConsoleField(m_dlg.Surface().GetPane(2));
+    state.job = EscapeControls(Utf8(m_dlg.Surface().GetPane(2)));
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - m_started);
@@ -337,10 +411,10 @@ bool ConsoleRun::SaveProgress() {
     const CString path = DialogPath(m_options.saveProgressFile);
     const SaveProgressOutcome outcome =
         path.IsEmpty() ? SaveProgressOutcome::CannotWrite : m_dlg.SaveProgressTo(path);
-    const std::string text = ConsoleField(SaveProgressText(outcome));
+    const std::string text = Utf8(SaveProgressText(outcome));
     switch (outcome) {
         case SaveProgressOutcome::Saved:
-            m_display.Message(text + " " + m_options.saveProgressFile);
+            if (!m_outputClosed) m_display.Message(text + " " + m_options.saveProgressFile);
             return true;
         case SaveProgressOutcome::NothingToSave:
             // The dialog has said so in a message box.
@@ -366,7 +440,7 @@ std::vector<CString> ConsoleRun::NewMessages() {
 
 void ConsoleRun::KeepNotes(ConsoleObserver::Batch batch) {
     for (const CString& text : batch.paneTexts)
-        if (!text.IsEmpty()) m_notes.push_back(ConsoleField(text));
+        if (!text.IsEmpty()) m_notes.push_back(Utf8(text));
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ bool IsWide(char32_t cp) {
            (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
+bool IsC1Control(char32_t cp) {
+    return cp >= 0x80 && cp <= 0x9F;
+}
+
 // Calls `visit(start, length, columns)` for each character; stops when it returns false.
 template <typename Visit>
 void ForEachCharacter(std::string_view s, Visit visit) {
@@ -55,6 +59,37 @@ std::string ConsoleField(const CString& text) {
         } else {
             out += static_cast<char>(c);
         }
+    }
+    return out;
+}
+
+std::string EscapeControls(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    const auto escapeByte = [&out](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const size_t len = SequenceLength(c);
+        if (c == '\t' || c == '\r' || c == '\n') {
+            out += c == '\t' ? "\\t" : c == '\r' ? "\\r" : "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            escapeByte(c);
+        } else if (len > 1 && i + len <= utf8.size() && IsValidUtf8(utf8.substr(i, len)) &&
+                   !IsC1Control(CodePoint(utf8, i, len))) {
+            out.append(utf8.substr(i, len));
+            i += len;
+            continue;
+        } else if (c >= 0x80) {
+            escapeByte(c);  // a stray byte, or a C1 control character a terminal may obey
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
     }
     return out;
 }

@@ -12,6 +12,11 @@
 // the line format nor send escape sequences to a terminal.
 std::string ConsoleField(const CString& text);
 
+// A message for a person (standard error): every control character and every byte that is not
+// well-formed UTF-8 is shown as an escape ("\n", "\x1b"), so a value from a file, a page or the
+// command line can neither break the line nor drive the terminal, and still reads as it was.
+std::string EscapeControls(std::string_view utf8);
+
 // One find as printed: ID, address, title and source page, TAB-separated, ended by LF.
 std::string FindLine(const ResultRow& row);
 

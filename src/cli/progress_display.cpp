@@ -25,7 +25,7 @@ std::string FormatElapsed(std::chrono::seconds elapsed) {
 
 void ProgressDisplay::Message(const std::string& utf8) {
     if (m_live && m_shown) Write(kClearLine);
-    Write(utf8 + "\n");
+    Write(EscapeControls(utf8) + "\n");
     if (m_live && m_shown) Draw();
 }
 

@@ -16,7 +16,7 @@ class ProgressDisplay {
 public:
     ProgressDisplay(int fd, bool live) : m_fd(fd), m_live(live) {}
 
-    // A line that stays, printed above the status line.
+    // A line that stays, printed above the status line, with its control characters escaped.
     void Message(const std::string& utf8);
     // Live: redraws the status line when it changed, at most ten times a second. Plain: prints a
     // line when the job changed.

@@ -38,6 +38,10 @@ struct FetchOptions {
     // The system's certificates and those of `caFile` as one PEM text, made once for a run
     // (CombinedCaBundle); when set, `caFile` is not read again.
     std::shared_ptr<const std::string> caBundle;
+    // The proxy every request goes through ("host:port", "http://host:port", "socks5://..."); empty
+    // for the environment's http_proxy and https_proxy, which libcurl reads itself. no_proxy
+    // applies either way.
+    std::string proxy;
     // Resolved names and TLS sessions shared between the workers of a run; null: none.
     std::shared_ptr<NetworkShare> share;
     // The bound on the bodies all workers hold at once; null: no bound but the cap of each.

@@ -174,6 +174,7 @@ bool PrepareTransfer(CurlEasy& easy, const TransferRequest& request, const Fetch
               SetMethod(easy, request);
     if (ok && options.share && options.share->get())
         ok = easy.Set(CURLOPT_SHARE, options.share->get());
+    if (ok && !options.proxy.empty()) ok = easy.Set(CURLOPT_PROXY, options.proxy.c_str());
     return ok;
 }
 

@@ -29,7 +29,8 @@ bool IsMalformed(const CString& address) {
 
 }  // namespace
 
-int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl) {
+int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl,
+                              const std::shared_ptr<const FindOrigin>& origin) {
     CString title = ExtractBetween(page, "<title", ">", "</title");
     title.TrimLeft();
     title.TrimRight();
@@ -44,7 +45,7 @@ int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl) {
             CString address = ExpandAddress(page, hit);
             if (address.IsEmpty() || seen.count(address.str()) != 0 || IsMalformed(address))
                 continue;
-            AddResultRow(address, title, sourceUrl);
+            AddResultRow(address, title, sourceUrl, origin);
             seen.insert(address.str());
             ++count;
         }

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/engine_table.h"
+#include "platform/find_origin.h"
 #include "text/cstring.h"
 
 // One results page of the search sequence.
@@ -36,6 +38,7 @@ struct SearchJob {
     bool retry = false;   // a blocked page asked again after its engine's pause
     uint64_t serial = 0;  // order in which the sequence gave it (set by the scheduler)
     std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
+    std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
 };
 
 // Results pages of one engine go out at most one per this many milliseconds unless set otherwise.

@@ -1,4 +1,5 @@
 // Start, Stop and the worker threads of a run.
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +27,7 @@ std::optional<SearchJob> DrawFromCursor(CCollectDlg& dlg) {
     job.engine = dlg.m_engines[dlg.m_engineIndex];
     job.page = dlg.m_pageIndex;
     job.keyword = dlg.m_keywordIndex;
+    job.origin = std::make_shared<const FindOrigin>(dlg.CurrentFindOrigin());
     return job;
 }
 
@@ -52,12 +54,20 @@ ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, RequestPr
 
 // Fetches and harvests the result links of one results page, one after another, until the list
 // ends or Stop is pressed.
-void HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const std::vector<std::string>& links) {
+void HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
+                  const std::vector<std::string>& links) {
+    if (links.empty()) return;
+    std::shared_ptr<const FindOrigin> origin;
+    if (job.origin) {
+        FindOrigin linked = *job.origin;
+        linked.linkedPage = true;
+        origin = std::make_shared<const FindOrigin>(std::move(linked));
+    }
     for (size_t i = 0; i < links.size() && !dlg.m_stopRequested; ++i) {
         const CString link(links[i]);
         dlg.SetStatusText(3, link);
         const FetchedLinkedPage page = fetcher.FetchLinked(link);
-        dlg.ExtractMails(page.text, link);
+        dlg.ExtractMails(page.text, link, origin);
         dlg.OnLinkedPageFetched(link, page, fetcher.Context().log.get());
     }
 }
@@ -74,14 +84,14 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");
         fetched.text.Replace("</em>", "");
-        const int found = dlg.ExtractMails(fetched.text, job->url);
+        const int found = dlg.ExtractMails(fetched.text, job->url, job->origin);
         const ResultsPageReading reading =
             ReadResults(dlg, *job, fetcher.Context().profile, fetched, found);
         // The back-off learns of a block before the links are followed, so that no other worker
         // asks the engine meanwhile.
         const bool askAgain =
             dlg.OnResultsPageDone(*job, fetched, reading, fetcher.Context().log.get());
-        if (!resultPagesOnly) HarvestLinks(dlg, fetcher, reading.links);
+        if (!resultPagesOnly) HarvestLinks(dlg, fetcher, *job, reading.links);
         if (!askAgain) dlg.m_scheduler.Finish(*job);
         if (dlg.m_stopRequested) return;
     }
@@ -160,6 +170,12 @@ StartOutcome CCollectDlg::StartRun() {
     if (m_keywords.IsEmpty()) {
         m_surface.ShowMessage(Gbk("请先导入关键字!"));
         return StartOutcome::NoKeywords;
+    }
+    {
+        // The network settings of the 网络设置 dialog become the run's first: the requests are
+        // prepared from them. The sequencer reads the profile under this lock.
+        std::lock_guard<CCriticalSection> cursor(m_csCursor);
+        ApplyNetworkChange();
     }
     // The files come first: when one cannot be opened the user has been told, and nothing else
     // may change.

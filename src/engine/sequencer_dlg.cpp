@@ -67,3 +67,11 @@ CString CCollectDlg::EngineName(int kind) const {
     const EngineEntry* engine = FindEngine(kind);
     return Gbk(engine ? engine->displayName : "未知搜索");
 }
+
+FindOrigin CCollectDlg::CurrentFindOrigin() const {
+    FindOrigin origin;
+    origin.engine = m_engines[m_engineIndex];
+    origin.keyword = EntryOrEmpty(m_keywords, m_keywordIndex);
+    if (m_additionIndex >= 0) origin.addition = EntryOrEmpty(m_additionWords, m_additionIndex);
+    return origin;
+}

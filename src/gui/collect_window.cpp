@@ -1,5 +1,6 @@
 #include "gui/collect_window.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -9,6 +10,7 @@
 #include "gui/app_icon.h"
 #include "gui/control_binding.h"
 #include "gui/dialog_units.h"
+#include "gui/network_dialog.h"
 #include "gui/qt_modal_host.h"
 #include "gui/results_model.h"
 #include "gui/results_view.h"
@@ -52,6 +54,8 @@ CollectWindow::CollectWindow(CCollectDlg& dlg, QtModalHost& host, QWidget* paren
     dlg.Surface().SetModalHost(&host);
     m_binding = new ControlBinding(dlg, m_built, this);
     BindSurface();
+    if (auto* network = qobject_cast<QAbstractButton*>(Control(IDC_BTN_NETSETTINGS)))
+        connect(network, &QAbstractButton::clicked, this, &CollectWindow::EditNetworkSettings);
 
     m_dlg.OnInitDialog();
     m_view->SetColumnWidthsText(ToQt(m_dlg.m_desktop.listColumnWidths));
@@ -171,6 +175,16 @@ void CollectWindow::RememberPlace() {
     const QRect client = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     m_dlg.m_desktop.windowGeometry = FromQt(GeometryText(client));
     m_dlg.m_desktop.listColumnWidths = FromQt(m_view->ColumnWidthsText());
+}
+
+// A setting the dialog refuses has been explained in a message box; the dialog comes back with
+// what the user typed, so nothing has to be typed again.
+void CollectWindow::EditNetworkSettings() {
+    NetworkSettings shown = m_dlg.CurrentNetworkSettings();
+    while (std::optional<NetworkSettings> edited = NetworkDialog::Edit(this, shown)) {
+        if (m_dlg.ChangeNetworkSettings(*edited)) return;
+        shown = *edited;
+    }
 }
 
 void CollectWindow::closeEvent(QCloseEvent* event) {

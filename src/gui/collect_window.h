@@ -56,6 +56,8 @@ private:
     void PlaceOnScreen(std::optional<QRect> wanted);
     // Brings the whole window back within the free area of the screen it is on.
     void FitOnItsScreen();
+    // The 网络设置 dialog, until it is cancelled or its settings are taken.
+    void EditNetworkSettings();
     // Hands the place and the list's column widths to the dialog, which saves them on close.
     void RememberPlace();
     void BuildResultsList();

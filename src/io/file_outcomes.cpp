@@ -34,6 +34,12 @@ CString RestoreStatusText(RestoreOutcome outcome, const CString& path) {
             return Gbk("进度读取失败!");
         case RestoreOutcome::BadFormat:
             return Gbk("进度文件格式错误!");
+        case RestoreOutcome::ShardedRun:
+            return Gbk(
+                "该进度文件属于分片的控制台运行（velmora-cli --shard），请用 velmora-cli "
+                "--resume 恢复!");
+        case RestoreOutcome::OtherShard:
+            return Gbk("该进度文件不属于这个分片!");
         case RestoreOutcome::Discarded:
         case RestoreOutcome::KeywordsUnreadable:
             break;

@@ -24,7 +24,16 @@ enum class RestoreOutcome {
     // The keyword file it names cannot be read: discarded as a file without keywords is, and
     // LastReadFailure says why.
     KeywordsUnreadable,
+    // It holds the position of one shard of a keyword list ("Shard=I/N"): only the console runs
+    // shards, and a whole run would search the other shards' keywords too.
+    ShardedRun,
+    // It belongs to another shard than the one asked for, or to a whole run.
+    OtherShard,
 };
+
+// Which progress files a restore takes: those of the dialog's own shard (the window's is the whole
+// list), or any, whose shard the dialog then adopts (a console run resumed without --shard).
+enum class ShardAdoption { Keep, Adopt };
 
 // Status pane 0 after an import of `keywordCount` keywords.
 CString ImportStatusText(int keywordCount);

@@ -34,7 +34,8 @@ SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
     // Never past a keyword whose pages a run has set aside or has not finished yet.
     const int index = ResumeKeywordIndex();
     m_csCursor.Lock();
-    const CString text = ComposeProgressText(m_keywordFilePath, index);
+    const CString text =
+        ComposeProgressText(m_keywordFilePath, WholeIndex(index, m_shard), m_shard);
     m_csCursor.Unlock();
     // Written beside the chosen file and renamed over it: an existing file is never left empty.
     const SaveProgressOutcome outcome = WriteFileAtomically(FsPath(path), text.view())
@@ -50,30 +51,38 @@ void CCollectDlg::OnLoadProgress() {
     (void)RestoreProgressFrom(path);
 }
 
-RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path) {
-    const RestoreOutcome outcome = ReadProgressFile(path);
+RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path, ShardAdoption adoption) {
+    const RestoreOutcome outcome = ReadProgressFile(path, adoption);
     SetStatusText(0, RestoreStatusText(outcome, path));
     return outcome;
 }
 
 // Every step of a restore but its status text. A file that is discarded changes nothing.
-RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path) {
+RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path, ShardAdoption adoption) {
     std::string bytes;
     m_readFailure = FileReadFailure{path, std::string()};
     if (!ReadWholeFile(FsPath(path), &bytes, &m_readFailure.reason))
         return RestoreOutcome::CannotRead;
     std::optional<ProgressFileContent> progress = ParseProgressText(bytes);
     if (!progress) return RestoreOutcome::BadFormat;
+    const KeywordShard shard = progress->shard;
+    if (adoption == ShardAdoption::Keep && shard != m_shard)
+        return m_shard.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
     CStringArray keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
     if (m_readFailure.Failed()) return RestoreOutcome::KeywordsUnreadable;
+    const int whole = progress->keyIndex;
+    // The index is one of the whole list, and one of the shard's keywords.
+    if (whole < 0 || whole >= keywords.GetSize() || ShardPosition(whole, shard) < 0)
+        return RestoreOutcome::Discarded;
+    if (!shard.IsWhole()) keywords = KeywordsOfShard(keywords, shard);
     const int count = keywords.GetSize();
-    const int index = progress->keyIndex;
-    if (index < 0 || index >= count) return RestoreOutcome::Discarded;
+    const int index = ShardPosition(whole, shard);
     m_csCursor.Lock();
     m_keywords.Swap(keywords);
     m_keywordIndex = index;
     m_keywordFilePath = progress->keywordFilePath;
     m_restored = true;
+    m_shard = shard;
     m_csCursor.Unlock();
     SetDlgItemInt(IDC_STATIC_SEARCHED, index + 1);
     SetDlgItemInt(IDC_STATIC_REMAINING, count - index - 1);

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::string_view kHeader = "[VivoZurevirProgress]\r\n";
+constexpr std::string_view kShardKey = "Shard=";
 
 // The value after the first occurrence of an ASCII key in any letter case, up to the next CR LF,
 // cut from the original text: lower-casing keeps every length, so positions agree.
@@ -19,9 +20,11 @@ std::optional<CString> ValueOf(const CString& text, std::string_view key) {
 
 }  // namespace
 
-CString ComposeProgressText(const CString& keywordFilePath, int keyIndex) {
-    return CString(kHeader) + "KeywordFilePath=" + keywordFilePath +
-           "\r\nKeyIndex=" + FormatText("%d", keyIndex) + "\r\n";
+CString ComposeProgressText(const CString& keywordFilePath, int keyIndex, KeywordShard shard) {
+    CString text = CString(kHeader) + "KeywordFilePath=" + keywordFilePath +
+                   "\r\nKeyIndex=" + FormatText("%d", keyIndex) + "\r\n";
+    if (!shard.IsWhole()) text += CString(std::string(kShardKey) + ShardText(shard) + "\r\n");
+    return text;
 }
 
 int ParseKeyIndex(std::string_view value) {
@@ -44,5 +47,11 @@ std::optional<ProgressFileContent> ParseProgressText(std::string_view bytes) {
     std::optional<CString> path = ValueOf(text, "keywordfilepath=");
     if (!path || path->IsEmpty()) return std::nullopt;
     std::optional<CString> index = ValueOf(text, "keyindex=");
-    return ProgressFileContent{*path, index ? ParseKeyIndex(index->view()) : 0};
+    ProgressFileContent content{*path, index ? ParseKeyIndex(index->view()) : 0, KeywordShard()};
+    if (std::optional<CString> shard = ValueOf(text, "\r\nshard=")) {
+        const std::optional<KeywordShard> parsed = ParseShard(shard->view());
+        if (!parsed) return std::nullopt;
+        content.shard = *parsed;
+    }
+    return content;
 }

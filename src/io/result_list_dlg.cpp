@@ -26,7 +26,7 @@ CString ListResetText(bool saving) {
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
-                               const CString& sourceUrl) {
+                               const CString& sourceUrl, std::shared_ptr<const FindOrigin> origin) {
     m_csList.Lock();
     bool firstReset = false;
     if (m_list.GetItemCount() >= kRowLimit) {
@@ -42,6 +42,7 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
         firstWriteError ? OutputFailurePlace(m_output.Path(), m_output.FailureReason()) : CString();
     ResultRow row;
     row.cells = {FormatText("%d", id), address, title, sourceUrl};
+    row.origin = std::move(origin);
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);

@@ -10,11 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/find_origin.h"
 #include "platform/modal_host.h"
 #include "text/cstring.h"
 
@@ -29,7 +31,8 @@ inline constexpr uint32_t BS_GROUPBOX = 0x7;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 
 struct ResultRow {
-    std::array<CString, 4> cells;  // ID, address, page title, source page
+    std::array<CString, 4> cells;              // ID, address, page title, source page
+    std::shared_ptr<const FindOrigin> origin;  // null for a row not made by a worker
 };
 
 // Where a reader of the rows stands: the rows it has taken since the list was last emptied.

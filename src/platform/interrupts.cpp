@@ -8,10 +8,13 @@ namespace {
 
 // A lock-free atomic may be touched from a signal handler.
 std::atomic<int> g_interrupts{0};
+std::atomic<int> g_termination{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void CountInterrupt(int signal) {
     g_interrupts.fetch_add(signal == SIGINT ? 1 : 2);
+    int none = 0;
+    if (signal != SIGINT) g_termination.compare_exchange_strong(none, signal);
 }
 
 sigset_t InterruptSignals() {
@@ -35,6 +38,10 @@ void InstallInterruptHandlers() {
 
 int InterruptCount() {
     return g_interrupts.load();
+}
+
+int TerminationSignal() {
+    return g_termination.load();
 }
 
 InterruptBlock::InterruptBlock() {

@@ -10,6 +10,10 @@ void InstallInterruptHandlers();
 // How many interrupts have arrived, as counted above.
 int InterruptCount();
 
+// The first of SIGTERM and SIGHUP that arrived, or 0: how the run was ended tells in the exit
+// status.
+int TerminationSignal();
+
 // Keeps the three signals blocked on the calling thread while it lives, so that threads started
 // meanwhile (the workers) inherit the block and the signals always reach the main thread.
 class InterruptBlock {

@@ -11,8 +11,10 @@
 //     OnSaveToFileClicked, OnClose
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines
+//   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
+//     ApplyNetworkChange
 //   engine/run_control_dlg.cpp: OnStart, StartRun, OnStop, WorkerMain, ShutdownWorkers
-//   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName
+//   engine/sequencer_dlg.cpp: NextSearchUrl, EngineName, CurrentFindOrigin
 //   engine/page_verdicts_dlg.cpp: OnResultsPageRead, LastVerdict
 //   engine/harvest_dlg.cpp: ExtractMails
 //   engine/run_outcomes_dlg.cpp: PrepareRequests, BeginCounting, OnResultsPageDone,
@@ -36,6 +38,7 @@
 #include "engine/job_scheduler.h"
 #include "engine/run_counts.h"
 #include "io/file_outcomes.h"
+#include "io/keyword_shard.h"
 #include "io/run_output.h"
 #include "platform/clock.h"
 #include "platform/control_facades.h"
@@ -44,6 +47,7 @@
 #include "platform/file_system.h"
 #include "shell/collect_options.h"
 #include "shell/desktop_state.h"
+#include "shell/network_settings.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
 #include "text/string_array.h"
@@ -128,6 +132,9 @@ public:
 
     // ---- search sequencer ----------------------------------------------------------------------
     CString NextSearchUrl();
+    // The keyword and additional keyword of the URL NextSearchUrl just returned, with its engine;
+    // the caller holds m_csCursor.
+    FindOrigin CurrentFindOrigin() const;
     CString EngineName(int kind) const;
     // The engines whose check boxes are ticked, in kind order.
     std::vector<int> TickedEngines() const;
@@ -139,7 +146,8 @@ public:
     std::optional<PageVerdictNote> LastVerdict(int engine) const;
 
     // ---- harvesting ----------------------------------------------------------------------------
-    int ExtractMails(const CString& page, const CString& sourceUrl);
+    int ExtractMails(const CString& page, const CString& sourceUrl,
+                     const std::shared_ptr<const FindOrigin>& origin = nullptr);
 
     // ---- keyword sources -----------------------------------------------------------------------
     // Each file handler is the ask step (a file chooser; nothing happens on cancel) followed by
@@ -153,7 +161,8 @@ public:
     const FileReadFailure& LastReadFailure() const { return m_readFailure; }
 
     // ---- results list --------------------------------------------------------------------------
-    void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
+    void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl,
+                      std::shared_ptr<const FindOrigin> origin = nullptr);
     // The records of the current or last run that the output file did not take, and where.
     OutputLoss LostOutput();
     void OnResultDblClk(int* result);
@@ -163,7 +172,8 @@ public:
     void OnSaveProgress();
     SaveProgressOutcome SaveProgressTo(const CString& path);
     void OnLoadProgress();
-    RestoreOutcome RestoreProgressFrom(const CString& path);
+    RestoreOutcome RestoreProgressFrom(const CString& path,
+                                       ShardAdoption adoption = ShardAdoption::Keep);
 
     // ---- output file ---------------------------------------------------------------------------
     void UpdateOutputExtension();
@@ -175,6 +185,15 @@ public:
     // and the opened file. False, after telling the user, when the file cannot be opened: Start
     // then changes nothing else.
     bool PrepareRunOutput();
+
+    // ---- network settings ----------------------------------------------------------------------
+    // What the 网络设置 dialog shows: the change waiting for the next Start, else the run's.
+    NetworkSettings CurrentNetworkSettings() const;
+    // Takes the dialog's settings for the next Start; false, after a message box saying why, when
+    // one of them cannot be used (nothing changes then).
+    bool ChangeNetworkSettings(const NetworkSettings& settings);
+    // Start's step: a waiting change becomes the run's. The caller holds m_csCursor.
+    void ApplyNetworkChange();
 
     // ---- control access by identifier (the surface keeps the state) ----------------------------
     ControlSurface& Surface() { return m_surface; }
@@ -190,7 +209,7 @@ public:
 
 private:
     void RegisterControls();
-    RestoreOutcome ReadProgressFile(const CString& path);
+    RestoreOutcome ReadProgressFile(const CString& path, ShardAdoption adoption);
 
 public:
     // The surface comes first: the list and status-bar handles below refer to it.
@@ -252,9 +271,15 @@ public:
     std::optional<PageVerdictNote> m_lastVerdicts[kEngineCount + 1];
     // The file the last import or restore could not read, and why (see LastReadFailure).
     FileReadFailure m_readFailure;
+    // The share of the keyword file this dialog searches: the whole list but in a sharded console
+    // run. Imports and restores keep only its keywords, and the progress file names it and holds
+    // the index in the whole list. Set before the first import, on the user-interface thread.
+    KeywordShard m_shard;
     // The list has been emptied at its row limit in this run, so the user has been told where the
     // finds went; m_csList.
     bool m_listResetTold = false;
     // Kept in the settings file; read and written on the user-interface thread only.
     DesktopState m_desktop;
+    // Network settings changed since the last Start; the user-interface thread only.
+    std::optional<NetworkSettings> m_networkChange;
 };

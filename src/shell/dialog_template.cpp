@@ -53,6 +53,7 @@ constexpr DialogControl kControls[] = {
     {IDC_BTN_LOADPROGRESS, K::PushButton, "恢复进度", 296, 30, 52, 17, kFlagNone},
     {IDC_RADIO_TXT, K::RadioButton, "保存为文本文件", 7, 139, 68, 10, kFlagGroup | kFlagNoTabStop},
     {IDC_RADIO_CSV, K::RadioButton, "保存Excel文件(含网页信息)", 82, 139, 112, 10, kFlagNoTabStop},
+    {IDC_BTN_NETSETTINGS, K::PushButton, "网络设置(&N)", 296, 143, 52, 12, kFlagNone},
 };
 
 constexpr DialogTemplate kTemplate = {357, 327, kAppTitle, "宋体", 9, kControls};

@@ -67,21 +67,35 @@ bool IsUserAgentSetting(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// A change the 网络设置 dialog made for the next Start is what is saved.
+void SaveRequestSettings(CCollectDlg& dlg) {
+    const NetworkSettings settings = dlg.CurrentNetworkSettings();
+    WriteSetting(dlg, "UserAgent",
+                 CString(settings.userAgent.empty() ? kDefaultUserAgent : settings.userAgent));
+    WriteSetting(dlg, "SearchIntervalMs", FormatText("%d", settings.searchIntervalMs));
+    WriteSetting(dlg, "CaFile", Gbk(settings.caFile));
+    WriteSetting(dlg, "LogFile", Gbk(settings.logFile));
+    WriteSetting(dlg, "BodyBudgetMiB", FormatText("%d", settings.bodyBudgetMiB));
+}
+
+}  // namespace
+
 void PersistRequestSettings(CCollectDlg& dlg, bool save) {
-    CollectOptions& o = dlg.m_options;
     if (save) {
-        WriteSetting(dlg, "UserAgent",
-                     CString(o.fetch.userAgent.empty() ? kDefaultUserAgent : o.fetch.userAgent));
-    } else {
-        const CString agent = ReadValue(dlg, "UserAgent", kDefaultUserAgent, kValueBufferSize);
-        o.fetch.userAgent = IsUserAgentSetting(agent.view()) && !agent.IsEmpty()
-                                ? agent.str()
-                                : std::string(kDefaultUserAgent);
+        SaveRequestSettings(dlg);
+        return;
     }
-    PersistNumber(dlg, save, "SearchIntervalMs", o.searchIntervalMs, kDefaultSearchIntervalMs,
+    CollectOptions& o = dlg.m_options;
+    const CString agent = ReadValue(dlg, "UserAgent", kDefaultUserAgent, kValueBufferSize);
+    o.fetch.userAgent = IsUserAgentSetting(agent.view()) && !agent.IsEmpty()
+                            ? agent.str()
+                            : std::string(kDefaultUserAgent);
+    PersistNumber(dlg, false, "SearchIntervalMs", o.searchIntervalMs, kDefaultSearchIntervalMs,
                   SearchIntervalFromText);
-    PersistPath(dlg, save, "CaFile", o.fetch.caFile);
-    PersistPath(dlg, save, "LogFile", o.logFile);
-    PersistNumber(dlg, save, "BodyBudgetMiB", o.bodyBudgetMiB, kDefaultBodyBudgetMiB,
+    PersistPath(dlg, false, "CaFile", o.fetch.caFile);
+    PersistPath(dlg, false, "LogFile", o.logFile);
+    PersistNumber(dlg, false, "BodyBudgetMiB", o.bodyBudgetMiB, kDefaultBodyBudgetMiB,
                   BodyBudgetFromText);
 }

@@ -17,6 +17,7 @@ constexpr const char* kSettingsFileName = "Setting.ini";
 constexpr const char* kNewlineMarker = "#newline#";
 constexpr int kChoiceBufferSize = 256;
 constexpr const char* kRequestProfileKey = "RequestProfile";
+constexpr const char* kProxyKey = "Proxy";
 constexpr int kFolderBufferSize = 4096;  // a Linux path holds up to 4095 bytes
 
 // The texts the window keeps beyond its controls, in the order of their keys in the file.
@@ -86,16 +87,29 @@ void PersistHost(CCollectDlg& dlg, bool save, const EngineControl& control) {
     dlg.m_options.hosts.Set(control.kind, IsHostSetting(value) ? value : fallback);
 }
 
-// Any value but a profile's name is read as the default profile.
+// Any value but a profile's name is read as the default profile. A change the 网络设置 dialog
+// made for the next Start is what is saved.
 void PersistRequestProfile(CCollectDlg& dlg, bool save) {
     if (save) {
-        WriteSetting(dlg, kRequestProfileKey, RequestProfileName(dlg.m_options.requestProfile));
+        WriteSetting(dlg, kRequestProfileKey,
+                     RequestProfileName(dlg.CurrentNetworkSettings().requestProfile));
         return;
     }
     const CString value = ReadSetting(
         dlg, kRequestProfileKey, RequestProfileName(kDefaultRequestProfile), kChoiceBufferSize);
     dlg.m_options.requestProfile =
         RequestProfileFromName(value.view()).value_or(kDefaultRequestProfile);
+}
+
+// A value libcurl would not take is read as none: requests then follow the environment.
+void PersistProxy(CCollectDlg& dlg, bool save) {
+    if (save) {
+        WriteSetting(dlg, kProxyKey, dlg.CurrentNetworkSettings().proxy);
+        return;
+    }
+    const CString value = ReadSetting(dlg, kProxyKey, "", kChoiceBufferSize);
+    dlg.m_options.fetch.proxy = IsProxySetting(value.view()) ? value.str() : std::string();
+    dlg.m_networkChange.reset();
 }
 
 // A value that cannot stand on one line (a folder named with a line break) is stored empty, so
@@ -185,5 +199,6 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
         if (!control.amongFirstRows) PersistHost(dlg, save, control);
     PersistRequestProfile(dlg, save);
     PersistRequestSettings(dlg, save);
+    PersistProxy(dlg, save);
     PersistDesktop(dlg, save);
 }

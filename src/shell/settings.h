@@ -13,8 +13,8 @@ bool PersistControl(CCollectDlg& dlg, bool save, int controlId, const CString& k
                     const CString& defaultValue, int bufferSize);
 
 // Loads or saves every stored option, in a fixed order: the ten controls, the hosts of the first
-// two engines, the check boxes and the hosts of the other engines, the request profile and the
-// request settings (request_settings.h), then what the window keeps beyond its controls
+// two engines, the check boxes and the hosts of the other engines, the request profile, the
+// request settings (request_settings.h), the proxy, then what the window keeps beyond its controls
 // (DesktopState).
 void PersistSettings(CCollectDlg& dlg, bool save);
 

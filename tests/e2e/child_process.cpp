@@ -60,7 +60,9 @@ void ResetSignals(posix_spawnattr_t* attr) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env, bool stderrTerminal) {
+                           const std::map<std::string, std::string>& env, bool stderrTerminal,
+                           size_t stdoutLines)
+    : m_stdoutLines(stdoutLines) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
@@ -124,10 +126,41 @@ void ChildProcess::Collect() {
             }
             std::lock_guard<std::mutex> lock(m_mutex);
             sinks[i]->append(buf, static_cast<size_t>(n));
+            if (i == 0 && m_stdoutLines > 0) CloseOutputAfterLines(fds[0], open);
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
+}
+
+// The reader has what it wanted: the rest of what was read is dropped, and the child's next write
+// finds the pipe closed. Called with the mutex held.
+void ChildProcess::CloseOutputAfterLines(pollfd& fd, int& open) {
+    size_t lines = 0;
+    size_t end = 0;
+    while (lines < m_stdoutLines && (end = m_out.find('\n', end)) != std::string::npos) {
+        ++lines;
+        ++end;
+    }
+    if (lines < m_stdoutLines) return;
+    m_out.resize(end);
+    close(fd.fd);
+    fd.fd = -1;
+    --open;
+    m_outClosed = true;
+}
+
+bool ChildProcess::WaitForOutputClosed(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_outClosed) return true;
+            if (m_closed) return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
 }
 
 void ChildProcess::Signal(int signal) const {

@@ -1,8 +1,11 @@
 // The console program's pieces that need no process: its command line and its line format.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "cli/cli_options.h"
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "cli/progress_display.h"
 #include "platform/clock.h"
 #include "text/code_page.h"
@@ -135,6 +138,38 @@ const ArgsCase kArgsCases[] = {
      {"--keywords", "k", "--sogou-host", "https://www.sogou.com"},
      "--sogou-host 不是有效的主机名",
      nullptr},
+    {"JsonAndShard",
+     {"--keywords", "k", "--json", "--shard", "2/5"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_TRUE(o.json);
+         EXPECT_EQ(o.shard, (KeywordShard{2, 5}));
+     }},
+    {"NoShardByDefault",
+     {"--keywords", "k"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_FALSE(o.json);
+         EXPECT_FALSE(o.shard.has_value());
+     }},
+    {"VersionBeforeAnythingElse",
+     {"--version", "--bogus"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_TRUE(o.version); }},
+    {"EnglishHelp",
+     {"--help-en"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_TRUE(o.help);
+         EXPECT_TRUE(o.helpEnglish);
+     }},
+    {"JsonTakesNoValue", {"--keywords", "k", "--json=yes"}, "--json 不带值", nullptr},
+    {"ShardIndexNotBelowCount", {"--keywords", "k", "--shard", "3/3"}, "--shard 须为 I/N", nullptr},
+    {"ShardWithoutCount", {"--keywords", "k", "--shard", "3"}, "--shard 须为 I/N", nullptr},
+    {"RepeatedShard",
+     {"--keywords", "k", "--shard", "0/2", "--shard", "1/2"},
+     "--shard 只能给出一次",
+     nullptr},
     {"RepeatedHost",
      {"--keywords", "k", "--bing-host", "a", "--bing-host", "b"},
      "--bing-host 只能给出一次",
@@ -178,6 +213,77 @@ TEST(ConsoleTextTest, FieldsStayOnOneLineAndCarryNoControlCharacters) {
     ResultRow row;
     row.cells = {"7", "a@b.cn", Gbk("标题\t二"), "http://x/\r\n"};
     EXPECT_EQ(FindLine(row), "7\ta@b.cn\t标题 二\thttp://x/  \n");
+}
+
+// Messages show a value as it was, with nothing in it a terminal would obey or that breaks the
+// line.
+TEST(ConsoleTextTest, MessagesEscapeControlCharactersAndBrokenUtf8) {
+    const struct {
+        std::string utf8;
+        const char* shown;
+    } cases[] = {
+        {"a\tb\rc\nd", "a\\tb\\rc\\nd"},
+        {"\x1b[31mred\x07\x7f", "\\x1b[31mred\\x07\\x7f"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"路径 D:\\Lists", "路径 D:\\Lists"},
+        {"\xC2\x9B"
+         "2J",
+         "\\xc2\\x9b2J"},  // a C1 control: CSI to some terminals
+        {"bad \xFF\xE9\x99 end", "bad \\xff\\xe9\\x99 end"},
+        {"€ \xF0\x9F\x98\x80", "€ \xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeControls(c.utf8), c.shown) << c.shown;
+}
+
+TEST(HelpLanguageTest, EnglishOnlyForAnEnglishMessagesLocale) {
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        HelpLanguage language;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, HelpLanguage::kChinese},
+        {nullptr, nullptr, "en_US.UTF-8", HelpLanguage::kEnglish},
+        {nullptr, nullptr, "en", HelpLanguage::kEnglish},
+        {nullptr, nullptr, "en.UTF-8", HelpLanguage::kEnglish},
+        {"", "", "en_GB", HelpLanguage::kEnglish},
+        {nullptr, nullptr, "zh_CN.UTF-8", HelpLanguage::kChinese},
+        {nullptr, nullptr, "C.UTF-8", HelpLanguage::kChinese},
+        {nullptr, nullptr, "english", HelpLanguage::kChinese},
+        {nullptr, "en_US.UTF-8", "zh_CN.UTF-8", HelpLanguage::kEnglish},
+        {"zh_CN.UTF-8", "en_US.UTF-8", "en_US.UTF-8", HelpLanguage::kChinese},
+        {"en_US.UTF-8", nullptr, "zh_CN.UTF-8", HelpLanguage::kEnglish},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpLanguageFor(c.lcAll, c.lcMessages, c.lang), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+}
+
+// The first row of the table that applies wins.
+TEST(ExitStatusTest, TheFirstRowThatAppliesWins) {
+    const auto end = [](bool write, bool closed, int signal, bool interrupted, int requested,
+                        int read) {
+        RunEnd e;
+        e.writeFailed = write;
+        e.outputClosed = closed;
+        e.terminationSignal = signal;
+        e.interrupted = interrupted;
+        e.resultsRequested = requested;
+        e.resultsRead = read;
+        return e;
+    };
+    const struct {
+        RunEnd end;
+        int status;
+    } cases[] = {
+        {end(false, false, 0, false, 0, 0), 0},  // nothing asked for: no engine, say
+        {end(false, false, 0, false, 8, 1), 0},        {end(false, false, 0, false, 8, 0), 3},
+        {end(false, false, 0, true, 8, 0), 130},       {end(false, false, SIGHUP, true, 8, 0), 129},
+        {end(false, false, SIGTERM, true, 8, 0), 143}, {end(false, true, SIGTERM, true, 8, 0), 141},
+        {end(true, true, SIGTERM, true, 8, 0), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExitStatus(c.end), c.status) << c.status;
 }
 
 TEST(ConsoleTextTest, WideCharactersTakeTwoColumnsAndAreNeverCut) {

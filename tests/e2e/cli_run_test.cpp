@@ -174,7 +174,7 @@ TEST_F(CliRunThreadTest, FirstInterruptStopsAfterTheCurrentPageAndSavesTheProgre
     EXPECT_TRUE(child.WaitForErr("等待停止...", 20s));
     engine.Release();
     const ChildResult run = child.Wait(30s);
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(run.exitStatus, 130) << run.err;
 
     // The link being fetched is finished; the other links and the next pages are not asked for.
     EXPECT_EQ(engine.Requests(), (std::vector<std::string>{search, firstLink}));
@@ -196,8 +196,9 @@ TEST_F(CliRunThreadTest, SecondInterruptAbortsTransfersInFlight) {
     ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
     child.Signal(SIGINT);
     const ChildResult run = child.Wait(20s);
-    // The run ended, but every results page it asked for was cut off: not one was read.
-    ASSERT_EQ(run.exitStatus, 3) << run.err;
+    // Every results page it asked for was cut off unread, but Ctrl-C ended the run: that row of the
+    // exit table comes first.
+    ASSERT_EQ(run.exitStatus, 130) << run.err;
     EXPECT_TRUE(Contains(run.err, "正在中断传输...")) << run.err;
     EXPECT_TRUE(
         Contains(run.err, "百度：结果页 3，成功 0，无结果 0，被拦截 0，无法识别 0，失败 3\n"))
@@ -224,7 +225,7 @@ TEST_F(CliRunThreadTest, SavedProgressRestoresAndTheNextRunContinuesFromItsKeywo
         ASSERT_TRUE(child.WaitForErr("等待停止...", 20s));
         engine.Release();
         const ChildResult run = child.Wait(30s);
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        ASSERT_EQ(run.exitStatus, 130) << run.err;
         EXPECT_EQ(ParseFinds(run.out).size(), 17u);
     }
     EXPECT_EQ(folder.Read("进度.progress"), ProgressText(Gb(keywordFile.c_str()), 2));
@@ -407,6 +408,18 @@ const Refusal kRefusals[] = {
          return std::vector<std::string>{"--keywords", d.File("missing.txt")};
      },
      "无法读取文件：$DIR/missing.txt（No such file or directory）"},
+    // A value is shown on one line, with nothing in it that a terminal would obey.
+    {"KeywordPathWithControlCharacters",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.File("a\x1b[31mb\nc\td.txt")};
+     },
+     "无法读取文件：$DIR/a\\x1b[31mb\\nc\\td.txt（No such file or directory）"},
+    {"ArgumentWithControlCharacters",
+     [](TempFolder& d) {
+         return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--threads",
+                                         "1\n0\x1b"};
+     },
+     "--threads 须为 1 到 1000 之间的整数：1\\n0\\x1b"},
     {"KeywordFileIsAPipe",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.MakeFifo("pipe.txt")};

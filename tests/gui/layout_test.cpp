@@ -31,7 +31,8 @@ struct ExpectedControl {
 using K = ControlKind;
 
 // The dialog as the product's layout table gives it, written out independently of the
-// template the program builds from; the output path leaves room for the "..." beside it.
+// template the program builds from; the output path leaves room for the "..." beside it, and
+// 网络设置 sits below Start and Stop.
 const ExpectedControl kExpected[] = {
     {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 35},
     {IDC_BTN_START, K::PushButton, "开始(&B)", 296, 92, 52, 19},
@@ -76,6 +77,7 @@ const ExpectedControl kExpected[] = {
     {IDC_BTN_LOADPROGRESS, K::PushButton, "恢复进度", 296, 30, 52, 17},
     {IDC_RADIO_TXT, K::RadioButton, "保存为文本文件", 7, 139, 68, 10},
     {IDC_RADIO_CSV, K::RadioButton, "保存Excel文件(含网页信息)", 82, 139, 112, 10},
+    {IDC_BTN_NETSETTINGS, K::PushButton, "网络设置(&N)", 296, 143, 52, 12},
 };
 
 QString CaptionShown(QWidget* widget) {
@@ -135,7 +137,7 @@ TEST_F(LayoutTest, TemplateTraitsBecomeWidgetBehaviour) {
     EXPECT_FALSE(window->Control(IDC_BTN_STOP)->isEnabled());
     EXPECT_TRUE(window->Control(IDC_BTN_START)->isEnabled());
     for (int id : {IDC_BTN_START, IDC_BTN_STOP, IDC_BTN_IMPORT, IDC_BTN_SAVEPROGRESS,
-                   IDC_BTN_LOADPROGRESS}) {
+                   IDC_BTN_LOADPROGRESS, IDC_BTN_NETSETTINGS}) {
         auto* button = Widget<QPushButton>(id);
         EXPECT_FALSE(button->autoDefault()) << id;
         EXPECT_FALSE(button->isDefault()) << id;

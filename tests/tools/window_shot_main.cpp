@@ -1,9 +1,9 @@
 // A picture of the window in the middle of a run, for scripts/screenshot.sh:
-//   window_shot --keywords FILE --out PNG [--seconds S]
+//   window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG]
 // It opens the real window over a dialog whose settings file lies in the current folder, imports
 // the keyword file, picks the next-level mode and both spec engines, presses 开始 and saves a
-// picture of the window S seconds later (default 3), then stops the run and ends. Point
-// http_proxy at the fake search engine first.
+// picture of the window S seconds later (default 3), and one of the 网络设置 dialog when asked,
+// then stops the run and ends. Point http_proxy at the fake search engine first.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -15,6 +15,7 @@
 #include "gui/app_icon.h"
 #include "gui/collect_window.h"
 #include "gui/dialog_units.h"
+#include "gui/network_dialog.h"
 #include "gui/qt_modal_host.h"
 #include "gui/translations.h"
 #include "platform/process.h"
@@ -28,6 +29,7 @@ namespace {
 struct ShotOptions {
     std::string keywords;
     QString out;
+    QString dialogOut;
     int seconds = 3;
 };
 
@@ -38,6 +40,8 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
             options->keywords = argv[i + 1];
         else if (name == "--out")
             options->out = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--dialog-out")
+            options->dialogOut = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--seconds")
             options->seconds = std::atoi(argv[i + 1]);
         else
@@ -62,7 +66,9 @@ void StartRun(CCollectDlg& dlg, const std::string& keywords) {
 int main(int argc, char** argv) {
     ShotOptions options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fputs("usage: window_shot --keywords FILE --out PNG [--seconds S]\n", stderr);
+        std::fputs(
+            "usage: window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG]\n",
+            stderr);
         return 2;
     }
     IgnoreBrokenPipes();
@@ -85,6 +91,12 @@ int main(int argc, char** argv) {
     int status = 0;
     QTimer::singleShot(options.seconds * 1000, &app, [&] {
         if (!window.grab().save(options.out)) status = 1;
+        if (!options.dialogOut.isEmpty()) {
+            gui::NetworkDialog dialog(dlg.CurrentNetworkSettings(), &window);
+            dialog.show();
+            QApplication::processEvents();
+            if (!dialog.grab().save(options.dialogOut)) status = 1;
+        }
         dlg.OnStop();
         dlg.ShutdownWorkers(std::chrono::seconds(10));
         app.quit();

@@ -125,6 +125,67 @@ TEST_F(ProgressFileTest, SaveThenRestoreComesBackToTheSamePlace) {
     EXPECT_EQ(Pane(), Gbk("进度恢复完成! " + tmp.File(folder + "/进度.progress")));
 }
 
+// A shard keeps its own keywords; the file holds the index in the whole list and names the shard,
+// so that a restore of the same shard, or one that adopts the file's, comes back to the same place.
+TEST_F(ProgressFileTest, AShardSavesTheWholeListsIndexAndRestoresItsOwnKeywords) {
+    const std::string keywords = tmp.Write("Keys.txt", NumberedKeywords(8));
+    dlg.m_shard = KeywordShard{1, 3};
+    Import(keywords);
+    ASSERT_EQ(dlg.m_keywords.GetSize(), 3);
+    EXPECT_EQ(dlg.m_keywords[0], "k1");
+    EXPECT_EQ(dlg.m_keywords[2], "k7");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "3");
+    dlg.m_keywordIndex = 1;  // k4
+    Save(tmp.File("run.progress"));
+    EXPECT_EQ(tmp.Read("run.progress"), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                            "\r\nKeyIndex=4\r\nShard=1/3\r\n");
+
+    const struct {
+        const char* name;
+        KeywordShard own;
+        ShardAdoption adoption;
+        RestoreOutcome outcome;
+    } cases[] = {
+        {"same shard", KeywordShard{1, 3}, ShardAdoption::Keep, RestoreOutcome::Restored},
+        {"adopted by a whole run", KeywordShard{}, ShardAdoption::Adopt, RestoreOutcome::Restored},
+        {"adopted by another shard", KeywordShard{0, 2}, ShardAdoption::Adopt,
+         RestoreOutcome::Restored},
+        {"another shard", KeywordShard{2, 3}, ShardAdoption::Keep, RestoreOutcome::OtherShard},
+        {"another count", KeywordShard{1, 4}, ShardAdoption::Keep, RestoreOutcome::OtherShard},
+        {"the window", KeywordShard{}, ShardAdoption::Keep, RestoreOutcome::ShardedRun},
+    };
+    for (const auto& c : cases) {
+        ScriptedModalHost otherHost;
+        CCollectDlg other;
+        other.Surface().SetModalHost(&otherHost);
+        other.m_shard = c.own;
+        EXPECT_EQ(other.RestoreProgressFrom(Gbk(tmp.File("run.progress")), c.adoption), c.outcome)
+            << c.name;
+        if (c.outcome != RestoreOutcome::Restored) {
+            EXPECT_TRUE(other.m_keywords.IsEmpty()) << c.name;
+            EXPECT_EQ(other.m_shard, c.own) << c.name;
+            continue;
+        }
+        EXPECT_EQ(other.m_shard, (KeywordShard{1, 3})) << c.name;
+        EXPECT_EQ(other.m_keywords.GetSize(), 3) << c.name;
+        EXPECT_EQ(other.m_keywordIndex, 1) << c.name;
+        EXPECT_EQ(other.GetDlgItemText(IDC_STATIC_SEARCHED), "2") << c.name;
+        EXPECT_EQ(other.GetDlgItemText(IDC_STATIC_REMAINING), "1") << c.name;
+        EXPECT_EQ(other.GetDlgItemText(IDC_STATIC_TOTAL), "3") << c.name;
+    }
+}
+
+// An index that is not one of the shard's keywords was never written by a shard.
+TEST_F(ProgressFileTest, AShardsFileWhoseIndexBelongsToAnotherShardIsDiscarded) {
+    const std::string keywords = tmp.Write("Keys.txt", NumberedKeywords(8));
+    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                  "\r\nKeyIndex=5\r\nShard=1/3\r\n");
+    EXPECT_EQ(dlg.RestoreProgressFrom(Gbk(tmp.File("run.progress")), ShardAdoption::Adopt),
+              RestoreOutcome::Discarded);
+    EXPECT_TRUE(dlg.m_shard.IsWhole());
+    EXPECT_FALSE(dlg.m_restored);
+}
+
 struct RejectCase {
     const char* name;
     std::optional<std::string> progress;  // nothing: the progress file is missing
@@ -178,6 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
                    kBadFormat},
         RejectCase{"index_equals_count", kHead + "KeyIndex=3\r\n", "该进度文件被丢弃!", kDiscarded},
         RejectCase{"index_below_zero", kHead + "KeyIndex=-1\r\n", "该进度文件被丢弃!", kDiscarded},
+        // Only the console runs shards: a whole run from such a file would search the keywords
+        // of every other shard too.
+        RejectCase{"sharded_console_run", kHead + "KeyIndex=1\r\nShard=1/2\r\n",
+                   "该进度文件属于分片的控制台运行（velmora-cli --shard），请用 velmora-cli "
+                   "--resume 恢复!",
+                   RestoreOutcome::ShardedRun},
+        RejectCase{"malformed_shard", kHead + "KeyIndex=1\r\nShard=2/2\r\n", "进度文件格式错误!",
+                   kBadFormat},
         RejectCase{"index_beyond_32_bits", kHead + "KeyIndex=4294967297\r\n", "该进度文件被丢弃!",
                    kDiscarded},
         RejectCase{"keyword_file_deleted",

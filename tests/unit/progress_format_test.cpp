@@ -13,6 +13,48 @@ TEST(ProgressFormatTest, ComposesThreeCrLfLines) {
               kHeader + "KeywordFilePath=D:\\Lists\\Shops.txt\r\nKeyIndex=12\r\n");
 }
 
+TEST(ProgressFormatTest, AShardAddsAFourthLine) {
+    EXPECT_EQ(ComposeProgressText("/k.txt", 7, KeywordShard{1, 3}).str(),
+              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\nShard=1/3\r\n");
+    // The whole list is written as it always was.
+    EXPECT_EQ(ComposeProgressText("/k.txt", 7, KeywordShard{0, 1}).str(),
+              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\n");
+}
+
+struct ShardLineCase {
+    const char* name;
+    std::string lines;                  // after the path and index lines
+    std::optional<KeywordShard> shard;  // nothing: the file is malformed
+};
+
+class ShardLineTest : public ::testing::TestWithParam<ShardLineCase> {};
+
+TEST_P(ShardLineTest, ReadsTheShardOrRefusesTheFile) {
+    const std::string text =
+        kHeader + "KeywordFilePath=/data/shard=2/k.txt\r\nKeyIndex=4\r\n" + GetParam().lines;
+    const std::optional<ProgressFileContent> got = ParseProgressText(text);
+    ASSERT_EQ(got.has_value(), GetParam().shard.has_value());
+    if (!got) return;
+    EXPECT_EQ(got->shard, *GetParam().shard);
+    EXPECT_EQ(got->keywordFilePath.str(), "/data/shard=2/k.txt");
+    EXPECT_EQ(got->keyIndex, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShardLineTest,
+    ::testing::Values(
+        // A path holding the key's letters names no shard: the key counts at a line's start only.
+        ShardLineCase{"no_line", "", KeywordShard{0, 1}},
+        ShardLineCase{"as_written", "Shard=1/4\r\n", KeywordShard{1, 4}},
+        ShardLineCase{"any_letter_case", "SHARD=3/4\r\n", KeywordShard{3, 4}},
+        ShardLineCase{"whole_list_written_out", "Shard=0/1\r\n", KeywordShard{0, 1}},
+        ShardLineCase{"first_occurrence", "Shard=1/4\r\nShard=2/4\r\n", KeywordShard{1, 4}},
+        ShardLineCase{"unended_line_is_missing", "Shard=1/4", KeywordShard{0, 1}},
+        ShardLineCase{"index_not_below_count", "Shard=4/4\r\n", std::nullopt},
+        ShardLineCase{"no_shard", "Shard=\r\n", std::nullopt},
+        ShardLineCase{"words", "Shard=one of four\r\n", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ParseCase {
     const char* name;
     std::string text;

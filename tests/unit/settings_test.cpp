@@ -65,7 +65,7 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             "So360Host=www.so.com\r\nSogouHost=sogou.internal\r\nRequestProfile=browser\r\n"
             "UserAgent=" +
             std::string(kDefaultUserAgent) +
-            "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\n"
+            "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\nProxy=\r\n"
             "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
             Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\n");
 }
@@ -83,6 +83,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     dlg.m_options.hosts.Set(kEngineGoogleHk, "localhost:9");
     dlg.m_options.hosts.Set(kEngineSo360, "so.internal:8360");
     dlg.m_options.requestProfile = RequestProfile::kClassic;
+    dlg.m_options.fetch.proxy = "socks5h://u:p@127.0.0.1:1080";
     dlg.m_desktop = {"-5,30,800,900", "40,220,135", Gbk(" /tmp/带 空格 "), Gbk("/\"q\""),
                      "/tmp/line\nbreak"};
     PersistSettings(dlg, true);
@@ -103,6 +104,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesARestart) {
     EXPECT_EQ(next->Options().hosts.Get(kEngineSo360), "so.internal:8360");
     EXPECT_EQ(next->Options().hosts.Get(kEngineBaidu), "www.baidu.com");
     EXPECT_EQ(next->Options().requestProfile, RequestProfile::kClassic);
+    EXPECT_EQ(next->Options().fetch.proxy, "socks5h://u:p@127.0.0.1:1080");
 }
 
 struct StoredCase {

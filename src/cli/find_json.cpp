@@ -1,0 +1,61 @@
+#include "cli/find_json.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine_table.h"
+#include "text/code_page.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Line(const Json& object) {
+    // The conversion from code page 936 gives well-formed UTF-8; should anything else reach
+    // here, a replacement character stands for the bad byte rather than losing the line.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json EngineName(int kind) {
+    const EngineEntry* engine = FindEngine(kind);
+    return engine ? Json(engine->consoleName) : Json(nullptr);
+}
+
+}  // namespace
+
+std::string FindJson(const ResultRow& row) {
+    Json object;
+    object["id"] = std::strtoll(row.cells[0].GetString(), nullptr, 10);
+    object["address"] = Utf8(row.cells[1]);
+    object["title"] = Utf8(row.cells[2]);
+    object["url"] = Utf8(row.cells[3]);
+    const FindOrigin* origin = row.origin.get();
+    object["engine"] = origin ? EngineName(origin->engine) : Json(nullptr);
+    object["keyword"] = origin ? Json(Utf8(origin->keyword)) : Json(nullptr);
+    object["addition"] = origin && origin->addition ? Json(Utf8(*origin->addition)) : Json(nullptr);
+    object["page"] = origin ? Json(origin->linkedPage ? "linked" : "results") : Json(nullptr);
+    return Line(object);
+}
+
+std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines, int finds) {
+    Json list = Json::array();
+    for (const int kind : engines) {
+        const EngineCounts& e = counts.Of(kind);
+        Json reasons = Json::object();
+        for (int f = 1; f < kFetchFailureKinds; ++f)
+            reasons[FetchFailureName(static_cast<FetchFailure>(f))] = e.failed[f];
+        list.push_back(Json{{"engine", EngineName(kind)},
+                            {"requested", e.Requested()},
+                            {"read", e.read},
+                            {"no_results", e.noResults},
+                            {"blocked", e.blocked},
+                            {"unrecognised", e.unrecognised},
+                            {"failed", e.Failed()},
+                            {"failed_by_reason", reasons},
+                            {"skipped", e.skipped},
+                            {"given_up", e.givenUp}});
+    }
+    const Json linked{{"fetched", counts.linkedFetched}, {"failed", counts.linkedFailed}};
+    return Line(Json{{"summary", Json{{"finds", finds}, {"engines", list}, {"linked", linked}}}});
+}

@@ -342,9 +342,8 @@ Options:
                          row it is given up for the rest of the run
   --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
                          for a proxy that inspects TLS, say
-  --log FILE             append one line per request to this file: time, engine or "链接" (a
-                         linked page), URL, verdict or failure reason, HTTP status, bytes,
-                         milliseconds
+  --log FILE             append one line per request to this file: time, engine or linked page,
+                         URL, verdict or failure reason, HTTP status, bytes, milliseconds
   --body-budget MIB      the most page content all threads hold at once, in MiB, 1 to 1048576,
                          default 1024; a page beyond it is cut, never waited for
   --json                 write every find to standard output as one JSON object a line, in place
@@ -366,15 +365,13 @@ a page a result links to).
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
 At the end of the run, after the count of finds, each engine of the run gets one line on standard
-error (scripts read it; the words are Chinese):
-  <engine>：结果页 <requested>，成功 <read>，无结果 <no results>，被拦截 <blocked>，无法识别
-  <unrecognised>，失败 <failed>
+error, in a fixed form that scripts read (its words are Chinese, as in --help): the results pages
+requested, read, without results, blocked, unrecognised and failed.
 The first Ctrl-C stops (each worker finishes its page), a second aborts transfers in flight;
 SIGTERM does both.
 Proxies come from the environment variables http_proxy, https_proxy and no_proxy.
 
-Exit status:
-The first of these that applies, from the top:
+Exit status (the first of these that applies, from the top):
   2    refused before the run: bad arguments, or anything the window program would refuse to
        start with (an empty or unreadable keyword file, a malformed or discarded progress file,
        an output file that cannot be opened, a progress file that could not be saved, a CA file

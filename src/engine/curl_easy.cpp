@@ -14,6 +14,9 @@ bool CurlEasy::SetAlways() {
 
 void CurlEasy::Reset() {
     if (!m_handle) return;
+    // curl_easy_reset forgets, without freeing, the cookie files named by CURLOPT_COOKIEFILE
+    // (libcurl 7.88 leaks them); a null name frees them first, and ends the handle's cookies.
+    (void)Set(CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
     curl_easy_reset(m_handle);
     curl_slist_free_all(m_headers);
     m_headers = nullptr;

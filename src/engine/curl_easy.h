@@ -26,7 +26,7 @@ public:
     bool AddHeader(const std::string& line);
 
     // Clears every option and the header lines for the next request, as a fresh handle has them;
-    // the handle keeps its open connections, its caches and its cookies.
+    // the handle keeps its open connections and its caches, but no cookies.
     void Reset();
 
     // libcurl's message about the last failure, or "".

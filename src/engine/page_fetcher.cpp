@@ -46,9 +46,8 @@ PageFetcher::PageFetcher(std::shared_ptr<RequestContext> context) : m_context(st
 
 CurlEasy& PageFetcher::Handle() {
     if (Browser() && m_easy && *m_easy) {
+        // Reset drops the last request's cookies too: only the jar's go with a results page.
         m_easy->Reset();
-        // Cookies of the last request stay in the handle; none may go with this one unasked.
-        (void)m_easy->Set(CURLOPT_COOKIELIST, "ALL");
         if (*m_easy) return *m_easy;
     }
     m_easy = std::make_unique<CurlEasy>();

@@ -11,6 +11,7 @@
 #include "engine/body_budget.h"
 #include "engine/fetch_failure.h"
 #include "engine/page_charset.h"
+#include "platform/file_system.h"
 #include "text/cstring.h"
 
 class NetworkShare;
@@ -38,6 +39,11 @@ struct FetchOptions {
     // The system's certificates and those of `caFile` as one PEM text, made once for a run
     // (CombinedCaBundle); when set, `caFile` is not read again.
     std::shared_ptr<const std::string> caBundle;
+    // The same text in a scratch file for the run, handed over in its place: libcurl keeps the
+    // certificates it read from a file for the handle's life, while a text in memory is decoded
+    // again for every new connection, which with many workers costs a browser run most of its
+    // time (the TLS library's decoders take shared locks).
+    std::shared_ptr<const ScratchFile> caBundleFile;
     // The proxy every request goes through ("host:port", "http://host:port", "socks5://..."); empty
     // for the environment's http_proxy and https_proxy, which libcurl reads itself. no_proxy
     // applies either way.

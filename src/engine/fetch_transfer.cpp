@@ -83,7 +83,22 @@ bool SetBrowserPresentation(CurlEasy& easy, const FetchOptions& options) {
 
 // Extra certificates beside the system's: a bundle made for the run, or one made now from the
 // options' file. A file that cannot be read trusts nothing extra, and its pages fail.
+bool HasSystemCaBundle() {
+    static const bool has = !SystemCaBundlePath().empty();
+    return has;
+}
+
 bool SetTrust(CurlEasy& easy, const FetchOptions& options) {
+    // libcurl keeps the certificates of a bundle file for the handle's life only when no
+    // certificate folder is named beside it; the system's folder holds the same certificates as
+    // its bundle. A browser-profile worker thus reads them once, not for every new connection.
+    const auto bundleAlone = [&easy] {
+        return easy.Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    };
+    if (options.caBundleFile)
+        return easy.Set(CURLOPT_CAINFO, options.caBundleFile->path().c_str()) && bundleAlone();
+    if (options.browser && options.caFile.empty() && !options.caBundle && HasSystemCaBundle())
+        return bundleAlone();
     std::shared_ptr<const std::string> bundle = options.caBundle;
     if (!bundle && !options.caFile.empty()) {
         std::optional<std::string> made =

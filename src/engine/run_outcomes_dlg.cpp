@@ -27,6 +27,8 @@ bool AddTrust(RequestContext& context, ControlSurface& surface) {
                             Gbk(reason) + Gbk("）"));
         return false;
     }
+    // Without a scratch file the text itself serves, only more slowly.
+    context.fetch.caBundleFile = MakeScratchFile("velmora-ca-", *bundle);
     context.fetch.caBundle = std::make_shared<const std::string>(std::move(*bundle));
     return true;
 }

@@ -56,3 +56,27 @@ std::string HomeFolder() {
     if (!home.empty() && home.back() != '/') home += '/';
     return home;
 }
+
+ScratchFile::~ScratchFile() {
+    unlink(m_path.c_str());
+}
+
+std::unique_ptr<ScratchFile> MakeScratchFile(std::string_view prefix, std::string_view data,
+                                             std::string* reason) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/" + std::string(prefix) + "XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);  // made with mode 0600
+    if (fd < 0) {
+        if (reason) *reason = SystemErrorText(errno);
+        return nullptr;
+    }
+    auto file = std::make_unique<ScratchFile>(path);
+    const bool written = WriteAll(fd, data);
+    const int error = errno;
+    if (close(fd) != 0 || !written) {
+        if (reason) *reason = SystemErrorText(written ? errno : error);
+        return nullptr;
+    }
+    return file;
+}

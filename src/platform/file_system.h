@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,3 +67,22 @@ std::string HomeFolder();
 
 // Writes the whole buffer to a descriptor, going on after interrupted or partial writes.
 bool WriteAll(int fd, std::string_view data);
+
+// A file of this process's own in the system's folder for temporary files, readable by this user
+// only, removed when the object ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(std::string fsPath) : m_path(std::move(fsPath)) {}
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// A scratch file holding `data`, its name beginning with `prefix`; null when it cannot be
+// written, with `reason` (when given) the system's text.
+std::unique_ptr<ScratchFile> MakeScratchFile(std::string_view prefix, std::string_view data,
+                                             std::string* reason = nullptr);

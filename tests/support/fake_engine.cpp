@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -92,6 +93,11 @@ void SetTimeouts(int fd) {
     tv.tv_sec = kSocketTimeoutSeconds;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    // An answer goes out in several writes (TLS records, the head before the body); held back
+    // until the client acknowledges the first, each would wait out the client's delayed
+    // acknowledgement on a kept connection, 40 ms a page.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 }  // namespace

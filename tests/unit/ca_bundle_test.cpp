@@ -56,6 +56,35 @@ TEST_F(CaBundleTest, TheExtraFileIsTrustedBesideTheSystemBundle) {
     EXPECT_EQ(Get(extraServer.Url("/"), withFile), "extra");
 }
 
+// A run hands the bundle over as a scratch file of its own, which goes with the run; in both
+// profiles an authority no bundle names is still refused, also when the system's certificate
+// folder is left out.
+TEST_F(CaBundleTest, TheRunsBundleFileTrustsBothAndGoesWithTheRun) {
+    TlsLoopbackServer systemServer("text/html", "system");
+    TlsLoopbackServer extraServer("text/html", "extra");
+    const std::optional<std::string> bundle =
+        CombinedCaBundle(systemServer.caFile(), extraServer.caFile(), nullptr);
+    ASSERT_TRUE(bundle);
+    std::string path;
+    for (bool browser : {false, true}) {
+        FetchOptions options;
+        options.browser = browser;
+        std::shared_ptr<const ScratchFile> file = MakeScratchFile("velmora-ca-test-", *bundle);
+        ASSERT_TRUE(file);
+        path = file->path();
+        EXPECT_EQ(ReadFile(path), *bundle);
+        options.caBundleFile = std::move(file);
+        EXPECT_EQ(Get(systemServer.Url("/"), options), "system") << browser;
+        EXPECT_EQ(Get(extraServer.Url("/"), options), "extra") << browser;
+
+        FetchOptions systemAlone;
+        systemAlone.browser = browser;
+        EXPECT_EQ(Get(extraServer.Url("/"), systemAlone), "") << "an authority nobody named";
+    }
+    std::string content;
+    EXPECT_FALSE(ReadWholeFile(path, &content)) << "removed with the last options holding it";
+}
+
 TEST_F(CaBundleTest, ASystemBundleThatCannotBeReadAddsNothing) {
     TlsLoopbackServer server("text/html", "page");
     const std::optional<std::string> bundle =

@@ -26,9 +26,11 @@ cli=${VELMORA_CLI:-velmora-cli}
 
 mkdir -p "$out"
 rm -f "$out"/shard-*.txt "$out"/shard-*.txt.err "$out"/shard-*.txt.seq "$out/finds.txt"
-# One job at a time on each host: a shard paces its own requests with its own threads.
+# One job at a time on each host: a shard paces its own requests with its own threads. -q hands
+# every argument to the host's shell quoted, so a path or a value with spaces, quotes or $ arrives
+# whole instead of being split or expanded there.
 status=0
-parallel --will-cite --sshlogin "$logins" --jobs 1 --transferfile "$keywords" \
+parallel --will-cite -q --sshlogin "$logins" --jobs 1 --transferfile "$keywords" \
     --results "$out/shard-{}.txt" \
     "$cli" --keywords "$keywords" --shard "{}/$shards" "$@" \
     ::: $(seq 0 $((shards - 1))) || status=$?

@@ -296,11 +296,13 @@ TEST_P(CliHelpLanguageTest, ListsEveryOptionAndExitStatus) {
     EXPECT_TRUE(run.out.starts_with(c.english ? "Usage: velmora-cli" : "用法: velmora-cli"))
         << run.out;
     EXPECT_EQ(Contains(run.out, "Exit status"), c.english);
-    for (const char* option :
-         {"--keywords",   "--addition",    "--engine",    "--mode",          "--threads",
-          "--output",     "--format",      "--resume",    "--save-progress", "--request-profile",
-          "--baidu-host", "--google-host", "--bing-host", "--so360-host",    "--sogou-host",
-          "--json",       "--shard",       "--version",   "--help",          "--help-en"})
+    for (
+        const char* option :
+        {"--keywords",   "--addition",        "--engine",    "--mode",          "--threads",
+         "--output",     "--format",          "--resume",    "--save-progress", "--request-profile",
+         "--baidu-host", "--google-host",     "--bing-host", "--so360-host",    "--sogou-host",
+         "--user-agent", "--search-interval", "--cacert",    "--log",           "--body-budget",
+         "--json",       "--shard",           "--version",   "--help",          "--help-en"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
     for (const char* status :
          {"\n  2 ", "\n  1 ", "\n  141 ", "\n  143 ", "\n  129 ", "\n  130 ", "\n  3 ", "\n  0 "})

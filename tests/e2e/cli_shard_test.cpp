@@ -157,9 +157,11 @@ TEST_F(CliShardThreadTest, AShardsProgressFileNamesItsShardAndAResumeKeepsToIt) 
     }
 }
 
-// The recipe for several hosts, with this machine standing in for them (GNU parallel's ":").
+// The recipe for several hosts, with this machine standing in for them (GNU parallel's ":"). The
+// keyword file's name holds what a shell would split or expand: parallel hands each argument to
+// the shell of the host, which must get it back whole.
 TEST_F(CliShardThreadTest, ParallelRecipeMergesTheFindsOfEveryShard) {
-    const std::string keywordFile = KeywordFile(kKeywords);
+    const std::string keywordFile = KeywordFile(kKeywords, "key  words ($HOME) 'a' \"b\";*.txt");
     RunWhole(keywordFile);
 
     std::vector<std::string> args = {VELMORA_SOURCE_DIR "/deploy/parallel/velmora-parallel.sh",

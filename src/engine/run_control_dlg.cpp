@@ -118,7 +118,9 @@ void CloseRun(CCollectDlg& dlg) {
     // in a message box (which never waits: the window shows it when its thread gets to it).
     const OutputLoss loss = dlg.LostOutput();
     if (loss.records == 0) {
-        dlg.SetStatusText(0, Gbk("已停止!"));
+        // The field shows the name with its placeholder; the end of the run names the real file.
+        const CString written = dlg.WrittenOutput();
+        dlg.SetStatusText(0, written.IsEmpty() ? Gbk("已停止!") : StoppedSavedText(written));
         return;
     }
     dlg.SetStatusText(0, Gbk("已停止! ") + UnwrittenRecordsText(loss.records));

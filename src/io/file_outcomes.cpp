@@ -58,3 +58,7 @@ CString WriteFailureText(const CString& where) {
 CString UnwrittenRecordsText(int records) {
     return Gbk("有") + FormatText("%d", records) + Gbk("条结果未能写入结果文件");
 }
+
+CString StoppedSavedText(const CString& path) {
+    return Gbk("已停止! 结果已保存到 ") + path;
+}

@@ -60,3 +60,5 @@ CString WriteFailureText(const CString& where);
 
 // The count of records not written, as the end of a run shows it.
 CString UnwrittenRecordsText(int records);
+// Pane 0 at the end of a run whose output file took every find: "已停止! 结果已保存到 PATH".
+CString StoppedSavedText(const CString& path);

@@ -62,6 +62,11 @@ OutputLoss CCollectDlg::LostOutput() {
     return OutputLoss{m_unwrittenRecords.load(), m_outputFailurePlace};
 }
 
+CString CCollectDlg::WrittenOutput() {
+    std::lock_guard<CCriticalSection> list(m_csList);
+    return m_output.Written() > 0 ? m_output.Path() : CString();
+}
+
 void CCollectDlg::OnResultDblClk(int* result) {
     if (result) *result = 0;
     const int row = m_list.GetSelectionMark();

@@ -37,6 +37,8 @@ public:
     bool TakeFirstFailure();
     // The records that could not be written since the file was opened.
     int Unwritten() const { return m_unwritten; }
+    // The records written since the file was opened.
+    int Written() const { return m_written; }
     // The system's text for the first failed write (UTF-8); empty while none failed.
     const std::string& FailureReason() const { return m_failureReason; }
 

@@ -20,7 +20,7 @@
 //   engine/run_outcomes_dlg.cpp: PrepareRequests, BeginCounting, OnResultsPageDone,
 //     OnLinkedPageFetched, Counts, RunEngines, ResumeKeywordIndex, EndRun
 //   io/keyword_import_dlg.cpp: ChooseKeywordFile, OnImportKeywords, ImportKeywordsFrom
-//   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk, LostOutput
+//   io/result_list_dlg.cpp: AddResultRow, OnResultDblClk, LostOutput, WrittenOutput
 //   io/progress_file_dlg.cpp: ChooseProgressFile, OnSaveProgress, SaveProgressTo,
 //     OnLoadProgress, RestoreProgressFrom, ReadProgressFile
 //   io/output_naming_dlg.cpp: UpdateOutputExtension, ChooseOutputFile, OnBrowseOutputPath,
@@ -165,6 +165,8 @@ public:
                       std::shared_ptr<const FindOrigin> origin = nullptr);
     // The records of the current or last run that the output file did not take, and where.
     OutputLoss LostOutput();
+    // The output file of the current or last run when it took at least one record; else empty.
+    CString WrittenOutput();
     void OnResultDblClk(int* result);
 
     // ---- progress file -------------------------------------------------------------------------

@@ -72,7 +72,8 @@ protected:
     }
     bool WaitForIdle() {
         return WaitFor([this] { return dlg->m_launchedWorkers.load() == 0; }, 30000) &&
-               WaitFor([this] { return Pane(0) == QStringLiteral("已停止!"); });
+               // A run that saved its finds names the file after "已停止!".
+               WaitFor([this] { return Pane(0).startsWith(QStringLiteral("已停止!")); });
     }
     std::string Cell(int row, int column) const {
         const gui::ResultsModel* model = window->Results();

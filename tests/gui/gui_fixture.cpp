@@ -86,6 +86,9 @@ void WindowTest::Open() {
 void WindowTest::OpenShown() {
     Open();
     window->show();
+    // An X server without a window manager gives no window the keyboard by itself.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }

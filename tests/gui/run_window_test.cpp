@@ -75,7 +75,8 @@ protected:
 
     bool WaitForIdle() {
         return WaitFor([this] { return dlg->m_launchedWorkers.load() == 0; }, 20000) &&
-               WaitFor([this] { return Pane(0) == QStringLiteral("已停止!"); });
+               // A run that saved its finds names the file after "已停止!".
+               WaitFor([this] { return Pane(0).startsWith(QStringLiteral("已停止!")); });
     }
 
     FakeEngine engine;
@@ -124,7 +125,7 @@ TEST_F(RunWindowThreadTest, ImportAndRunShowEveryFindInTheListAndThePanes) {
 }
 
 // The field keeps the placeholder; its tooltip names the file the run writes to.
-TEST_F(RunWindowThreadTest, TheOutputFieldsTooltipNamesTheRunsFile) {
+TEST_F(RunWindowThreadTest, TheOutputFieldsTooltipAndTheRunsEndNameTheRunsFile) {
     OpenShown();
     QWidget* field = window->Control(IDC_EDIT_OUTPUTPATH);
     EXPECT_TRUE(field->toolTip().contains(QStringLiteral("#firstkeyword#")));
@@ -133,8 +134,9 @@ TEST_F(RunWindowThreadTest, TheOutputFieldsTooltipNamesTheRunsFile) {
     ASSERT_TRUE(WaitForIdle());
     QTextDocument tip;
     tip.setHtml(field->toolTip());
-    EXPECT_EQ(tip.toPlainText(), QStringLiteral("本次运行的结果文件：") +
-                                     QString::fromStdString(TempPath("手机_out.txt")));
+    const QString file = QString::fromStdString(TempPath("手机_out.txt"));
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("本次运行的结果文件：") + file);
+    EXPECT_EQ(Pane(0), QStringLiteral("已停止! 结果已保存到 ") + file);
     EXPECT_TRUE(Widget<QLineEdit>(IDC_EDIT_OUTPUTPATH)
                     ->text()
                     .endsWith(QStringLiteral("#firstkeyword#_out.txt")));

@@ -185,7 +185,7 @@ TEST_F(HostilePeersThreadTest, RunEndsWithinTheBoundsAndLosesNothingThatArrived)
     EXPECT_NE(
         std::find(urls.begin(), urls.end(), longLink.substr(0, ControlSurface::kMaxPaneBytes)),
         urls.end());
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("已停止!"));
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("已停止! 结果已保存到 ") + tmp.File("K.txt"));
 
     // The output file holds every address shown, once each.
     dlg.OnClose();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -628,6 +629,41 @@ TEST_F(RunControlThreadTest, RunOnAFullDiskEndsByCountingTheRecordsNotWritten) {
     EXPECT_EQ(Pane(0), Gb(("已停止! " + count).c_str()));
     const std::string where = tmp.File("K1.csv") + "（File too large）";
     EXPECT_EQ(host.Messages(), std::vector<CString>{Gbk(count + "：" + where)});
+    dlg.OnClose();
+}
+
+// The output field keeps its placeholder; the end of a run names the file that took its finds,
+// and only when one did. The runs follow one another in one window, as a user's would.
+TEST_F(RunControlThreadTest, TheEndOfARunNamesTheFileThatTookItsFinds) {
+    struct Case {
+        const char* name;
+        bool saving;
+        bool engines;
+        bool named;
+    };
+    const Case cases[] = {
+        {"saved", true, true, true},
+        {"nothing_found", true, false, false},
+        {"not_saving", false, true, false},
+        {"saved_again", true, true, true},
+    };
+    TempFolder tmp;
+    SetKeywords({"K1"});
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "2");
+    ClickControl(dlg, IDC_RADIO_CSV);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEngines(c.engines, false);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, c.saving);
+        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH,
+                           CString(tmp.File(std::string("#firstkeyword#_") + c.name + ".csv")));
+        dlg.OnStart();
+        ASSERT_TRUE(WaitForWorkers());
+        const std::string file = tmp.File(std::string("K1_") + c.name + ".csv");
+        EXPECT_EQ(Pane(0), c.named ? Gb("已停止! 结果已保存到 ") + file : Gb("已停止!"));
+        EXPECT_EQ(std::filesystem::exists(file), c.named);
+    }
+    EXPECT_TRUE(host.Messages().empty());
     dlg.OnClose();
 }
 

@@ -16,7 +16,7 @@ else
     bash scripts/install-deps.sh
 fi
 
-stage() { printf '\n==== %s ====\n' "$*"; }
+stage() { printf '\n==== %s (at %d s) ====\n' "$*" "$SECONDS"; }
 
 stage "build (gcc, warnings as errors)"
 cmake --preset default >/dev/null
@@ -52,4 +52,4 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
     stage "fuzz targets (libFuzzer, ${VELMORA_FUZZ_SECONDS:-20} s each)"
     bash scripts/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
 fi
-echo "all tests passed"
+echo "all tests passed in $SECONDS s"

@@ -61,8 +61,8 @@ void PrintError(const std::string& line) {
     (void)WriteAll(kStandardError, kProgramName + EscapeControls(line) + "\n");
 }
 
-// The run's end as pane 0 tells it ("已停止!", maybe with the records not written), which the
-// console prints once, when no worker is left.
+// The run's end as pane 0 tells it ("已停止!", maybe with the file or the records not written),
+// which the console prints once, when no worker is left.
 bool IsEndOfRunText(const CString& text) {
     return text.view().starts_with(Gbk("已停止!").view());
 }

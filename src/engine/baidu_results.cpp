@@ -69,20 +69,13 @@ std::optional<std::string> BlockLink(const ParsedResultsPage& page, HtmlElement 
 }
 
 TodaysMarkup ReadBaiduMarkup(const ParsedResultsPage& page) {
-    TodaysMarkup today;
     const std::optional<HtmlElement> left = page.Root().FindDescendant(
         [](HtmlElement e) { return e.Attribute("id") == std::string_view("content_left"); });
-    if (!left) return today;
-    LinkList links;
-    left->ForEachDescendant([&](HtmlElement e) {
-        if (!IsResultBlock(e)) return true;
-        today.found = true;
-        std::optional<std::string> link = BlockLink(page, e);
-        if (link && !IsBaiduOwnPage(*link)) links.Add(std::move(link));
-        return false;
+    if (!left) return {};
+    return ReadBlocks(*left, IsResultBlock, [&page](HtmlElement block) {
+        std::optional<std::string> link = BlockLink(page, block);
+        return link && IsBaiduOwnPage(*link) ? std::nullopt : link;
     });
-    today.links = links.Take();
-    return today;
 }
 
 void ReadBaiduOlder(const ResultsPage& page, CStringArray& links) {

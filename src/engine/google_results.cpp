@@ -46,18 +46,13 @@ std::optional<std::string> ResultTarget(const ParsedResultsPage& page, std::stri
 }
 
 TodaysMarkup ReadGoogleMarkup(const ParsedResultsPage& page) {
-    TodaysMarkup today;
-    LinkList links;
-    page.Root().ForEachDescendant([&](HtmlElement e) {
-        const std::optional<std::string_view> href = e.Is("a") ? e.Attribute("href") : std::nullopt;
-        if (!href || !e.FindDescendant(IsHeading)) return true;
-        today.found = true;
-        std::optional<std::string> link = ResultTarget(page, *href);
-        if (link && !IsGoogleOwnPage(page, *link)) links.Add(std::move(link));
-        return false;
+    const auto isResult = [](HtmlElement e) {
+        return e.Is("a") && e.Attribute("href") && e.FindDescendant(IsHeading);
+    };
+    return ReadBlocks(page.Root(), isResult, [&page](HtmlElement a) {
+        std::optional<std::string> link = ResultTarget(page, *a.Attribute("href"));
+        return link && IsGoogleOwnPage(page, *link) ? std::nullopt : link;
     });
-    today.links = links.Take();
-    return today;
 }
 
 void ReadGoogleOlder(const ResultsPage& page, CStringArray& links) {

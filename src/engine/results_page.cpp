@@ -27,6 +27,20 @@ std::string_view FirstFound(const ParsedResultsPage& page, std::span<const PageM
 
 }  // namespace
 
+TodaysMarkup ReadBlocks(HtmlElement within, const std::function<bool(HtmlElement)>& isBlock,
+                        const std::function<std::optional<std::string>(HtmlElement)>& blockLink) {
+    TodaysMarkup today;
+    LinkList links;
+    within.ForEachDescendant([&](HtmlElement e) {
+        if (!isBlock(e)) return true;
+        today.found = true;
+        links.Add(blockLink(e));
+        return false;
+    });
+    today.links = links.Take();
+    return today;
+}
+
 ResultsPageReading ReadResultsPage(const ResultsPage& page, const EngineReading& engine) {
     const ParsedResultsPage parsed(page);
     TodaysMarkup today = engine.readToday(parsed);

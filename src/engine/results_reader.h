@@ -1,6 +1,8 @@
 // The steps every engine's reader shares, and what each engine gives them.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +17,11 @@ struct TodaysMarkup {
     std::vector<std::string> links;
     bool found = false;  // result blocks were there, even when every link in them was dropped
 };
+
+// Today's markup read as result blocks: every element inside `within` that `isBlock` accepts is
+// one result, not searched further, and `blockLink` gives its link or none.
+TodaysMarkup ReadBlocks(HtmlElement within, const std::function<bool(HtmlElement)>& isBlock,
+                        const std::function<std::optional<std::string>(HtmlElement)>& blockLink);
 
 // Something on a page that tells what kind of page it is.
 struct PageMarker {

@@ -19,16 +19,9 @@ std::optional<std::string> BlockLink(const ParsedResultsPage& page, HtmlElement 
 }
 
 TodaysMarkup ReadSo360Markup(const ParsedResultsPage& page) {
-    TodaysMarkup today;
-    LinkList links;
-    page.Root().ForEachDescendant([&](HtmlElement e) {
-        if (!e.Is("li") || !e.HasClass("res-list")) return true;
-        today.found = true;
-        links.Add(BlockLink(page, e));
-        return false;
-    });
-    today.links = links.Take();
-    return today;
+    return ReadBlocks(
+        page.Root(), [](HtmlElement e) { return e.Is("li") && e.HasClass("res-list"); },
+        [&page](HtmlElement block) { return BlockLink(page, block); });
 }
 
 }  // namespace

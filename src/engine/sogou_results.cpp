@@ -14,16 +14,9 @@ std::optional<std::string> BlockLink(const ParsedResultsPage& page, HtmlElement 
 }
 
 TodaysMarkup ReadSogouMarkup(const ParsedResultsPage& page) {
-    TodaysMarkup today;
-    LinkList links;
-    page.Root().ForEachDescendant([&](HtmlElement e) {
-        if (!e.HasClass("vrwrap") && !e.HasClass("rb")) return true;
-        today.found = true;
-        links.Add(BlockLink(page, e));
-        return false;
-    });
-    today.links = links.Take();
-    return today;
+    return ReadBlocks(
+        page.Root(), [](HtmlElement e) { return e.HasClass("vrwrap") || e.HasClass("rb"); },
+        [&page](HtmlElement block) { return BlockLink(page, block); });
 }
 
 }  // namespace

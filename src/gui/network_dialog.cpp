@@ -43,6 +43,14 @@ QLabel* NoteLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// A label whose letter takes the keyboard to `field`, also when the field shares its row with a
+// button (the row itself takes no focus).
+QLabel* BuddyLabel(const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    return label;
+}
+
 QSpinBox* NumberField(int low, int high, int value, const QString& suffix, QWidget* parent) {
     auto* field = new QSpinBox(parent);
     field->setRange(low, high);
@@ -97,9 +105,9 @@ void NetworkDialog::AddFields() {
                  NoteLabel(QStringLiteral("代理留空时使用环境变量 http_proxy / "
                                           "https_proxy（桌面的代理设置经由它们传给程序）。"),
                            this));
-    form->addRow(QStringLiteral("CA证书文件(&C)："),
+    form->addRow(BuddyLabel(QStringLiteral("CA证书文件(&C)："), m_caFile),
                  PathRow(m_caFile, false, "证书文件(*.pem *.crt)", "*.pem *.crt"));
-    form->addRow(QStringLiteral("请求日志文件(&L)："),
+    form->addRow(BuddyLabel(QStringLiteral("请求日志文件(&L)："), m_logFile),
                  PathRow(m_logFile, true, "日志文件(*.log)", "*.log"));
     form->addRow(QStringLiteral("网页内存上限(&M)："), m_budget);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -153,6 +153,9 @@ TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
         expected += csv ? f.id + "," + f.address + ",邮箱_百度搜索," + f.source + "\r\n"
                         : f.address + "\r\n";
     EXPECT_EQ(written, expected);
+    // The end of the run names the file with the keyword put in (standard error is UTF-8).
+    EXPECT_TRUE(Contains(run.err, "已停止! 结果已保存到 " + folder.File("邮箱_out.txt") + "\n"))
+        << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliOutputFileThreadTest, ::testing::Values(false, true),

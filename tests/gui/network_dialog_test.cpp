@@ -1,12 +1,16 @@
 // The 网络设置 dialog, opened by its button: it shows the settings, hands a change to the dialog
 // logic for the next Start, and comes back with what was typed when a value is refused.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
+#include <utility>
 
 #include "engine/fetch_page.h"
+#include "gui/file_dialog.h"
 #include "gui/message_box.h"
 #include "gui/network_dialog.h"
 #include "gui_fixture.h"
@@ -59,6 +63,47 @@ TEST_F(NetworkDialogTest, FieldsShowAndGiveBackTheSettings) {
     // The number fields hold only what the settings allow.
     dialog.BudgetField()->setValue(0);
     EXPECT_EQ(dialog.Settings().bodyBudgetMiB, 1);
+}
+
+// Each label's letter takes the keyboard to its field, and each "..." chooses its field's file,
+// starting in the folder of the file the field names.
+TEST_F(NetworkDialogTest, LabelsLeadToTheirFieldsAndPathButtonsChooseFiles) {
+    gui::NetworkDialog dialog(FirstStart());
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const std::pair<Qt::Key, QWidget*> letters[] = {
+        {Qt::Key_P, dialog.ProxyField()},    {Qt::Key_A, dialog.AgentField()},
+        {Qt::Key_I, dialog.IntervalField()}, {Qt::Key_C, dialog.CaFileField()},
+        {Qt::Key_L, dialog.LogFileField()},  {Qt::Key_M, dialog.BudgetField()},
+        {Qt::Key_R, dialog.ProfileField()},
+    };
+    for (const auto& [key, field] : letters) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_TRUE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+            << "Alt+" << QKeySequence(key).toString().toStdString();
+    }
+
+    const QString folder = QString::fromStdString(TempPath("证书"));
+    dialog.CaFileField()->setText(folder + QStringLiteral("/old.pem"));
+    const std::pair<QLineEdit*, QString> paths[] = {
+        {dialog.CaFileField(), folder + QStringLiteral("/extra.pem")},
+        {dialog.LogFileField(), QString::fromStdString(TempPath("requests.log"))},
+    };
+    for (const auto& [field, chosen] : paths) {
+        gui::FileDialog::SetNextFileName(chosen);
+        QTest::mouseClick(field->parentWidget()->findChild<QToolButton*>(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), chosen);
+    }
+    const std::vector<FileChooserRequest> asked = gui::FileDialog::TakeAnsweredRequests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].save);
+    EXPECT_EQ(asked[0].initialFolder, folder.toStdString());
+    EXPECT_TRUE(asked[1].save);
+    EXPECT_FALSE(asked[1].confirmOverwrite) << "the log is appended to";
+    EXPECT_EQ(dialog.Settings().caFile, (folder + QStringLiteral("/extra.pem")).toStdString());
+    EXPECT_EQ(dialog.Settings().logFile, TempPath("requests.log"));
 }
 
 TEST_F(NetworkDialogTest, AChangeWaitsForTheNextStartAndIsSavedOnClose) {

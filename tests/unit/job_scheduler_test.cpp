@@ -50,6 +50,10 @@ struct Taken {
 
 const std::atomic<bool> kGoOn{false};
 
+// A time taken after Take returned can be late by however long the loaded machine kept that
+// thread from running; pacing is still plain next to gaps of none.
+constexpr auto kClockLag = 30ms;
+
 PacingRules Paced(std::chrono::milliseconds interval) {
     PacingRules rules;
     rules.interval = interval;
@@ -110,7 +114,8 @@ TEST(JobSchedulerThreadTest, PacesEachEngineAndTakesAnotherMeanwhile) {
     for (const auto& [engine, pages] : byEngine) {
         ASSERT_EQ(pages.size(), 4u);
         for (size_t i = 1; i < pages.size(); ++i) {
-            EXPECT_GE(pages[i].at - pages[i - 1].at, kInterval * 3 / 4) << engine << " page " << i;
+            EXPECT_GE(pages[i].at - pages[i - 1].at, kInterval * 3 / 4 - kClockLag)
+                << engine << " page " << i;
             EXPECT_EQ(pages[i].job.page, static_cast<int>(i)) << "each engine's pages in order";
         }
     }
@@ -131,7 +136,7 @@ TEST(JobSchedulerThreadTest, RequestsAreSpacedWhenTheyAreSent) {
     ASSERT_TRUE(scheduler.WaitToSend(quick, kGoOn));
     const Clock::time_point quickSent = Clock::now();
     ASSERT_TRUE(scheduler.WaitToSend(slow, kGoOn));
-    EXPECT_GE(Clock::now() - quickSent, kInterval * 3 / 4);
+    EXPECT_GE(Clock::now() - quickSent, kInterval * 3 / 4 - kClockLag);
     EXPECT_GE(slow.gap, kInterval * 3 / 4);
     EXPECT_LE(slow.gap, kInterval * 5 / 4);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/markup_bound.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -56,7 +57,29 @@ bool HoldsNoContent(const GumboNode* node) {
     return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TEMPLATE;
 }
 
+constexpr std::string_view kDoctype = "<!doctype";
+
+// Where the next "<!doctype" (any case) begins at or after `from`; npos when there is none.
+size_t FindDoctype(std::string_view html, size_t from) {
+    for (size_t at = html.find("<!", from); at != std::string_view::npos;
+         at = html.find("<!", at + 2))
+        if (AsciiStartsWithNoCase(html.substr(at), kDoctype)) return at;
+    return std::string_view::npos;
+}
+
 }  // namespace
+
+std::string WithoutLateDoctypes(std::string_view html) {
+    const size_t lead = html.find_first_not_of(" \t\n\r\f");
+    const size_t first = FindDoctype(html, 0);
+    if (first == std::string_view::npos) return {};
+    size_t late = first == lead ? FindDoctype(html, first + kDoctype.size()) : first;
+    if (late == std::string_view::npos) return {};
+    std::string text(html);
+    for (; late != std::string_view::npos; late = FindDoctype(text, late + kDoctype.size()))
+        text[late + 1] = '?';  // "<?doctype": a comment, which a browser ignores here as well
+    return text;
+}
 
 std::string_view HtmlElement::Tag() const {
     if (!IsElement(m_node)) return {};
@@ -130,7 +153,8 @@ std::optional<HtmlElement> HtmlElement::FindDescendant(
     return found;
 }
 
-HtmlDocument::HtmlDocument(std::string_view utf8) {
+HtmlDocument::HtmlDocument(std::string_view utf8) : m_ownText(WithoutLateDoctypes(utf8)) {
+    if (!m_ownText.empty()) utf8 = m_ownText;
     GumboOptions options = kGumboDefaultOptions;
     // Each recorded parse error keeps a copy of the stack of open elements: unbounded memory.
     options.max_errors = 0;

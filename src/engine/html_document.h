@@ -36,6 +36,11 @@ private:
     const GumboInternalNode* m_node;
 };
 
+// The text with every "<!doctype" but one that opens it (after blanks) turned into a comment;
+// empty when there is none to turn. Browsers ignore a doctype anywhere else, and gumbo 0.10
+// loses memory on one inside <noscript> in the head.
+std::string WithoutLateDoctypes(std::string_view html);
+
 class HtmlDocument {
 public:
     // Parses UTF-8 text, as much of it as stays within the bounds of markup_bound.h. The tree
@@ -51,5 +56,6 @@ public:
     std::string Title() const;
 
 private:
+    std::string m_ownText;  // the text as parsed, when it had to differ from what was given
     GumboInternalOutput* m_output;
 };

@@ -1,5 +1,7 @@
 #include "engine/page_fetcher.h"
 
+#include <utility>
+
 #include "engine/fetch_transfer.h"
 #include "engine/forwarding_page.h"
 #include "engine/url_parts.h"
@@ -68,10 +70,9 @@ FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine,
                                transfer);
     CookieJar& jar = m_context->cookies[static_cast<size_t>(engine)];
     const std::vector<std::string> given = jar.Lines();
-    const TransferEnd end =
-        PerformRequest(easy, {url}, options, transfer, [&](CurlEasy& handle) {
-            return GiveCookies(handle, given) && SetBeforeSend(handle, beforeSend);
-        });
+    const TransferEnd end = PerformRequest(easy, {url}, options, transfer, [&](CurlEasy& handle) {
+        return GiveCookies(handle, given) && SetBeforeSend(handle, beforeSend);
+    });
     if (end.made) jar.Update(given, KeptCookies(easy));
     return TakeResultsPage(url, end, transfer);
 }
@@ -95,7 +96,8 @@ FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
     page.bytes = transfer.text.received();
     *redirects = end.redirects;
     if (end.made && IsSuccess(end.status)) {
-        *rawBody = transfer.text.TakeText().str();
+        // Moved, not copied: a page at the cap would otherwise be held twice for a moment.
+        *rawBody = std::move(transfer.text.TakeText().str());
         *charset = CharsetFromContentType(transfer.head.contentType());
         *finalUrl = WithoutDefaultPort(end.finalUrl);
         page.lease = std::move(transfer.lease);

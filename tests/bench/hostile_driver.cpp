@@ -242,6 +242,45 @@ Prepared LoadProgress(const std::string& content) {
     };
 }
 
+// ---- a run whose linked pages never end -----------------------------------------------------
+
+// A run in the next-level mode with `workers` workers, every one busy at once: each takes one
+// Baidu results page of two results, and both pages they link to are endless bodies. The search
+// engine is a proxy on loopback that answers results pages as the fake engine does and every
+// other page with an endless body. `budgetMiB` is the run's body budget.
+Prepared RunEndlessLinked(int workers, int budgetMiB) {
+    FakeEngineOptions pages;
+    pages.baiduResultsPerPage = 2;
+    auto engine = std::make_shared<FakeEngine>(pages);
+    auto server = std::make_shared<LoopbackServer>([engine](const LoopbackRequest& request,
+                                                            LoopbackConnection& c) {
+        if (request.target.find("www.baidu.com/s?") == std::string::npos)
+            return Endless(c, "Content-Type: text/html; charset=utf-8\r\n");
+        const FakeResponse page = engine->PageFor(request.target);
+        c.Send(HttpAnswer(page.status, "Content-Type: " + page.contentType + "\r\n", page.body));
+    });
+    server->Start();
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    options.requestProfile = RequestProfile::kClassic;  // plain HTTP through the proxy
+    options.bodyBudgetMiB = budgetMiB;
+    auto d = std::make_shared<Dialog>(options);
+    // Eight results pages a keyword: enough keywords that every worker has a page of its own.
+    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k));
+    return [d, server, workers] {
+        ScopedProxyEnv env(server->Url(""), server->Url(""));
+        CCollectDlg& dlg = d->dlg;
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
+        ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
+        dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
+        dlg.OnStart();
+        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        const RunCounts counts = dlg.Counts();
+        return std::to_string(counts.ResultsRequested()) + " results pages, " +
+               std::to_string(counts.linkedFetched) + " endless pages fetched, " +
+               std::to_string(counts.linkedFailed) + " failed";
+    };
+}
+
 // ---- closing --------------------------------------------------------------------------------
 
 // A 100-worker run against an engine that answers every request after 300 ms, closed after a
@@ -309,6 +348,13 @@ int main(int argc, char** argv) {
          }},
         {"settings-random-16mib", [] { return LoadSettings(RandomBytes(16u << 20, 4)); }},
         {"progress-random-16mib", [] { return LoadProgress(RandomBytes(16u << 20, 5)); }},
+        // The shared body budget (default 1 GiB) against none: 1 TiB leaves only the 16 MiB cap
+        // of each page.
+        {"endless-linked-100-workers", [] { return RunEndlessLinked(100, kDefaultBodyBudgetMiB); }},
+        {"endless-linked-1000-workers",
+         [] { return RunEndlessLinked(1000, kDefaultBodyBudgetMiB); }},
+        {"endless-linked-100-workers-no-budget",
+         [] { return RunEndlessLinked(100, kMaxBodyBudgetMiB); }},
     };
 
     double seconds = 0;

@@ -1,9 +1,12 @@
 // One whole run of the dialog against a search engine reached through a proxy, for timing
 // against other HTTP clients over the same pages:
 //   run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]
+//              [--profile classic|browser] [--cacert FILE]
 // Keywords are kw0 .. kwN-1 on both engines. Prints "pages=P seconds=S": the rows harvested (the
 // fake engine puts one address on every page) and the time from Start until the last worker
-// ended.
+// ended. The browser profile asks for results pages over https (trusting --cacert beside the
+// system's certificates) without pacing: the interval between one engine's pages is a wait of
+// the user's choosing, not the speed of the program.
 
 #include <chrono>
 #include <cstdio>
@@ -21,8 +24,10 @@
 namespace {
 
 [[noreturn]] void Usage() {
-    std::fputs("usage: run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]\n",
-               stderr);
+    std::fputs(
+        "usage: run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]\n"
+        "                  [--profile classic|browser] [--cacert FILE]\n",
+        stderr);
     std::exit(2);
 }
 
@@ -33,6 +38,8 @@ int main(int argc, char** argv) {
     std::string threads = "64";
     int keywords = 40;
     bool nextLevel = true;
+    bool browser = false;
+    std::string caFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = argv[i + 1];
@@ -44,6 +51,10 @@ int main(int argc, char** argv) {
             keywords = std::atoi(value);
         else if (arg == "--mode")
             nextLevel = std::strcmp(value, "list") != 0;
+        else if (arg == "--profile")
+            browser = std::strcmp(value, "browser") == 0;
+        else if (arg == "--cacert")
+            caFile = value;
         else
             Usage();
     }
@@ -54,7 +65,9 @@ int main(int argc, char** argv) {
     ScopedProxyEnv env(proxy, proxy);
 
     CollectOptions options = HeadlessDialog::WithoutSettingsFile();
-    options.requestProfile = RequestProfile::kClassic;  // the fake engine's plain HTTP pages
+    options.requestProfile = browser ? RequestProfile::kBrowser : RequestProfile::kClassic;
+    options.searchIntervalMs = 0;
+    options.fetch.caFile = caFile;
     HeadlessDialog headless(options);
     CCollectDlg& dlg = headless.dlg;
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliClosedOutputThreadTest, ::testing::Values(f
                          [](const auto& info) { return info.param ? "Json" : "Lines"; });
 
 // Results pages were asked for and none could be read: the user learns the run found nothing
-// because nothing came back, not because nothing exists.
+// because nothing came back, not because nothing exists, and finds no empty output file.
 struct NothingReadCase {
     const char* name;
     bool networkDown;                         // the proxy is a closed port
@@ -160,11 +160,14 @@ TEST_P(CliNothingReadThreadTest, StatusThreeOnlyWhenNoResultsPageWasRead) {
     });
     std::map<std::string, std::string> env = Env();
     if (c.networkDown) env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:1";
-    const ChildResult run = RunChild(VELMORA_CLI_PATH,
-                                     {"--keywords", KeywordFile({"K"}), "--threads", "2",
-                                      "--request-profile", "classic", "--json"},
-                                     env);
+    const ChildResult run =
+        RunChild(VELMORA_CLI_PATH,
+                 {"--keywords", KeywordFile({"K"}), "--threads", "2", "--request-profile",
+                  "classic", "--json", "--output", folder.File("#firstkeyword#.txt")},
+                 env);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    // The output file this run made is kept only when a record went into it.
+    EXPECT_EQ(folder.Exists("K.txt"), c.exitStatus == 0) << run.err;
     const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
     const Json summary = Json::parse(last).at("summary");
     const Json& baidu = summary.at("engines").at(0);

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/page_fetcher.h"
+#include "support/loopback_server.h"
+#include "support/proxy_env.h"
 
 namespace {
 
@@ -54,6 +62,81 @@ TEST(BodyBudgetThreadTest, ManyLeasesNeverExceedTheBudget) {
     for (std::thread& t : threads) t.join();
     EXPECT_LE(most.load(), kBudget);
     EXPECT_EQ(budget->Left(), kBudget);
+}
+
+// ---- the budget of a run's fetches ---------------------------------------------------------
+
+constexpr size_t kFetchBudget = 1 << 20;
+
+// Linked pages that never end, fetched by workers that share one budget far below the size cap.
+class EndlessPagesTest : public ::testing::Test {
+protected:
+    EndlessPagesTest()
+        : server([](const LoopbackRequest&, LoopbackConnection& c) {
+              if (!c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"))
+                  return;
+              const std::string chunk(65536, 'e');
+              while (c.Send(chunk)) {
+              }
+          }) {
+        server.Start();
+        context->profile = RequestProfile::kClassic;
+        context->fetch.budget = budget;
+    }
+
+    FetchedLinkedPage Fetch() {
+        PageFetcher fetcher(context);
+        return fetcher.FetchLinked(CString(server.Url("/endless")));
+    }
+
+    ScopedProxyEnv env;
+    LoopbackServer server;
+    std::shared_ptr<BodyBudget> budget = std::make_shared<BodyBudget>(kFetchBudget);
+    std::shared_ptr<RequestContext> context = std::make_shared<RequestContext>();
+};
+
+// A page cut by the budget is kept as far as it came, like one cut at the cap, and is no failure;
+// a page fetched while the budget is spent comes back at once, empty; a harvested page gives its
+// bytes back for the next.
+TEST_F(EndlessPagesTest, APageCutByTheBudgetIsKeptAndTheNextNeverWaits) {
+    FetchedLinkedPage first = Fetch();
+    EXPECT_EQ(first.failure, FetchFailure::kNone);
+    EXPECT_EQ(first.text.view().size(), kFetchBudget);
+    EXPECT_EQ(first.text.view().find_first_not_of('e'), std::string_view::npos);
+    EXPECT_EQ(first.lease.held(), kFetchBudget);
+
+    const auto start = std::chrono::steady_clock::now();
+    const FetchedLinkedPage starved = Fetch();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(starved.failure, FetchFailure::kNone);
+    EXPECT_TRUE(starved.text.IsEmpty());
+
+    first = FetchedLinkedPage();
+    EXPECT_EQ(budget->Left(), kFetchBudget);
+    EXPECT_EQ(Fetch().text.view().size(), kFetchBudget);
+}
+
+class EndlessPagesThreadTest : public EndlessPagesTest {};
+
+// Many workers at once: together they never keep more than the budget, none waits for
+// another, and every byte is given back once their pages are dropped.
+TEST_F(EndlessPagesThreadTest, WorkersTogetherKeepNoMoreThanTheBudget) {
+    constexpr int kWorkers = 16;
+    std::vector<FetchedLinkedPage> pages(kWorkers);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back([this, &pages, i] { pages[static_cast<size_t>(i)] = Fetch(); });
+    for (std::thread& t : workers) t.join();
+    size_t kept = 0;
+    for (const FetchedLinkedPage& page : pages) {
+        EXPECT_EQ(page.failure, FetchFailure::kNone);
+        EXPECT_EQ(page.text.view().size(), page.lease.held());
+        kept += page.text.view().size();
+    }
+    EXPECT_LE(kept, kFetchBudget);
+    EXPECT_GT(kept, 0u);
+    pages.clear();
+    EXPECT_EQ(budget->Left(), kFetchBudget);
 }
 
 }  // namespace

@@ -37,6 +37,6 @@ parallel --will-cite -q --sshlogin "$logins" --jobs 1 --transferfile "$keywords"
 
 # The shards number their finds each from 1: the merge keeps every find and numbers it again.
 for i in $(seq 0 $((shards - 1))); do
-    [ -f "$out/shard-$i.txt" ] && cut -f 2- "$out/shard-$i.txt"
+    if [ -f "$out/shard-$i.txt" ]; then cut -f 2- "$out/shard-$i.txt"; fi
 done | awk 'BEGIN { OFS = "\t" } { print NR, $0 }' >"$out/finds.txt"
 exit "$status"

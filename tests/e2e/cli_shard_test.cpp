@@ -201,6 +201,14 @@ TEST_F(CliShardThreadTest, ParallelRecipeMergesTheFindsOfEveryShard) {
     const std::vector<PrintedFind> merged = ParseFinds(folder.Read("out/finds.txt"));
     for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i].id, std::to_string(i + 1));
     EXPECT_EQ(Sorted(FindsOf(folder.Read("out/finds.txt"))), wholeFinds);
+
+    // Shards that fail are counted in the recipe's status, and the merge leaves out what they
+    // did not find.
+    args.insert(args.end(), {"--threads", "0"});
+    const ChildResult refused = RunChild("/bin/bash", args, env, 120s);
+    EXPECT_EQ(refused.exitStatus, 3) << refused.err << refused.out;
+    EXPECT_EQ(folder.Read("out/finds.txt"), "");
+    EXPECT_TRUE(Contains(folder.Read("out/shard-2.txt.err"), "--threads")) << refused.err;
 }
 
 }  // namespace

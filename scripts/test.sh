@@ -4,13 +4,13 @@
 # tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first failure.
 #   VELMORA_QUICK=1   only the normal build and its tests
 #   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
-#   VELMORA_WITH_SOFFICE=1   also install LibreOffice (about 270 MB), so that the test of the CSV
-#                            file in a spreadsheet runs instead of being skipped
+#   VELMORA_WITH_SOFFICE=0   do not install LibreOffice (about 270 MB); the test that opens the
+#                            CSV file in a spreadsheet then says it was skipped
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-if [ "${VELMORA_WITH_SOFFICE:-0}" = 1 ]; then
+if [ "${VELMORA_WITH_SOFFICE:-1}" = 1 ]; then
     bash scripts/install-deps.sh libreoffice-calc-nogui
 else
     bash scripts/install-deps.sh

@@ -26,15 +26,17 @@ cli=${VELMORA_CLI:-velmora-cli}
 
 mkdir -p "$out"
 rm -f "$out"/shard-*.txt "$out"/shard-*.txt.err "$out"/shard-*.txt.seq "$out/finds.txt"
-# One job at a time on each host: a shard paces its own requests with its own threads.
+# One job at a time on each host: a shard paces its own requests with its own threads. -q hands
+# every argument to the host's shell quoted, so a path or a value with spaces, quotes or $ arrives
+# whole instead of being split or expanded there.
 status=0
-parallel --will-cite --sshlogin "$logins" --jobs 1 --transferfile "$keywords" \
+parallel --will-cite -q --sshlogin "$logins" --jobs 1 --transferfile "$keywords" \
     --results "$out/shard-{}.txt" \
     "$cli" --keywords "$keywords" --shard "{}/$shards" "$@" \
     ::: $(seq 0 $((shards - 1))) || status=$?
 
 # The shards number their finds each from 1: the merge keeps every find and numbers it again.
 for i in $(seq 0 $((shards - 1))); do
-    [ -f "$out/shard-$i.txt" ] && cut -f 2- "$out/shard-$i.txt"
+    if [ -f "$out/shard-$i.txt" ]; then cut -f 2- "$out/shard-$i.txt"; fi
 done | awk 'BEGIN { OFS = "\t" } { print NR, $0 }' >"$out/finds.txt"
 exit "$status"

@@ -376,8 +376,8 @@ Exit status (the first of these that applies, from the top):
        start with (an empty or unreadable keyword file, a malformed or discarded progress file,
        an output file that cannot be opened, a progress file that could not be saved, a CA file
        that cannot be read, a request log that cannot be written), with the window program's
-       text; a file that cannot be read or written (missing, not a regular
-       file, over 1 GiB, read-only) is named with the reason
+       text; a file that cannot be read or written (missing, not a regular file, over 1 GiB,
+       read-only) is named with the reason
   1    a find could not be written to the output file (a full disk: the end of the run gives the
        count, the file and the reason), the progress file could not be saved, or standard output
        could not be written (other than closed by its reader)

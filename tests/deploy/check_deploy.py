@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Checks the recipes for runs on several machines as far as this machine can without a cluster:
 the Kubernetes manifest parses as YAML and asks for an Indexed Job whose index becomes --shard, its
-script and the shell scripts parse, and the container file builds the console only on bookworm.
+script and the shell scripts parse, the container file builds the console only on bookworm, and
+the Job's pods run as the image's user, with the volume given to its group.
 
     check_deploy.py REPOSITORY
 """
+import re
 import shutil
 import subprocess
 import sys
@@ -26,6 +28,12 @@ def parses_as_shell(shell, text=None, path=None):
     return result.returncode == 0
 
 
+def container_user(path):
+    """The fixed uid the container file gives its user, or None."""
+    match = re.search(r"useradd [^\n]*--uid (\d+)", path.read_text())
+    return int(match.group(1)) if match else None
+
+
 def check_kubernetes(path):
     documents = list(yaml.safe_load_all(path.read_text()))
     jobs = [d for d in documents if d and d.get("kind") == "Job"]
@@ -42,6 +50,11 @@ def check_kubernetes(path):
     check(parses_as_shell("sh", text=script), "the Job's script parses in sh")
     check('--shard "$JOB_COMPLETION_INDEX/$SHARDS"' in script, "the index becomes --shard")
     check(spec["template"]["spec"].get("restartPolicy") == "Never", "restartPolicy Never")
+    security = spec["template"]["spec"].get("securityContext", {})
+    image_user = container_user(path.parent.parent / "Containerfile")
+    check(image_user is not None and security.get("runAsUser") == image_user and
+          security.get("fsGroup") == image_user,
+          "the pod runs as the image's user and may write to the volume")
     claims = [d for d in documents if d and d.get("kind") == "PersistentVolumeClaim"]
     volumes = spec["template"]["spec"]["volumes"]
     check(any(v.get("persistentVolumeClaim", {}).get("claimName") ==

@@ -139,6 +139,7 @@ struct NothingReadCase {
     bool networkDown;                         // the proxy is a closed port
     std::optional<int> statusOfAllPagesBut1;  // every results page but the first answers this
     int exitStatus;
+    const char* reason;  // why the pages that were not read failed
 };
 
 void PrintTo(const NothingReadCase& c, std::ostream* os) {
@@ -174,14 +175,15 @@ TEST_P(CliNothingReadThreadTest, StatusThreeOnlyWhenNoResultsPageWasRead) {
     EXPECT_EQ(baidu.at("requested"), 8);
     EXPECT_EQ(baidu.at("read"), c.exitStatus == 3 ? 0 : 1);
     EXPECT_EQ(baidu.at("failed"), c.exitStatus == 3 ? 8 : 7);
+    EXPECT_EQ(baidu.at("failed_by_reason").at(c.reason), baidu.at("failed")) << baidu;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliNothingReadThreadTest,
-                         ::testing::Values(NothingReadCase{"NetworkDown", true, std::nullopt, 3},
-                                           NothingReadCase{"EveryPageAnError", false, std::nullopt,
-                                                           3},
-                                           NothingReadCase{"OnePageRead", false, 503, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliNothingReadThreadTest,
+    ::testing::Values(NothingReadCase{"NetworkDown", true, std::nullopt, 3, "connect"},
+                      NothingReadCase{"EveryPageAnError", false, std::nullopt, 3, "http-status"},
+                      NothingReadCase{"OnePageRead", false, 503, 0, "http-status"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every line of --json is an object a JSON parser reads, whatever the pages' titles held.
 TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
@@ -253,12 +255,21 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
 
     const Json& summary = objects.back().at("summary");
     EXPECT_EQ(summary.at("finds"), 128);
+    EXPECT_EQ(summary.at("linked"), (Json{{"fetched", 96}, {"failed", 0}}));
     ASSERT_EQ(summary.at("engines").size(), 2u);
     for (const auto& [index, name] : {std::pair{0, "baidu"}, std::pair{1, "google"}}) {
-        const Json& engineCounts = summary.at("engines").at(index);
-        EXPECT_EQ(engineCounts.at("engine"), name);
-        EXPECT_EQ(engineCounts.at("requested"), 16);
-        EXPECT_EQ(engineCounts.at("read"), 16);
+        const Json noFailure{
+            {"timeout", 0}, {"connect", 0}, {"tls", 0}, {"http-status", 0}, {"aborted", 0}};
+        EXPECT_EQ(summary.at("engines").at(index), (Json{{"engine", name},
+                                                         {"requested", 16},
+                                                         {"read", 16},
+                                                         {"no_results", 0},
+                                                         {"blocked", 0},
+                                                         {"unrecognised", 0},
+                                                         {"failed", 0},
+                                                         {"failed_by_reason", noFailure},
+                                                         {"skipped", 0},
+                                                         {"given_up", false}}));
     }
 }
 
@@ -299,11 +310,13 @@ TEST_P(CliHelpLanguageTest, ListsEveryOptionAndExitStatus) {
     EXPECT_TRUE(run.out.starts_with(c.english ? "Usage: velmora-cli" : "用法: velmora-cli"))
         << run.out;
     EXPECT_EQ(Contains(run.out, "Exit status"), c.english);
-    for (const char* option :
-         {"--keywords",   "--addition",    "--engine",    "--mode",          "--threads",
-          "--output",     "--format",      "--resume",    "--save-progress", "--request-profile",
-          "--baidu-host", "--google-host", "--bing-host", "--so360-host",    "--sogou-host",
-          "--json",       "--shard",       "--version",   "--help",          "--help-en"})
+    for (
+        const char* option :
+        {"--keywords",   "--addition",        "--engine",    "--mode",          "--threads",
+         "--output",     "--format",          "--resume",    "--save-progress", "--request-profile",
+         "--baidu-host", "--google-host",     "--bing-host", "--so360-host",    "--sogou-host",
+         "--user-agent", "--search-interval", "--cacert",    "--log",           "--body-budget",
+         "--json",       "--shard",           "--version",   "--help",          "--help-en"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
     for (const char* status :
          {"\n  2 ", "\n  1 ", "\n  141 ", "\n  143 ", "\n  129 ", "\n  130 ", "\n  3 ", "\n  0 "})

@@ -108,7 +108,8 @@ std::string ShardProgress(const std::string& keywordFile, int index, const char*
 }
 
 // A stopped shard saves the whole list's index with its shard; a resume without --shard adopts the
-// shard and goes on with its remaining keywords only; one with another shard is refused.
+// shard and goes on with its remaining keywords only; one with another shard is refused, and so is
+// a shard asked of a whole run's file, which would search the other shards' keywords as well.
 TEST_F(CliShardThreadTest, AShardsProgressFileNamesItsShardAndAResumeKeepsToIt) {
     const std::string keywordFile = KeywordFile(kKeywords);
     const std::string progress = folder.File("shard.progress");
@@ -128,23 +129,41 @@ TEST_F(CliShardThreadTest, AShardsProgressFileNamesItsShardAndAResumeKeepsToIt) 
         ASSERT_EQ(run.exitStatus, 130) << run.err;
     }
     EXPECT_EQ(folder.Read("shard.progress"), ShardProgress(keywordFile, 4, "1/3"));
+    const std::string whole = folder.Write("whole.progress",
+                                           "[VivoZurevirProgress]\r\n"
+                                           "KeywordFilePath=" +
+                                               keywordFile + "\r\nKeyIndex=4\r\n");
 
     const struct {
         const char* name;
+        std::string progress;
         std::vector<std::string> shard;
         int exitStatus;
         const char* said;
     } cases[] = {
-        {"OtherShard", {"--shard", "2/3"}, 2, "--shard 2/3：该进度文件不属于这个分片!"},
-        {"OtherCount", {"--shard", "1/4"}, 2, "--shard 1/4：该进度文件不属于这个分片!"},
-        {"WholeRunAskedFor", {"--shard", "0/1"}, 2, "--shard 0/1：该进度文件不属于这个分片!"},
-        {"Adopted", {}, 0, "从第 2 个关键字继续，共 2 个关键字（分片 1/3）"},
-        {"SameShard", {"--shard", "1/3"}, 0, "从第 2 个关键字继续，共 2 个关键字（分片 1/3）"},
+        {"OtherShard", progress, {"--shard", "2/3"}, 2, "--shard 2/3：该进度文件不属于这个分片!"},
+        {"OtherCount", progress, {"--shard", "1/4"}, 2, "--shard 1/4：该进度文件不属于这个分片!"},
+        {"WholeRunAskedFor",
+         progress,
+         {"--shard", "0/1"},
+         2,
+         "--shard 0/1：该进度文件不属于这个分片!"},
+        {"ShardOfAWholeRun",
+         whole,
+         {"--shard", "1/3"},
+         2,
+         "--shard 1/3：该进度文件不属于这个分片!"},
+        {"Adopted", progress, {}, 0, "从第 2 个关键字继续，共 2 个关键字（分片 1/3）"},
+        {"SameShard",
+         progress,
+         {"--shard", "1/3"},
+         0,
+         "从第 2 个关键字继续，共 2 个关键字（分片 1/3）"},
     };
     for (const auto& c : cases) {
         engine.ClearRequests();
-        std::vector<std::string> args = {"--resume",          progress, "--threads", "1",
-                                         "--request-profile", "classic"};
+        std::vector<std::string> args = {"--resume", c.progress,          "--threads",
+                                         "1",        "--request-profile", "classic"};
         args.insert(args.end(), c.shard.begin(), c.shard.end());
         const ChildResult resumed = Cli(args);
         EXPECT_EQ(resumed.exitStatus, c.exitStatus) << c.name << resumed.err;
@@ -157,9 +176,11 @@ TEST_F(CliShardThreadTest, AShardsProgressFileNamesItsShardAndAResumeKeepsToIt) 
     }
 }
 
-// The recipe for several hosts, with this machine standing in for them (GNU parallel's ":").
+// The recipe for several hosts, with this machine standing in for them (GNU parallel's ":"). The
+// keyword file's name holds what a shell would split or expand: parallel hands each argument to
+// the shell of the host, which must get it back whole.
 TEST_F(CliShardThreadTest, ParallelRecipeMergesTheFindsOfEveryShard) {
-    const std::string keywordFile = KeywordFile(kKeywords);
+    const std::string keywordFile = KeywordFile(kKeywords, "key  words ($HOME) 'a' \"b\";*.txt");
     RunWhole(keywordFile);
 
     std::vector<std::string> args = {VELMORA_SOURCE_DIR "/deploy/parallel/velmora-parallel.sh",
@@ -180,6 +201,14 @@ TEST_F(CliShardThreadTest, ParallelRecipeMergesTheFindsOfEveryShard) {
     const std::vector<PrintedFind> merged = ParseFinds(folder.Read("out/finds.txt"));
     for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i].id, std::to_string(i + 1));
     EXPECT_EQ(Sorted(FindsOf(folder.Read("out/finds.txt"))), wholeFinds);
+
+    // Shards that fail are counted in the recipe's status, and the merge leaves out what they
+    // did not find.
+    args.insert(args.end(), {"--threads", "0"});
+    const ChildResult refused = RunChild("/bin/bash", args, env, 120s);
+    EXPECT_EQ(refused.exitStatus, 3) << refused.err << refused.out;
+    EXPECT_EQ(folder.Read("out/finds.txt"), "");
+    EXPECT_TRUE(Contains(folder.Read("out/shard-2.txt.err"), "--threads")) << refused.err;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(CsvSpreadsheetTest, LibreOfficeReadsANewFileWithItsChineseTexts) {
     const std::string soffice = FindInPath("soffice");
     if (soffice.empty())
         GTEST_SKIP() << "SKIPPED: soffice is not installed (Debian libreoffice-calc-nogui); "
-                        "run VELMORA_WITH_SOFFICE=1 bash scripts/test.sh to install it";
+                        "bash scripts/test.sh installs it unless VELMORA_WITH_SOFFICE=0";
     TempFolder tmp;
     OutputWriter writer;
     ASSERT_TRUE(writer.Open(Gbk(tmp.File("finds.csv")), false));

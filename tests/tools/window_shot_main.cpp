@@ -1,9 +1,10 @@
 // A picture of the window in the middle of a run, for scripts/screenshot.sh:
-//   window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG]
-// It opens the real window over a dialog whose settings file lies in the current folder, imports
-// the keyword file, picks the next-level mode and both spec engines, presses 开始 and saves a
-// picture of the window S seconds later (default 3), and one of the 网络设置 dialog when asked,
-// then stops the run and ends. Point http_proxy at the fake search engine first.
+//   window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG] [--end-out PNG]
+// It opens the real window over a dialog whose settings and output files lie in the current
+// folder, imports the keyword file, picks the next-level mode and both spec engines, presses 开始
+// and saves a picture of the window S seconds later (default 3), and one of the 网络设置 dialog
+// when asked, then stops the run, pictures the stopped window when asked, and ends. Point
+// http_proxy at the fake search engine first.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -30,6 +31,7 @@ struct ShotOptions {
     std::string keywords;
     QString out;
     QString dialogOut;
+    QString endOut;
     int seconds = 3;
 };
 
@@ -42,6 +44,8 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
             options->out = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--dialog-out")
             options->dialogOut = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--end-out")
+            options->endOut = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--seconds")
             options->seconds = std::atoi(argv[i + 1]);
         else
@@ -54,6 +58,12 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
 // The fake engine answers the spec's plain requests.
 void StartRun(CCollectDlg& dlg, const std::string& keywords) {
     dlg.m_options.requestProfile = RequestProfile::kClassic;
+    // The run's file goes to the current folder, with the name the window proposes, not beside
+    // this program in the build tree.
+    const CString proposed = dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH);
+    const std::string_view name = proposed.view().substr(proposed.view().rfind('/') + 1);
+    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH,
+                       Gbk(QDir::currentPath().toStdString() + "/") + CString(std::string(name)));
     dlg.ImportKeywordsFrom(Gbk(keywords));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "4");
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
@@ -67,7 +77,8 @@ int main(int argc, char** argv) {
     ShotOptions options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fputs(
-            "usage: window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG]\n",
+            "usage: window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG] "
+            "[--end-out PNG]\n",
             stderr);
         return 2;
     }
@@ -99,6 +110,9 @@ int main(int argc, char** argv) {
         }
         dlg.OnStop();
         dlg.ShutdownWorkers(std::chrono::seconds(10));
+        // The window takes the end of the run from its event queue.
+        QApplication::processEvents();
+        if (!options.endOut.isEmpty() && !window.grab().save(options.endOut)) status = 1;
         app.quit();
     });
     app.exec();

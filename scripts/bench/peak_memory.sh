@@ -5,7 +5,10 @@
 # about 30 KB (10 results each) and linked pages of about 8 KB; the run searches 40 keywords on
 # both engines in the next-level mode (640 results pages, 6400 linked pages). A one-worker run of
 # one keyword gives the program's own baseline, from which the cost of one worker follows.
-#   ROUNDS=N   rounds (default 3); the medians are reported
+#   ROUNDS=N          rounds (default 3); the medians are reported
+#   PROFILE=browser   the run in the browser profile (results pages over https through the
+#                     proxy's tunnels, trusting the engine's certificate; no pacing) against
+#                     curl in HTTP/1.1; classic (default) against curl --http1.0
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=ON >/dev/null
@@ -13,6 +16,14 @@ cmake --build build --target fake_engine velmora-cli >/dev/null
 
 rounds=${ROUNDS:-3}
 source scripts/bench/fake_engine.sh
+profile=${PROFILE:-classic}
+if [ "$profile" = browser ]; then
+    run_options=(--request-profile browser --search-interval 0 --cacert "$work/ca.pem")
+    curl_options=(--http1.1 --cacert "$work/ca.pem")
+else
+    run_options=(--request-profile classic)
+    curl_options=(--http1.0)
+fi
 for k in $(seq 0 39); do printf 'kw%d\r\n' "$k"; done >"$work/keywords.txt"
 printf 'kw0\r\n' >"$work/one.txt"
 
@@ -20,8 +31,7 @@ cli() {  # cli KEYWORDS THREADS: prints "peak_kb seconds"
     /usr/bin/time -f '%M %e' -o "$work/time" env -u no_proxy -u NO_PROXY -u all_proxy \
         -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" ./build/src/cli/velmora-cli \
         --keywords "$1" --engine baidu --engine google --mode next --threads "$2" \
-        --request-profile classic \
-        >"$work/finds.txt" 2>/dev/null
+        "${run_options[@]}" >"$work/finds.txt" 2>/dev/null
     cat "$work/time"
 }
 
@@ -37,7 +47,7 @@ for round in $(seq "$rounds"); do
         exit 1
     fi
     awk '{ printf "url = \"%s\"\noutput = \"/dev/null\"\n", $0 }' "$work/urls.txt" >"$work/curl.cfg"
-    /usr/bin/time -f '%M %e' -o "$work/time" curl --parallel --parallel-max 100 --http1.0 \
+    /usr/bin/time -f '%M %e' -o "$work/time" curl --parallel --parallel-max 100 "${curl_options[@]}" \
         --silent --no-progress-meter --proxy "$proxy" --config "$work/curl.cfg" 2>/dev/null
     read -r curl_kb curl_s <"$work/time"
     echo "$round $pages $base_kb $run_kb $run_s $curl_kb $curl_s"

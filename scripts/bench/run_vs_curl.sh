@@ -12,7 +12,9 @@
 # engines (640 results pages and 6400 linked pages), then lets curl fetch exactly the URLs the run
 # asked for, in the same order, through the same proxy. The run must reach 0.8 of curl's rate in
 # each profile.
-#   ROUNDS=N   rounds (default 5); the medians are compared
+#   ROUNDS=N           rounds (default 5); the medians are compared
+#   BASELINE=DRIVER    also a run_driver built from another commit, timed in classic each round
+#                      against the same curl, to see whether the classic ratio moved
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=ON >/dev/null
@@ -25,11 +27,12 @@ now() { date +%s.%N; }
 # measure PROFILE CURL_OPTION...: prints "PAGES RUN_SECONDS CURL_SECONDS"
 measure() {
     local profile=$1 before run_pages run_seconds requested t0 t1 curl_pages
+    local driver=(./build/tests/bench/run_driver --profile "$profile" --cacert "$work/ca.pem")
+    [ "$profile" = baseline ] && driver=("$BASELINE")
     shift
     before=$(wc -l <"$work/requests.txt")
-    read -r run_pages run_seconds < <(./build/tests/bench/run_driver --proxy "$proxy" \
-        --threads 64 --keywords 40 --mode next --profile "$profile" --cacert "$work/ca.pem" |
-        sed -E 's/pages=([0-9]+) seconds=([0-9.]+)/\1 \2/')
+    read -r run_pages run_seconds < <("${driver[@]}" --proxy "$proxy" \
+        --threads 64 --keywords 40 --mode next | sed -E 's/pages=([0-9]+) seconds=([0-9.]+)/\1 \2/')
     tail -n +"$((before + 1))" "$work/requests.txt" >"$work/urls.txt"
     requested=$(wc -l <"$work/urls.txt")
     awk '{ printf "url = \"%s\"\noutput = \"/dev/null\"\n", $0 }' "$work/urls.txt" >"$work/curl.cfg"
@@ -50,14 +53,17 @@ measure() {
 for round in $(seq "$rounds"); do
     echo "$round classic $(measure classic --http1.0)"
     echo "$round browser $(measure browser --http1.1 --cacert "$work/ca.pem")"
+    if [ -n "${BASELINE:-}" ]; then echo "$round baseline $(measure baseline --http1.0)"; fi
 done | tee "$work/rounds.txt" | awk '{ printf "round %d %s: %d pages; run %.3f s = %.0f pages/s; curl %.3f s = %.0f pages/s\n", $1, $2, $3, $4, $3/$4, $5, $3/$5 }'
 
 python3 - "$work/rounds.txt" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 ok = True
-for profile in ("classic", "browser"):
+for profile in ("classic", "browser", "baseline"):
     mine = [r for r in rows if r[1] == profile]
+    if not mine:
+        continue
     run = statistics.median(int(r[2]) / float(r[3]) for r in mine)
     curl = statistics.median(int(r[2]) / float(r[4]) for r in mine)
     ratio = run / curl

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "text/cstring.h"
 
+class CertificateStore;
 class NetworkShare;
 
 // The agent a browser-profile request names unless a setting says otherwise: Chrome on a
@@ -44,6 +45,9 @@ struct FetchOptions {
     // again for every new connection, which with many workers costs a browser run most of its
     // time (the TLS library's decoders take shared locks).
     std::shared_ptr<const ScratchFile> caBundleFile;
+    // The run's trusted certificates read once (the system's, and `caFile`'s when given), put
+    // into every connection of a browser-profile run in place of any file; null: the files serve.
+    std::shared_ptr<const CertificateStore> certificates;
     // The proxy every request goes through ("host:port", "http://host:port", "socks5://..."); empty
     // for the environment's http_proxy and https_proxy, which libcurl reads itself. no_proxy
     // applies either way.

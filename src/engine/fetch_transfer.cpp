@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/ca_bundle.h"
+#include "engine/certificate_store.h"
 #include "engine/network_share.h"
 #include "engine/url_parts.h"
 
@@ -88,7 +89,19 @@ bool HasSystemCaBundle() {
     return has;
 }
 
+CURLcode InstallCertificates(CURL*, void* sslContext, void* store) {
+    static_cast<const CertificateStore*>(store)->InstallInto(sslContext);
+    return CURLE_OK;
+}
+
 bool SetTrust(CurlEasy& easy, const FetchOptions& options) {
+    // Nothing for libcurl to read: the run's store is put into each new connection.
+    if (options.certificates)
+        return easy.Set(CURLOPT_CAINFO, static_cast<const char*>(nullptr)) &&
+               easy.Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr)) &&
+               easy.Set(CURLOPT_SSL_CTX_FUNCTION, &InstallCertificates) &&
+               easy.Set(CURLOPT_SSL_CTX_DATA,
+                        const_cast<void*>(static_cast<const void*>(options.certificates.get())));
     // libcurl keeps the certificates of a bundle file for the handle's life only when no
     // certificate folder is named beside it; the system's folder holds the same certificates as
     // its bundle. A browser-profile worker thus reads them once, not for every new connection.

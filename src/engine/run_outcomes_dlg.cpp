@@ -2,9 +2,11 @@
 #include <optional>
 
 #include "engine/ca_bundle.h"
+#include "engine/certificate_store.h"
 #include "engine/network_share.h"
 #include "engine/page_fetcher.h"
 #include "engine/run_report.h"
+#include "platform/file_system.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
@@ -16,10 +18,27 @@ CString PathText(const std::string& fsPath) {
     return Gbk(fsPath);
 }
 
+// A browser-profile run reads the certificates it trusts once for all its connections; without
+// a store libcurl reads the files as usual.
+void ShareTrust(FetchOptions& fetch) {
+    if (!fetch.browser) return;
+    if (fetch.caBundle) {
+        fetch.certificates = CertificateStore::FromPem(*fetch.caBundle);
+        return;
+    }
+    std::string system;
+    const std::string path = SystemCaBundlePath();
+    if (!path.empty() && ReadWholeFile(path, &system))
+        fetch.certificates = CertificateStore::FromPem(system);
+}
+
 // The certificates of the run: the system's and the extra file's, read once for all workers.
 bool AddTrust(RequestContext& context, ControlSurface& surface) {
     const std::string& caFile = context.fetch.caFile;
-    if (caFile.empty()) return true;
+    if (caFile.empty()) {
+        ShareTrust(context.fetch);
+        return true;
+    }
     std::string reason;
     std::optional<std::string> bundle = CombinedCaBundle(SystemCaBundlePath(), caFile, &reason);
     if (!bundle) {
@@ -30,6 +49,7 @@ bool AddTrust(RequestContext& context, ControlSurface& surface) {
     // Without a scratch file the text itself serves, only more slowly.
     context.fetch.caBundleFile = MakeScratchFile("velmora-ca-", *bundle);
     context.fetch.caBundle = std::make_shared<const std::string>(std::move(*bundle));
+    ShareTrust(context.fetch);
     return true;
 }
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/certificate_store.h"
 #include "engine/fetch_page.h"
 #include "platform/file_system.h"
 #include "support/proxy_env.h"
@@ -83,6 +87,32 @@ TEST_F(CaBundleTest, TheRunsBundleFileTrustsBothAndGoesWithTheRun) {
     }
     std::string content;
     EXPECT_FALSE(ReadWholeFile(path, &content)) << "removed with the last options holding it";
+}
+
+// The store a browser-profile run shares: it trusts what its text names and nothing else, in
+// place of the files, for the connections of many workers at once.
+class CaBundleThreadTest : public CaBundleTest {};
+
+TEST_F(CaBundleThreadTest, OneStoreServesEveryConnection) {
+    TlsLoopbackServer systemServer("text/html", "system");
+    TlsLoopbackServer extraServer("text/html", "extra");
+    FetchOptions both;
+    both.browser = true;
+    both.certificates = CertificateStore::FromPem(
+        *CombinedCaBundle(systemServer.caFile(), extraServer.caFile(), nullptr));
+    ASSERT_TRUE(both.certificates);
+    FetchOptions systemAlone = both;
+    systemAlone.certificates = CertificateStore::FromPem(ReadFile(systemServer.caFile()));
+    std::vector<std::thread> workers;
+    std::vector<std::string> pages(8);
+    for (size_t i = 0; i < pages.size(); ++i)
+        workers.emplace_back(
+            [&, i] { pages[i] = Get((i % 2 ? extraServer : systemServer).Url("/"), both).str(); });
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i], i % 2 ? "extra" : "system");
+    EXPECT_EQ(Get(systemServer.Url("/"), systemAlone), "system");
+    EXPECT_EQ(Get(extraServer.Url("/"), systemAlone), "") << "an authority the store lacks";
+    EXPECT_FALSE(CertificateStore::FromPem("no certificate here"));
 }
 
 TEST_F(CaBundleTest, ASystemBundleThatCannotBeReadAddsNothing) {

@@ -445,7 +445,7 @@ TEST_P(AnswerOutcomeThreadTest, CountsEveryPageUnderItsOutcome) {
         return FakeResponse(c.status, "text/html; charset=utf-8", c.body);
     });
     Run({"K"}, {c.kind}, false, 3);
-    const EngineCounts& counts = dlg.Counts().Of(c.kind);
+    const EngineCounts counts = dlg.Counts().Of(c.kind);
     EXPECT_EQ(counts.Requested(), 8);
     const int expected[] = {counts.read, counts.noResults, counts.blocked, counts.unrecognised,
                             counts.Failed()};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with all tests, the console-only build (preset cli)
-# with its tests, the unit tests under address and undefined-behaviour sanitizers (in shards), the threaded
-# tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first failure.
+# with its tests, the unit tests under address and undefined-behaviour sanitizers (in shards), the
+# threaded tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first
+# failure.
 #   VELMORA_QUICK=1   only the normal build and its tests
 #   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
 #   VELMORA_WITH_SOFFICE=0   do not install LibreOffice (about 270 MB); the test that opens the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with all tests, the console-only build (preset cli)
-# with its tests, the unit tests under address and undefined-behaviour sanitizers, the threaded
-# tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first failure.
+# with its tests, the unit tests under address and undefined-behaviour sanitizers (in shards), the
+# threaded tests under ThreadSanitizer, and a short run of each fuzz target. Fails on the first
+# failure.
 #   VELMORA_QUICK=1   only the normal build and its tests
 #   VELMORA_FUZZ_SECONDS=N   seconds per fuzz target (default 20)
 #   VELMORA_WITH_SOFFICE=0   do not install LibreOffice (about 270 MB); the test that opens the
@@ -17,6 +18,31 @@ else
 fi
 
 stage() { printf '\n==== %s (at %d s) ====\n' "$*" "$SECONDS"; }
+
+# Runs a test program as $jobs shards side by side, one process each: a sanitized test program
+# takes about a second to start, which once per test (as ctest runs them) costs more than the
+# tests. A shard that fails prints its output.
+run_sharded() {
+    local program=$1 logs i failed=0
+    shift
+    logs=$(mktemp -d)
+    local pids=()
+    for ((i = 0; i < jobs; i++)); do
+        GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$i timeout 1800 "$program" --gtest_brief=1 "$@" \
+            >"$logs/$i" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            failed=1
+            printf -- '---- shard %d of %s failed:\n' "$i" "$program"
+            cat "$logs/$i"
+        fi
+    done
+    grep -h '^\[  PASSED  \]' "$logs"/* | awk '{n += $4} END {print n + 0 " tests passed in all shards"}'
+    rm -rf "$logs"
+    return "$failed"
+}
 
 stage "build (gcc, warnings as errors)"
 cmake --preset default >/dev/null
@@ -38,8 +64,10 @@ ctest --test-dir build-cli --output-on-failure -j "$jobs" --timeout 300
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs" --target unit_tests cli_tests
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|cli' --timeout 600
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_sharded ./build-asan/tests/unit_tests
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L cli --timeout 600
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 stage "threaded tests under ThreadSanitizer (clang)"
 cmake --preset tsan >/dev/null

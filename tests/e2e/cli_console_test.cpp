@@ -136,10 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliClosedOutputThreadTest, ::testing::Values(f
 // because nothing came back, not because nothing exists, and finds no empty output file.
 struct NothingReadCase {
     const char* name;
-    bool networkDown;                         // the proxy is a closed port
-    std::optional<int> statusOfAllPagesBut1;  // every results page but the first answers this
+    bool networkDown;  // the proxy is a closed port
+    bool onePageRead;  // the first results page is answered as usual, the others as below
     int exitStatus;
-    const char* reason;  // why the pages that were not read failed
+    const char* countedAs;  // the summary's count the pages not read go under
+    const char* reason;     // why they failed, for failed pages
+    const char* engine = "baidu";
+    int status = 503;
+    const char* body = "<title>x</title>";
 };
 
 void PrintTo(const NothingReadCase& c, std::ostream* os) {
@@ -151,38 +155,51 @@ class CliNothingReadThreadTest : public CliFixture,
 
 TEST_P(CliNothingReadThreadTest, StatusThreeOnlyWhenNoResultsPageWasRead) {
     const NothingReadCase& c = GetParam();
-    const std::vector<std::string> urls = ExpectedSearchUrls({"K"}, {}, true, false);
-    const std::string first = urls[0];
-    const bool allFail = c.networkDown || !c.statusOfAllPagesBut1;
-    engine.SetOverride([&c, first, allFail](const std::string& url) -> std::optional<FakeResponse> {
-        if (!allFail && url == first) return std::nullopt;
-        return FakeResponse{c.statusOfAllPagesBut1.value_or(503), "text/html", "<title>x</title>"};
+    const bool google = std::string(c.engine) == "google";
+    const std::string first = ExpectedSearchUrls({"K"}, {}, !google, google)[0];
+    engine.SetOverride([&c, first](const std::string& url) -> std::optional<FakeResponse> {
+        if (c.onePageRead && url == first) return std::nullopt;
+        if (url.find("/s?") == std::string::npos && url.find("/search?") == std::string::npos)
+            return std::nullopt;
+        return FakeResponse{c.status, "text/html; charset=utf-8", c.body};
     });
     std::map<std::string, std::string> env = Env();
     if (c.networkDown) env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:1";
-    const ChildResult run =
-        RunChild(VELMORA_CLI_PATH,
-                 {"--keywords", KeywordFile({"K"}), "--threads", "2", "--request-profile",
-                  "classic", "--json", "--output", folder.File("#firstkeyword#.txt")},
-                 env);
+    const ChildResult run = RunChild(
+        VELMORA_CLI_PATH,
+        {"--keywords", KeywordFile({"K"}), "--engine", c.engine, "--threads", "2",
+         "--request-profile", "classic", "--json", "--output", folder.File("#firstkeyword#.txt")},
+        env);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
     // The output file this run made is kept only when a record went into it.
     EXPECT_EQ(folder.Exists("K.txt"), c.exitStatus == 0) << run.err;
     const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
     const Json summary = Json::parse(last).at("summary");
-    const Json& baidu = summary.at("engines").at(0);
-    EXPECT_EQ(baidu.at("engine"), "baidu");
-    EXPECT_EQ(baidu.at("requested"), 8);
-    EXPECT_EQ(baidu.at("read"), c.exitStatus == 3 ? 0 : 1);
-    EXPECT_EQ(baidu.at("failed"), c.exitStatus == 3 ? 8 : 7);
-    EXPECT_EQ(baidu.at("failed_by_reason").at(c.reason), baidu.at("failed")) << baidu;
+    const Json& counts = summary.at("engines").at(0);
+    EXPECT_EQ(counts.at("engine"), c.engine);
+    EXPECT_EQ(counts.at("requested"), 8);
+    EXPECT_EQ(counts.at("read"), c.onePageRead ? 1 : 0);
+    EXPECT_EQ(counts.at(c.countedAs), c.onePageRead ? 7 : 8) << counts;
+    if (c.reason) {
+        EXPECT_EQ(counts.at("failed_by_reason").at(c.reason), counts.at("failed"));
+    }
+    // The per-engine line scripts read says the same.
+    EXPECT_NE(run.err.find("结果页 8，成功 " + std::to_string(c.onePageRead ? 1 : 0)),
+              std::string::npos)
+        << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliNothingReadThreadTest,
-    ::testing::Values(NothingReadCase{"NetworkDown", true, std::nullopt, 3, "connect"},
-                      NothingReadCase{"EveryPageAnError", false, std::nullopt, 3, "http-status"},
-                      NothingReadCase{"OnePageRead", false, 503, 0, "http-status"}),
+    ::testing::Values(
+        NothingReadCase{"NetworkDown", true, false, 3, "failed", "connect"},
+        NothingReadCase{"EveryPageAnError", false, false, 3, "failed", "http-status"},
+        NothingReadCase{"OnePageRead", false, true, 0, "failed", "http-status"},
+        NothingReadCase{"Blocked", false, false, 3, "blocked", nullptr, "baidu", 200,
+                        "<html><head><title>百度安全验证</title></head><body></body></html>"},
+        NothingReadCase{"JavaScriptShell", false, false, 3, "blocked", nullptr, "google", 200,
+                        "<html><body><noscript><meta content=\"0;url=/httpservice/retry/"
+                        "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every line of --json is an object a JSON parser reads, whatever the pages' titles held.

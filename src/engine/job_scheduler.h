@@ -34,9 +34,9 @@ struct SearchJob {
     CString url;
     int engine = kEngineNone;
     int page = 0;
-    int keyword = 0;      // index in the keyword list, for the progress file
-    bool retry = false;   // a blocked page asked again after its engine's pause
-    uint64_t serial = 0;  // order in which the sequence gave it (set by the scheduler)
+    int keyword = 0;                  // index in the keyword list, for the progress file
+    bool retry = false;               // a blocked page asked again after its engine's pause
+    uint64_t serial = 0;              // order in which the sequence gave it (set by the scheduler)
     std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
     std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
 };

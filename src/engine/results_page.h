@@ -21,10 +21,10 @@ const char* VerdictName(PageVerdict verdict);
 
 // A results page as it arrived, with what the fetcher learned about it.
 struct ResultsPage {
-    std::string_view body;     // the body as the server sent it (content encoding undone)
+    std::string_view body;  // the body as the server sent it (content encoding undone)
     PageCharset charset = PageCharset::kUndetermined;  // the page's charset as the fetcher decided
-    std::string_view finalUrl;  // absolute, after every redirection
-    long status = 0;            // HTTP status of the final response; 0 when none arrived
+    std::string_view finalUrl;                         // absolute, after every redirection
+    long status = 0;                // HTTP status of the final response; 0 when none arrived
     const CString* text = nullptr;  // the page in code page 936, as harvested; may be null
     int base = 0;                   // number of results on the engine's earlier pages
     int count = 0;                  // results one page holds in the run's request profile

@@ -63,7 +63,7 @@ struct FakeEngineOptions {
 struct FakeRequest {
     std::string url;  // absolute
     std::string method;
-    std::string version;  // "HTTP/1.0", "HTTP/1.1"
+    std::string version;                                       // "HTTP/1.0", "HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, in order
     std::chrono::steady_clock::time_point arrived;
     uint64_t connection = 0;  // the same number for requests on one connection, from 1
@@ -115,7 +115,7 @@ public:
     // Called with every request URL as it arrives, on the server's threads.
     void SetRequestListener(std::function<void(const std::string& url)> listener);
 
-    std::vector<std::string> Requests() const;  // in order of arrival
+    std::vector<std::string> Requests() const;        // in order of arrival
     std::vector<FakeRequest> RequestRecords() const;  // the same, whole
     size_t RequestCount() const;
     // Waits until at least `count` requests have arrived; false when the timeout passed first.

@@ -315,7 +315,8 @@ TEST_F(ForwardingRunThreadTest, AForwardingLoopEndsAtTheRedirectionBound) {
 // while one engine waits, the other's pages go out. Linked pages are not paced.
 TEST_F(RequestsRunThreadTest, EachEnginesPagesArriveTheIntervalApart) {
     constexpr auto kInterval = 200ms;
-    constexpr auto kTolerance = 40ms;  // two requests' ways to the engine differ on a loaded machine
+    constexpr auto kTolerance =
+        40ms;  // two requests' ways to the engine differ on a loaded machine
     dlg.m_options.searchIntervalMs = static_cast<int>(kInterval.count());
     Run({"K"}, {kEngineBaidu, kEngineBing}, false, 4);
     std::map<std::string, std::vector<Clock::time_point>> arrivals;

@@ -178,6 +178,8 @@ std::string SetProfileValue(std::string_view ini, std::string_view section, std:
     const bool append = point == std::string_view::npos;
     if (append) point = ini.size();
     out.append(ini.substr(0, point));
+    // A last line cut between CR and LF already has its CR, which reading took as the break.
+    if (!out.empty() && out.back() == '\r') out += '\n';
     if (!out.empty() && out.back() != '\n') out += "\r\n";
     if (append) out.append("[").append(section).append("]\r\n");
     out.append(entry).append("\r\n").append(ini.substr(point));

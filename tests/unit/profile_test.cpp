@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Velmora]\r\nA=1\r\nKey=v\r\n\r\n[X]\r\nKey=x\r\n"},
         SetCase{"new_section_after_unended_line", "[X]\r\nA=1", "Key", "v",
                 "[X]\r\nA=1\r\n[Velmora]\r\nKey=v\r\n"},
+        // A file cut between CR and LF: the line keeps its value, the CR its line break.
+        SetCase{"added_after_line_cut_after_cr", "[Velmora]\r\nA=b\r", "Key", "v",
+                "[Velmora]\r\nA=b\r\nKey=v\r\n"},
         SetCase{"padded_value_quoted", "", "Key", " a ", "[Velmora]\r\nKey=\" a \"\r\n"},
         SetCase{"quoted_value_quoted", "", "Key", "'x'", "[Velmora]\r\nKey=\"'x'\"\r\n"},
         SetCase{"inner_quotes_plain", "", "Key", "say \"hi\" now",

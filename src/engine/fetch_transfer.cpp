@@ -67,7 +67,7 @@ bool SetBounds(CurlEasy& easy, const FetchTarget& target, const FetchOptions& op
     return ok;
 }
 
-// The spec's client: HTTP/1.0, its agent, "Accept: */*" and nothing else.
+// The classic client: HTTP/1.0, its agent, "Accept: */*" and nothing else.
 bool SetClassicPresentation(CurlEasy& easy) {
     return easy.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) &&
            easy.Set(CURLOPT_USERAGENT, kClassicAgent) && easy.AddHeader("Accept: */*");

@@ -40,23 +40,24 @@ def check_kubernetes(path):
     check(len(jobs) == 1, "one Job in the manifest")
     if not jobs:
         return
-    spec = jobs[0]["spec"]
-    check(spec.get("completionMode") == "Indexed", "an Indexed Job")
-    container = spec["template"]["spec"]["containers"][0]
+    job = jobs[0]["spec"]
+    pod = job["template"]["spec"]
+    check(job.get("completionMode") == "Indexed", "an Indexed Job")
+    container = pod["containers"][0]
     env = {e["name"]: e.get("value") for e in container.get("env", [])}
-    check(env.get("SHARDS") == str(spec.get("completions")), "SHARDS equals completions")
+    check(env.get("SHARDS") == str(job.get("completions")), "SHARDS equals completions")
     script = container["args"][0]
     check(container["command"][:2] == ["/bin/sh", "-c"], "the script runs in sh")
     check(parses_as_shell("sh", text=script), "the Job's script parses in sh")
     check('--shard "$JOB_COMPLETION_INDEX/$SHARDS"' in script, "the index becomes --shard")
-    check(spec["template"]["spec"].get("restartPolicy") == "Never", "restartPolicy Never")
-    security = spec["template"]["spec"].get("securityContext", {})
+    check(pod.get("restartPolicy") == "Never", "restartPolicy Never")
+    security = pod.get("securityContext", {})
     image_user = container_user(path.parent.parent / "Containerfile")
     check(image_user is not None and security.get("runAsUser") == image_user and
           security.get("fsGroup") == image_user,
           "the pod runs as the image's user and may write to the volume")
     claims = [d for d in documents if d and d.get("kind") == "PersistentVolumeClaim"]
-    volumes = spec["template"]["spec"]["volumes"]
+    volumes = pod["volumes"]
     check(any(v.get("persistentVolumeClaim", {}).get("claimName") ==
               claims[0]["metadata"]["name"] for v in volumes) if claims else False,
           "the finds go to the claimed volume")

@@ -1,5 +1,5 @@
-// What the window tells the user beyond the spec's texts: a page it cannot open, where the finds
-// went when the list was emptied, and the output file chosen with "...".
+// What the window tells the user beyond the original dialog's texts: a page it cannot open,
+// where the finds went when the list was emptied, and the output file chosen with "...".
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>

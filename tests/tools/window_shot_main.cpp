@@ -1,7 +1,7 @@
 // A picture of the window in the middle of a run, for scripts/screenshot.sh:
 //   window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG] [--end-out PNG]
 // It opens the real window over a dialog whose settings and output files lie in the current
-// folder, imports the keyword file, picks the next-level mode and both spec engines, presses 开始
+// folder, imports the keyword file, picks the next-level mode and Baidu and Google, presses 开始
 // and saves a picture of the window S seconds later (default 3), and one of the 网络设置 dialog
 // when asked, then stops the run, pictures the stopped window when asked, and ends. Point
 // http_proxy at the fake search engine first.
@@ -54,8 +54,8 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
     return argc % 2 == 1 && !options->keywords.empty() && !options->out.isEmpty();
 }
 
-// What a user does before the picture: a keyword file, both spec engines, the next level, Start.
-// The fake engine answers the spec's plain requests.
+// What a user does before the picture: a keyword file, Baidu and Google, the next level, Start.
+// The fake engine answers the plain requests of the classic profile.
 void StartRun(CCollectDlg& dlg, const std::string& keywords) {
     dlg.m_options.requestProfile = RequestProfile::kClassic;
     // The run's file goes to the current folder, with the name the window proposes, not beside

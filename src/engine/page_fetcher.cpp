@@ -12,10 +12,10 @@ bool IsSuccess(long status) {
     return status >= 200 && status <= 299;
 }
 
-// The jar's cookies, and nothing else, go with the request. libcurl's cookie engine is switched
-// on for it, without a file to read or write.
+// The jar's cookies go with the request: the handle comes fresh or reset, so it holds no others.
+// libcurl's cookie engine is switched on for it, without a file to read or write.
 bool GiveCookies(CurlEasy& easy, const std::vector<std::string>& lines) {
-    if (!easy.Set(CURLOPT_COOKIEFILE, "") || !easy.Set(CURLOPT_COOKIELIST, "ALL")) return false;
+    if (!easy.Set(CURLOPT_COOKIEFILE, "")) return false;
     for (const std::string& line : lines)
         if (!easy.Set(CURLOPT_COOKIELIST, line.c_str())) return false;
     return true;

@@ -10,8 +10,12 @@ int EngineCounts::Requested() const {
     return read + noResults + blocked + unrecognised + Failed();
 }
 
-const EngineCounts& RunCounts::Of(int kind) const {
+const EngineCounts& RunCounts::Of(int kind) const& {
     return FindEngine(kind) ? engines[static_cast<size_t>(kind)] : engines[0];
+}
+
+EngineCounts RunCounts::Of(int kind) const&& {
+    return static_cast<const RunCounts&>(*this).Of(kind);
 }
 
 int RunCounts::ResultsRead() const {
@@ -30,17 +34,8 @@ PageOutcome ResultsOutcome(const FetchedResultsPage& page, PageVerdict verdict) 
     if (page.failure == FetchFailure::kAborted) return PageOutcome::kFailed;
     if (verdict == PageVerdict::kBlocked) return PageOutcome::kBlocked;
     if (page.failure != FetchFailure::kNone) return PageOutcome::kFailed;
-    if (page.cut) return PageOutcome::kRead;
-    switch (verdict) {
-        case PageVerdict::kResults:
-            return PageOutcome::kRead;
-        case PageVerdict::kNoResults:
-            return PageOutcome::kNoResults;
-        case PageVerdict::kBlocked:
-            return PageOutcome::kBlocked;
-        case PageVerdict::kUnrecognised:
-            break;
-    }
+    if (page.cut || verdict == PageVerdict::kResults) return PageOutcome::kRead;
+    if (verdict == PageVerdict::kNoResults) return PageOutcome::kNoResults;
     return PageOutcome::kUnrecognised;
 }
 

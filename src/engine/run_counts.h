@@ -33,7 +33,9 @@ struct RunCounts {
     int linkedFailed = 0;
     int finds = 0;  // addresses shown
 
-    const EngineCounts& Of(int kind) const;
+    const EngineCounts& Of(int kind) const&;
+    // Of a temporary, such as a dialog's Counts(), a copy: a reference would outlive it.
+    EngineCounts Of(int kind) const&&;
     int ResultsRead() const;
     int ResultsRequested() const;
     bool operator==(const RunCounts&) const = default;

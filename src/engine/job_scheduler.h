@@ -7,9 +7,15 @@
 // When an engine's pause ends, its set-aside jobs go first, the blocked page itself at their
 // head. An engine blocked too often in a row is given up: its remaining jobs are skipped.
 //
-// Every job taken from the sequence counts as unfinished until the worker says it is done; the
-// progress file never points past the earliest keyword of an unfinished job, so a resumed run
-// skips no page that was set aside, skipped or still in flight.
+// The pages a results page links to are jobs too. They wait in a queue of their own, bounded, and
+// every worker takes them before it takes another results page, so the links of a page are
+// fetched before the sequence goes on, and with one worker in the order the page listed them.
+//
+// Every job taken from the sequence counts as unfinished until the worker says it is done, and a
+// results page stays unfinished until its linked pages are done as well; a page ended by Stop or
+// Abort, or never taken, stays unfinished. The progress file never points past the earliest
+// keyword of an unfinished job, so a resumed run skips no page that was set aside, skipped, still
+// in flight or cut short.
 #pragma once
 
 #include <array>
@@ -26,20 +32,31 @@
 #include <vector>
 
 #include "engine/engine_table.h"
-#include "platform/find_origin.h"
+#include "engine/find_origin.h"
 #include "text/cstring.h"
 
-// One results page of the search sequence.
+enum class JobKind { kResultsPage, kLinkedPage };
+
+struct LinkedPages;
+
+// One page of a run: a results page of the search sequence, or a page one of them links to.
 struct SearchJob {
+    JobKind kind = JobKind::kResultsPage;
     CString url;
-    int engine = kEngineNone;
+    int engine = kEngineNone;  // of the results page, also for the pages it links to
     int page = 0;
     int keyword = 0;                  // index in the keyword list, for the progress file
+    int depth = 0;                    // links followed from the results page: 0 for the page
     bool retry = false;               // a blocked page asked again after its engine's pause
     uint64_t serial = 0;              // order in which the sequence gave it (set by the scheduler)
     std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
     std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
+    std::shared_ptr<LinkedPages> from;         // a linked page: the results page that listed it
 };
+
+// Linked pages queued at most; a results page's links beyond them are fetched by the worker that
+// read the page, before anything else.
+inline constexpr size_t kMaxQueuedLinkedPages = 4096;
 
 // Results pages of one engine go out at most one per this many milliseconds unless set otherwise.
 inline constexpr int kDefaultSearchIntervalMs = 1000;
@@ -94,8 +111,16 @@ public:
     // A results page's answer: a block pauses or gives up its engine, and the blocked page is
     // set aside to be asked once more (then true is returned: the job is not finished).
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
-    // The job, links included, is over.
-    void Finish(const SearchJob& job);
+    // The pages a results page links to, as jobs of depth 1 in the order given; those the queue
+    // has no room for come back, for the caller to run itself. The results page stays unfinished
+    // until every one of them is done.
+    std::vector<SearchJob> AddLinked(const SearchJob& resultsPage,
+                                     const std::vector<std::string>& links);
+    // The job is over: `complete` false when Stop or Abort cut it short, which leaves it (and, for
+    // a linked page, the results page that listed it) unfinished.
+    void Done(const SearchJob& job, bool complete);
+    // The job is over, complete.
+    void Finish(const SearchJob& job) { Done(job, true); }
 
     // The earliest keyword of a job taken from the sequence and not finished; nothing when none.
     std::optional<int> EarliestUnfinishedKeyword() const;
@@ -123,6 +148,7 @@ private:
     std::optional<Clock::time_point> NextChange() const;
     SearchJob Reserve(SearchJob job, Clock::time_point now);
     void Skip(const SearchJob& job);
+    void MarkFinished(const SearchJob& resultsPage);
     // One step of Take with the lock held: a job, or the time to wait for (max: no bound).
     std::optional<SearchJob> TryTake(const Source& source, Clock::time_point* wakeAt, bool* over);
 
@@ -133,5 +159,6 @@ private:
     bool m_exhausted = false;
     uint64_t m_serial = 0;
     std::multiset<int> m_unfinished;  // keywords of unfinished jobs
+    std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
     std::mt19937 m_random{std::random_device{}()};
 };

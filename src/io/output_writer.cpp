@@ -50,8 +50,14 @@ std::string CsvCell(std::string_view text, bool fromWebPage) {
 }  // namespace
 
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url) {
+    return CsvRow(id, address.view(), title.view(), url.view());
+}
+
+// The bytes CsvCell looks at (controls, quotes, commas, line ends) are never part of another
+// character in UTF-8 either, so one row serves both encodings.
+std::string CsvRow(int id, std::string_view address, std::string_view title, std::string_view url) {
     std::string row = CsvCell(std::to_string(id), false);
-    for (const CString* cell : {&address, &title, &url}) row += "," + CsvCell(cell->view(), true);
+    for (std::string_view cell : {address, title, url}) row += "," + CsvCell(cell, true);
     return row.append(kLineEnd);
 }
 
@@ -65,8 +71,12 @@ OutputWriter::~OutputWriter() {
 }
 
 bool OutputWriter::Open(const CString& path, bool asText) {
+    return Open(FsPath(path), asText);
+}
+
+bool OutputWriter::Open(const std::string& fsPath, bool asText) {
     Close();
-    if (!m_file.Open(FsPath(path))) return false;
+    if (!m_file.Open(fsPath)) return false;
     m_asText = asText;
     m_written.clear();
     const std::optional<uint64_t> size = m_file.Size();
@@ -117,6 +127,17 @@ bool OutputWriter::Write(int id, const CString& address, const CString& title,
     if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));
     return true;
+}
+
+bool OutputWriter::WriteUtf8(int id, std::string_view address, std::string_view title,
+                             std::string_view sourceUrl) {
+    if (m_asText || !m_utf8) return Write(id, Gbk(address), Gbk(title), Gbk(sourceUrl));
+    if (!m_file.IsOpen()) return false;
+    RunBeforeRecordWriteHook(id);
+    const std::string cells[] = {WellFormedUtf8(address), WellFormedUtf8(title),
+                                 WellFormedUtf8(sourceUrl)};
+    return m_file.Append(CsvRow(id, std::string_view(cells[0]), std::string_view(cells[1]),
+                                std::string_view(cells[2])));
 }
 
 void OutputWriter::Close() {

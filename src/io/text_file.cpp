@@ -38,7 +38,41 @@ CString DecodeUtf16Le(std::string_view units) {
     return CString(std::move(out));
 }
 
+std::string Utf16LeToUtf8(std::string_view units) {
+    std::string out;
+    out.reserve(units.size() * 3 / 2);
+    const auto unitAt = [&](size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(units[i]) |
+                                     static_cast<unsigned char>(units[i + 1]) << 8);
+    };
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const char16_t u = unitAt(i);
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < units.size()) {
+            const char16_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendAsUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            out += '?';  // a surrogate without its partner
+        else
+            AppendAsUtf8(u, out);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string DecodeTextFileToUtf8(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeMark)) return Utf16LeToUtf8(bytes.substr(kUtf16LeMark.size()));
+    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    if (bytes.starts_with(kUtf8Mark)) return WellFormedUtf8(bytes.substr(kUtf8Mark.size()));
+    if (LooksLikeUtf8(bytes)) return std::string(bytes);
+    return Utf8(CString(bytes));
+}
 
 CString DecodeTextFileBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf16LeMark)) return DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));

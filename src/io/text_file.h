@@ -15,6 +15,11 @@
 // Characters that code page 936 lacks become "?"; the text ends at its first NUL.
 CString DecodeTextFileBytes(std::string_view bytes);
 
+// The same bytes as UTF-8: a file in code page 936 is converted, UTF-16LE gives every character
+// it holds (surrogate pairs included), UTF-8 stays as it is; each malformed sequence becomes "?".
+// The text ends at its first NUL.
+std::string DecodeTextFileToUtf8(std::string_view bytes);
+
 // The whole content of the file at a code-page-936 path, decoded as above; the empty text when
 // the file cannot be opened or read.
 CString ReadTextFile(CString path);

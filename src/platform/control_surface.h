@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/find_origin.h"
 #include "platform/modal_host.h"
 #include "text/cstring.h"
 
@@ -31,8 +30,7 @@ inline constexpr uint32_t BS_GROUPBOX = 0x7;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 
 struct ResultRow {
-    std::array<CString, 4> cells;              // ID, address, page title, source page
-    std::shared_ptr<const FindOrigin> origin;  // null for a row not made by a worker
+    std::array<CString, 4> cells;  // ID, address, page title, source page
 };
 
 // Where a reader of the rows stands: the rows it has taken since the list was last emptied.
@@ -51,8 +49,8 @@ struct RowDelta {
 //   released its mutex (so the observer may read the surface; it must not wait for a thread that
 //   could be changing it);
 // - a notice carries what changed: the pane's text as kept, the row appended, the timer's state,
-//   so an observer that must see every change (the console prints every find and every text of
-//   pane 0) takes them from the notices and depends on no lock of the dialog;
+//   so an observer that must see every change takes them from the notices and depends on no
+//   lock of the dialog;
 // - the notices of one thread come in the order that thread made its changes. Changes made on
 //   several threads at once may be notified in another order than the one in which they were
 //   stored: an observer that shows the current state (the window) reads it back from the surface.

@@ -27,7 +27,7 @@ struct CollectOptions {
     RequestProfile requestProfile = kDefaultRequestProfile;
 
     // Bounds of every fetch of a run, the agent of browser-profile requests (`userAgent`) and the
-    // extra certificates they trust (`caFile`). The dialog points `abort` at its own flag, which
+    // extra certificates they trust (`caFile`). The run points `abort` at its own flag, which
     // closing raises, so a value given here is replaced; the profile decides `browser`.
     FetchOptions fetch;
 

@@ -20,12 +20,13 @@ void CCollectDlg::OnImportKeywords() {
 }
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
-    // The file is read before the lock is taken: workers wait only for the swap.
-    CStringArray keywords = LoadKeywordFile(path, &m_readFailure);
-    if (!m_shard.IsWhole()) keywords = KeywordsOfShard(keywords, m_shard);
-    const int count = keywords.GetSize();
+    // A running run keeps the list it started with; the new one is for the next Start.
+    KeywordFileRead read = ReadKeywordFile(FsPath(path));
+    m_readFailure = FileReadFailure{path, read.failure};
+    auto keywords = std::make_shared<const KeywordList>(read.keywords.OfShard(m_shard));
+    const int count = static_cast<int>(keywords->size());
     m_csCursor.Lock();
-    m_keywords.Swap(keywords);
+    m_keywords = std::move(keywords);
     m_keywordFilePath = path;
     // A new list starts at its first keyword, not at the position of an earlier restore.
     m_restored = false;
@@ -34,4 +35,21 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     SetStatusText(0, ImportStatusText(count));
     if (m_readFailure.Failed()) return ImportOutcome::CannotRead;
     return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
+}
+
+void CCollectDlg::SetKeywords(const std::vector<std::string>& utf8Keywords) {
+    auto keywords = std::make_shared<const KeywordList>(KeywordList::FromWords(utf8Keywords));
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    m_keywords = std::move(keywords);
+}
+
+int CCollectDlg::KeywordCount() const {
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    return static_cast<int>(m_keywords->size());
+}
+
+CString CCollectDlg::Keyword(int index) const {
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    if (index < 0 || static_cast<size_t>(index) >= m_keywords->size()) return CString();
+    return Gbk((*m_keywords)[static_cast<size_t>(index)]);
 }

@@ -1,9 +1,9 @@
-// Harvesting the page title and the e-mail addresses of one fetched page.
+#include "engine/harvest.h"
+
 #include <string>
 #include <unordered_set>
 
 #include "engine/address.h"
-#include "shell/collect_dlg.h"
 #include "text/ascii.h"
 #include "text/text_helpers.h"
 
@@ -29,26 +29,21 @@ bool IsMalformed(const CString& address) {
 
 }  // namespace
 
-int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl,
-                              const std::shared_ptr<const FindOrigin>& origin) {
-    CString title = ExtractBetween(page, "<title", ">", "</title");
-    title.TrimLeft();
-    title.TrimRight();
+PageFinds ExtractMails(const CString& page) {
+    PageFinds finds;
+    finds.title = ExtractBetween(page, "<title", ">", "</title");
+    finds.title.TrimLeft();
+    finds.title.TrimRight();
 
     // The addresses reported for this page: the set answers "seen?" at once on pages with many.
     std::unordered_set<std::string> seen;
-    int count = 0;
-    for (const CString& marker : m_markers) {
-        int pos = 0;
-        for (int hit; (hit = page.Find(marker, pos)) >= 0;) {
-            pos = hit + 1;
-            CString address = ExpandAddress(page, hit);
-            if (address.IsEmpty() || seen.count(address.str()) != 0 || IsMalformed(address))
-                continue;
-            AddResultRow(address, title, sourceUrl, origin);
-            seen.insert(address.str());
-            ++count;
-        }
+    int pos = 0;
+    for (int hit; (hit = page.Find("@", pos)) >= 0;) {
+        pos = hit + 1;
+        CString address = ExpandAddress(page, hit);
+        if (address.IsEmpty() || seen.count(address.str()) != 0 || IsMalformed(address)) continue;
+        seen.insert(address.str());
+        finds.addresses.push_back(std::move(address));
     }
-    return count;
+    return finds;
 }

@@ -1,4 +1,4 @@
-// The results list: numbered rows of finds, the address counter and the output file.
+// The results list: numbered rows of finds and the address counter.
 #include <utility>
 
 #include "shell/collect_dlg.h"
@@ -26,45 +26,22 @@ CString ListResetText(bool saving) {
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
-                               const CString& sourceUrl, std::shared_ptr<const FindOrigin> origin) {
+                               const CString& sourceUrl) {
     m_csList.Lock();
     bool firstReset = false;
     if (m_list.GetItemCount() >= kRowLimit) {
         m_list.DeleteAllItems();
         firstReset = !std::exchange(m_listResetTold, true);
     }
-    const int id = m_mailCount + 1;
-    // The record goes to the output file in ID order, also after the list has been emptied, and
-    // before the row is shown: whenever the process ends, every find shown was written first.
-    if (!m_output.Write(id, address, title, sourceUrl)) ++m_unwrittenRecords;
-    const bool firstWriteError = m_output.TakeFirstFailure();
-    const CString place =
-        firstWriteError ? OutputFailurePlace(m_output.Path(), m_output.FailureReason()) : CString();
     ResultRow row;
-    row.cells = {FormatText("%d", id), address, title, sourceUrl};
-    row.origin = std::move(origin);
+    row.cells = {FormatText("%d", m_mailCount + 1), address, title, sourceUrl};
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
-    const bool saving = m_output.IsOpen() && !m_output.Failed();
+    const bool saving = m_saving;
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
     if (firstReset) SetStatusText(0, ListResetText(saving));
-    if (!firstWriteError) return;
-    m_csStatus.Lock();
-    m_outputFailurePlace = place;
-    m_csStatus.Unlock();
-    SetStatusText(0, WriteFailureText(place));
-}
-
-OutputLoss CCollectDlg::LostOutput() {
-    std::lock_guard<CCriticalSection> status(m_csStatus);
-    return OutputLoss{m_unwrittenRecords.load(), m_outputFailurePlace};
-}
-
-CString CCollectDlg::WrittenOutput() {
-    std::lock_guard<CCriticalSection> list(m_csList);
-    return m_output.Written() > 0 ? m_output.Path() : CString();
 }
 
 void CCollectDlg::OnResultDblClk(int* result) {

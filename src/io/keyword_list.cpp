@@ -5,13 +5,13 @@
 
 namespace {
 
-// Calls `add` for every line of the text that is not empty: a line ends at LF, and a CR right
-// before that LF (found by `isLineEndCr`) is no part of it.
-template <typename IsLineEndCr, typename Add>
-void ForEachLine(std::string_view text, IsLineEndCr isLineEndCr, Add add) {
+// Calls `add` for every line of the text that is not empty: a line ends at the LF `findLf` finds
+// from a position, and a CR right before that LF (found by `isLineEndCr`) is no part of it.
+template <typename FindLf, typename IsLineEndCr, typename Add>
+void ForEachLine(std::string_view text, FindLf findLf, IsLineEndCr isLineEndCr, Add add) {
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t lf = text.find('\n', pos);
+        const size_t lf = findLf(pos);
         const size_t end = lf == std::string_view::npos ? text.size() : lf;
         size_t cut = end;
         if (lf != std::string_view::npos && cut > pos && isLineEndCr(pos, cut - 1)) --cut;
@@ -25,9 +25,10 @@ void ForEachLine(std::string_view text, IsLineEndCr isLineEndCr, Add add) {
 KeywordList KeywordList::FromText(std::string_view utf8) {
     KeywordList list;
     list.m_text.reserve(utf8.size());
-    // In UTF-8 a CR byte is always the character CR.
+    // In UTF-8 an LF or a CR byte is always that character.
     ForEachLine(
-        utf8, [&](size_t, size_t cr) { return utf8[cr] == '\r'; },
+        utf8, [&](size_t from) { return utf8.find('\n', from); },
+        [&](size_t, size_t cr) { return utf8[cr] == '\r'; },
         [&](std::string_view line) { list.Add(line); });
     list.m_text.shrink_to_fit();
     return list;
@@ -75,6 +76,10 @@ int SplitKeywords(CStringArray& list, const CString& text) {
     // Find stops only at an LF that starts a character, never inside a double-byte one.
     ForEachLine(
         text.view(),
+        [&](size_t from) {
+            const int lf = text.Find('\n', static_cast<int>(from));
+            return lf < 0 ? std::string_view::npos : static_cast<size_t>(lf);
+        },
         [&](size_t from, size_t cr) {
             return s[cr] == '\r' && gbk::IsCharBoundary(s, from, cr);
         },

@@ -1,16 +1,14 @@
 // Address harvesting speed on a generated 1 MiB GBK page with 20 addresses.
 #include <benchmark/benchmark.h>
 
-#include "shell/collect_dlg.h"
+#include "engine/harvest.h"
 #include "support/generated_pages.h"
 
 namespace {
 
 void BM_ExtractMails(benchmark::State& state) {
     const CString page(GenerateGbkPage(1u << 20, 20));
-    CCollectDlg dlg;
-    dlg.m_markers.Add("@");
-    for (auto _ : state) benchmark::DoNotOptimize(dlg.ExtractMails(page, "http://bench/"));
+    for (auto _ : state) benchmark::DoNotOptimize(ExtractMails(page));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.GetLength());
 }
 BENCHMARK(BM_ExtractMails)->Unit(benchmark::kMicrosecond);

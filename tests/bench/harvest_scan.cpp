@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/collect_dlg.h"
+#include "engine/harvest.h"
 #include "support/generated_pages.h"
 
 int main(int argc, char** argv) {
@@ -25,11 +25,9 @@ int main(int argc, char** argv) {
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const CString page(std::move(bytes));
-    CCollectDlg dlg;
-    dlg.m_markers.Add("@");
     const int times = argc == 3 ? std::atoi(argv[2]) : 1;
-    int found = 0;
-    for (int i = 0; i < times; ++i) found += dlg.ExtractMails(page, argv[1]);
-    std::printf("%d\n", found);
+    size_t found = 0;
+    for (int i = 0; i < times; ++i) found += ExtractMails(page).addresses.size();
+    std::printf("%zu\n", found);
     return 0;
 }

@@ -195,7 +195,7 @@ Prepared ImportKeywords(std::string content) {
     const std::string path = d->tmp.Write("keywords.txt", content);
     return [d, path] {
         d->Import(path);
-        return std::to_string(d->dlg.m_keywords.GetSize()) + " keywords";
+        return std::to_string(d->dlg.KeywordCount()) + " keywords";
     };
 }
 
@@ -215,7 +215,7 @@ Prepared RunLongKeyword(int workers) {
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
-        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
         return "8 jobs, " + std::to_string(server->requestCount()) + " requests, " +
                std::to_string(dlg.m_mailCount) + " records";
     };
@@ -265,7 +265,9 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
     options.bodyBudgetMiB = budgetMiB;
     auto d = std::make_shared<Dialog>(options);
     // Eight results pages a keyword: enough keywords that every worker has a page of its own.
-    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k));
+    std::vector<std::string> keywords;
+    for (int k = 0; k < (workers + 7) / 8; ++k) keywords.push_back("kw" + std::to_string(k));
+    d->dlg.SetKeywords(keywords);
     return [d, server, workers] {
         ScopedProxyEnv env(server->Url(""), server->Url(""));
         CCollectDlg& dlg = d->dlg;
@@ -273,7 +275,7 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
         ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
-        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
         const RunCounts counts = dlg.Counts();
         return std::to_string(counts.ResultsRequested()) + " results pages, " +
                std::to_string(counts.linkedFetched) + " endless pages fetched, " +
@@ -294,7 +296,9 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     CCollectDlg& dlg = d.dlg;
     // The settings loaded chose the default profile; the fake engine's pages are plain HTTP.
     dlg.m_options.requestProfile = RequestProfile::kClassic;
-    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+    std::vector<std::string> keywords;
+    for (int k = 0; k < 50; ++k) keywords.push_back("kw" + std::to_string(k));
+    dlg.SetKeywords(keywords);
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));

@@ -40,9 +40,13 @@ TEST_F(WindowMessagesTest, APageNoBrowserCanOpenIsShownToCopy) {
 
 TEST_F(WindowMessagesTest, TheFirstEmptyingOfTheListSaysWhereTheFindsAre) {
     OpenShown();
-    dlg->m_keywords.Add("k");
+    dlg->SetKeywords({"k"});
     dlg->SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(TempPath("#firstkeyword#.txt")));
-    ASSERT_TRUE(dlg->PrepareRunOutput());
+    // A run with an output file and no engine, which ends at once: the rows after it are told as
+    // its own would be.
+    dlg->CheckDlgButton(IDC_CHK_BAIDU, 0);
+    ASSERT_EQ(dlg->StartRun(), StartOutcome::Started);
+    ASSERT_TRUE(WaitFor([&] { return dlg->IsRunOver(); }));
     for (int i = 0; i < 1001; ++i) dlg->AddResultRow(FormatText("u%d@a.cn", i), "t", "http://a/");
     ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 1; }));
     EXPECT_EQ(Pane(0), QStringLiteral("列表已满1000行并清空，全部结果都在结果文件中"));

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/address.h"
-#include "shell/collect_dlg.h"
+#include "engine/harvest.h"
 #include "support/gbk_literals.h"
 
 namespace {
@@ -20,24 +20,17 @@ void PrintTo(const HarvestCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The finds of one page as the results list receives them.
-std::vector<std::string> Harvest(CCollectDlg& dlg, const std::string& page) {
-    int before = dlg.Surface().RowCount();
-    dlg.ExtractMails(page, "http://src/");
+// The finds of one page in the order they are reported.
+std::vector<std::string> Harvest(const std::string& page) {
     std::vector<std::string> out;
-    for (int r = before; r < dlg.Surface().RowCount(); ++r)
-        out.push_back(dlg.Surface().RowText(r, 1).str());
+    for (const CString& address : ExtractMails(CString(page)).addresses) out.push_back(address.str());
     return out;
 }
 
-class ExtractMailsTest : public ::testing::TestWithParam<HarvestCase> {
-protected:
-    void SetUp() override { dlg.m_markers.Add("@"); }
-    CCollectDlg dlg;
-};
+class ExtractMailsTest : public ::testing::TestWithParam<HarvestCase> {};
 
 TEST_P(ExtractMailsTest, ReportsEachAcceptedAddressOncePerPage) {
-    EXPECT_EQ(Harvest(dlg, GetParam().page), GetParam().addresses);
+    EXPECT_EQ(Harvest(GetParam().page), GetParam().addresses);
 }
 
 using V = std::vector<std::string>;
@@ -69,34 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"extension_only_in_last_label", "me@png.example.com", V{"me@png.example.com"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ExtractMailsRecordTest : public ::testing::Test {
-protected:
-    void SetUp() override { dlg.m_markers.Add("@"); }
-    CCollectDlg dlg;
-};
-
-TEST_F(ExtractMailsRecordTest, EveryRecordCarriesTheTrimmedLowerCaseTitleAndTheSource) {
-    EXPECT_EQ(dlg.ExtractMails("<TITLE> Hello World </TITLE> x@y.z q@r.s", "http://page/1"), 2);
-    for (int r = 0; r < 2; ++r) {
-        EXPECT_EQ(dlg.Surface().RowText(r, 2).str(), "hello world");
-        EXPECT_EQ(dlg.Surface().RowText(r, 3).str(), "http://page/1");
-    }
+TEST(ExtractMailsRecordTest, EveryFindCarriesTheTrimmedLowerCaseTitle) {
+    const PageFinds finds = ExtractMails("<TITLE> Hello World </TITLE> x@y.z q@r.s");
+    EXPECT_EQ(finds.addresses.size(), 2u);
+    EXPECT_EQ(finds.title.str(), "hello world");
 }
 
-TEST_F(ExtractMailsRecordTest, TitleIsEmptyWithoutAClosingTag) {
-    dlg.ExtractMails("<title>Hello x@y.z", "u");
-    EXPECT_EQ(dlg.Surface().RowText(0, 2).str(), "");
+TEST(ExtractMailsRecordTest, TitleIsEmptyWithoutAClosingTag) {
+    const PageFinds finds = ExtractMails("<title>Hello x@y.z");
+    ASSERT_EQ(finds.addresses.size(), 1u);
+    EXPECT_EQ(finds.title.str(), "");
 }
 
-TEST_F(ExtractMailsRecordTest, SeenListLivesForOnePage) {
-    dlg.ExtractMails("a@b.c", "u1");
-    dlg.ExtractMails("a@b.c", "u2");
-    EXPECT_EQ(dlg.Surface().RowCount(), 2);
+TEST(ExtractMailsRecordTest, SeenListLivesForOnePage) {
+    EXPECT_EQ(Harvest("a@b.c"), V{"a@b.c"});
+    EXPECT_EQ(Harvest("a@b.c"), V{"a@b.c"});
 }
 
-TEST_F(ExtractMailsRecordTest, EmptyPageGivesNothing) {
-    EXPECT_EQ(dlg.ExtractMails("", "u"), 0);
-    EXPECT_EQ(dlg.Surface().RowCount(), 0);
+TEST(ExtractMailsRecordTest, EmptyPageGivesNothing) {
+    EXPECT_TRUE(ExtractMails("").addresses.empty());
 }
 
 std::string ReadCorpus(const char* name) {
@@ -106,24 +90,24 @@ std::string ReadCorpus(const char* name) {
     return s.str();
 }
 
-TEST_F(ExtractMailsRecordTest, RealPagesGiveNoFalseFinds) {
+TEST(ExtractMailsRecordTest, RealPagesGiveNoFalseFinds) {
     // The mailing-list page writes addresses "user at host" and "%40" in links, and is full of
     // "@@" diff markers: none of it is an address.
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("email_pipermail_twisted_2002-06.html")), V{});
+    EXPECT_EQ(Harvest(ReadCorpus("email_pipermail_twisted_2002-06.html")), V{});
     // The Baidu pages name an image "result@2.png" and carry "...jpeg@w_100" and "@v" in links.
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2020-08_python_utf8.html")), V{});
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2015-01_number_utf8.html")), V{});
+    EXPECT_EQ(Harvest(ReadCorpus("baidu_2020-08_python_utf8.html")), V{});
+    EXPECT_EQ(Harvest(ReadCorpus("baidu_2015-01_number_utf8.html")), V{});
 }
 
-TEST_F(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
+TEST(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
     // The GBK home page with two addresses put between its Chinese texts.
     std::string page = ReadCorpus("baidu_home_gb2312_nores.html");
     size_t body = page.find("<body");
     ASSERT_NE(body, std::string::npos);
     page.insert(body,
                 Hex("C1 AA CF B5") + "sales@shop.cn" + Hex("D3 CA CF E4") + ":hr@shop.cn<br>");
-    EXPECT_EQ(Harvest(dlg, page), (V{"sales@shop.cn", "hr@shop.cn"}));
-    EXPECT_FALSE(dlg.Surface().RowText(0, 2).IsEmpty());
+    EXPECT_EQ(Harvest(page), (V{"sales@shop.cn", "hr@shop.cn"}));
+    EXPECT_FALSE(ExtractMails(CString(page)).title.IsEmpty());
 }
 
 TEST(ExpandAddressTest, StaysInsideTheText) {

@@ -13,7 +13,7 @@ protected:
 
     std::vector<std::string> Keywords() const {
         std::vector<std::string> out;
-        for (const CString& s : dlg.m_keywords) out.push_back(s.str());
+        for (int i = 0; i < dlg.KeywordCount(); ++i) out.push_back(dlg.Keyword(i).str());
         return out;
     }
 

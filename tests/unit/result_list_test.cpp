@@ -122,10 +122,14 @@ class ListResetNoticeTest : public ResultListTest,
 // output file; a second emptying in the same run says nothing more, a new run says it again.
 TEST_P(ListResetNoticeTest, SaysOnceARunWhereTheFindsWent) {
     TempFolder tmp;
-    dlg.m_keywords.Add("k");
+    dlg.SetKeywords({"k"});
     dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, GetParam().saving ? 1 : 0);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("out.txt")));
-    ASSERT_TRUE(dlg.PrepareRunOutput());
+    // A run without an engine ends at once; its rows come here as the run's would.
+    dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
+    ASSERT_EQ(dlg.StartRun(), StartOutcome::Started);
+    ASSERT_TRUE(dlg.ShutdownWorkers(std::chrono::seconds(10)));
+    EXPECT_EQ(dlg.m_outputPath.IsEmpty(), !GetParam().saving);
     dlg.SetStatusText(0, "running");
     Add(1000);
     EXPECT_EQ(dlg.Surface().GetPane(0), "running");
@@ -139,7 +143,6 @@ TEST_P(ListResetNoticeTest, SaysOnceARunWhereTheFindsWent) {
     dlg.m_listResetTold = false;  // what Start does
     Add(1000);
     EXPECT_EQ(dlg.Surface().GetPane(0), Gbk(GetParam().pane));
-    EXPECT_EQ(tmp.Exists("out.txt"), GetParam().saving);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,6 +86,10 @@ struct RefusalCase {
     const char* reason;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CollectorRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 // A refused Start is an error value with its kind, path and reason, shows nothing, starts no

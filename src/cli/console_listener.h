@@ -24,7 +24,7 @@ public:
     struct Batch {
         std::vector<Find> finds;
         std::vector<std::string> messages;  // UTF-8, in the order they came
-        std::optional<JobNote> job;          // the results page a worker started last
+        std::optional<JobNote> job;         // the results page a worker started last
         std::optional<RunSummary> end;
     };
     // Waits until something is queued or the timeout passes, then takes everything queued.

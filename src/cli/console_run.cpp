@@ -190,8 +190,7 @@ std::optional<std::string> ConsoleRun::CheckProgressTarget() {
 
 std::optional<std::string> ConsoleRun::ImportKeywords() {
     CString path;
-    if (std::optional<std::string> unusable = PathOf(m_options.keywordFile, &path))
-        return unusable;
+    if (std::optional<std::string> unusable = PathOf(m_options.keywordFile, &path)) return unusable;
     // No keywords is no refusal yet: a progress file may name another keyword file. A file named
     // on the command line that cannot be read is.
     KeywordFileRead read = ReadKeywordFile(FsPath(path));
@@ -210,11 +209,9 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
 
 std::optional<std::string> ConsoleRun::RestoreProgress() {
     CString path;
-    if (std::optional<std::string> unusable = PathOf(m_options.resumeFile, &path))
-        return unusable;
-    ProgressRestore restore = ReadProgress(FsPath(path), m_shard,
-                                           m_options.shard ? ShardAdoption::Keep
-                                                           : ShardAdoption::Adopt);
+    if (std::optional<std::string> unusable = PathOf(m_options.resumeFile, &path)) return unusable;
+    ProgressRestore restore = ReadProgress(
+        FsPath(path), m_shard, m_options.shard ? ShardAdoption::Keep : ShardAdoption::Adopt);
     switch (restore.outcome) {
         case RestoreOutcome::Restored:
             break;
@@ -401,8 +398,8 @@ RunEnd ConsoleRun::EndOfRun() {
                        FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - m_started));
     if (summary.unwritten > 0)
-        line += "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" +
-                summary.unwrittenPlace;
+        line +=
+            "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)

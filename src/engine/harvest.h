@@ -6,7 +6,7 @@
 #include "text/cstring.h"
 
 struct PageFinds {
-    CString title;                  // lower case, trimmed; empty without a closing tag
+    CString title;                   // lower case, trimmed; empty without a closing tag
     std::vector<CString> addresses;  // in page order, each once, malformed ones dropped
 };
 

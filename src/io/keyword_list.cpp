@@ -80,9 +80,7 @@ int SplitKeywords(CStringArray& list, const CString& text) {
             const int lf = text.Find('\n', static_cast<int>(from));
             return lf < 0 ? std::string_view::npos : static_cast<size_t>(lf);
         },
-        [&](size_t from, size_t cr) {
-            return s[cr] == '\r' && gbk::IsCharBoundary(s, from, cr);
-        },
+        [&](size_t from, size_t cr) { return s[cr] == '\r' && gbk::IsCharBoundary(s, from, cr); },
         [&](std::string_view line) { list.Add(CString(line)); });
     return list.GetSize();
 }

@@ -32,7 +32,7 @@ public:
 private:
     void Add(std::string_view word);
 
-    std::string m_text;            // the keywords back to back
+    std::string m_text;  // the keywords back to back
     // Where each ends in m_text: a file is at most 1 GiB, and no more than 1.5 GiB in UTF-8.
     std::vector<uint32_t> m_ends;
 };

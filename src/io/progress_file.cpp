@@ -14,7 +14,8 @@ ProgressRestore ReadProgress(const std::string& fsPath, KeywordShard current,
     if (!progress) return restore;
     const KeywordShard shard = progress->shard;
     if (adoption == ShardAdoption::Keep && shard != current) {
-        restore.outcome = current.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
+        restore.outcome =
+            current.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
         return restore;
     }
     KeywordFileRead read = ReadKeywordFile(FsPath(progress->keywordFilePath));
@@ -43,5 +44,5 @@ SaveProgressOutcome SaveProgress(const std::string& fsPath, const CString& keywo
     if (keywordFilePath.IsEmpty()) return SaveProgressOutcome::NothingToSave;
     const CString text = ComposeProgressText(keywordFilePath, WholeIndex(position, shard), shard);
     return WriteFileAtomically(fsPath, text.view()) ? SaveProgressOutcome::Saved
-                                                     : SaveProgressOutcome::CannotWrite;
+                                                    : SaveProgressOutcome::CannotWrite;
 }

@@ -24,9 +24,9 @@
 // How a run stands.
 struct RunSnapshot {
     bool running = false;
-    RunCounts counts;      // finds included
-    int keyword = 0;       // the keyword the search sequence is at
-    int keywordCount = 0;  // of the run's list
+    RunCounts counts;            // finds included
+    int keyword = 0;             // the keyword the search sequence is at
+    int keywordCount = 0;        // of the run's list
     std::optional<JobNote> job;  // the job a worker started last
 };
 

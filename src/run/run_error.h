@@ -8,12 +8,12 @@
 
 struct RunError {
     enum Kind {
-        kNoKeywords,    // the settings hold no keyword
-        kRunning,       // a run of this collector is still going on
-        kCaFile,        // the extra CA file cannot be read
-        kRequestLog,    // the request log cannot be opened for writing
-        kOutputFile,    // the output file cannot be opened
-        kNoThread,      // not one thread could be started
+        kNoKeywords,  // the settings hold no keyword
+        kRunning,     // a run of this collector is still going on
+        kCaFile,      // the extra CA file cannot be read
+        kRequestLog,  // the request log cannot be opened for writing
+        kOutputFile,  // the output file cannot be opened
+        kNoThread,    // not one thread could be started
     };
     Kind kind = kNoKeywords;
     std::string path;    // the file concerned (file system's encoding); empty for none

@@ -81,4 +81,3 @@ std::optional<SequenceStep> SearchSequence::Next() {
         step.url = SearchUrlUtf8(*entry, m_profile, m_hosts.Get(engine), step.Query(), m_pageIndex);
     return step;
 }
-

@@ -14,10 +14,10 @@
 
 // One position of the sequence and its search URL.
 struct SequenceStep {
-    int keyword = 0;          // index in the keyword list
-    int addition = -1;        // index in the additional keywords; -1: the keyword alone
+    int keyword = 0;           // index in the keyword list
+    int addition = -1;         // index in the additional keywords; -1: the keyword alone
     int engine = kEngineNone;  // EngineKind; none when the run has no engine
-    int page = 0;             // from 0
+    int page = 0;              // from 0
     std::string keywordText;   // UTF-8, cut at kMaxFetchUrlBytes
     std::string additionText;  // UTF-8, cut likewise; empty with the keyword alone
     CString url;               // empty without an engine
@@ -62,4 +62,3 @@ private:
     int m_keywordIndex = 0;
     int m_additionIndex = -1;
 };
-

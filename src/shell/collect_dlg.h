@@ -188,14 +188,14 @@ public:
     // The surface comes first: the list and status-bar handles below refer to it.
     ControlSurface m_surface;
 
-    CListCtrl m_list;                  // the results list, IDC_LIST_RESULT
-    int m_hIcon = 128;                 // the application icon resource
-    CStatusBar m_statusBar;            // the five-pane status bar
-    CCriticalSection m_csStatus;       // taken by SetStatusText
-    CString m_appDir;                  // the executable's folder, ending with a separator
-    bool m_saveAsText = true;          // text format chosen at the last Start with a file
-    CString m_outputPath;              // output file of the last Start; user-interface thread
-    CTime m_startTime;                 // start of the current or last run
+    CListCtrl m_list;             // the results list, IDC_LIST_RESULT
+    int m_hIcon = 128;            // the application icon resource
+    CStatusBar m_statusBar;       // the five-pane status bar
+    CCriticalSection m_csStatus;  // taken by SetStatusText
+    CString m_appDir;             // the executable's folder, ending with a separator
+    bool m_saveAsText = true;     // text format chosen at the last Start with a file
+    CString m_outputPath;         // output file of the last Start; user-interface thread
+    CTime m_startTime;            // start of the current or last run
 
     // The keywords and the position in them; m_csCursor, since the end of a run sets the position.
     mutable CCriticalSection m_csCursor;

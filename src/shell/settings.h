@@ -25,7 +25,6 @@ bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& val
 CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
                     int bufferSize);
 
-
 // The settings file of this dialog in the file system's encoding: the dialog's own choice when it
 // has one, else the default location for the running executable, worked out anew on every call.
 std::string SettingsFilePath(const CCollectDlg& dlg);

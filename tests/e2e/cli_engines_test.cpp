@@ -122,7 +122,8 @@ TEST_F(CliEnginesThreadTest, KeywordsInAnyScriptAreSearchedIntact) {
             for (int page = 0; page < 16; ++page) expected.push_back(query);
     std::vector<std::string> asked;
     for (const std::string& url : engine.Requests())
-        asked.push_back(QueryValue(url, url.find("www.baidu.com") != std::string::npos ? "wd" : "q"));
+        asked.push_back(
+            QueryValue(url, url.find("www.baidu.com") != std::string::npos ? "wd" : "q"));
     EXPECT_EQ(asked, expected);
     // Every find names its keyword and additional keyword as they were written.
     size_t finds = 0;

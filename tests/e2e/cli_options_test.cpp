@@ -213,7 +213,9 @@ TEST(ConsoleTextTest, FieldsStayOnOneLineAndCarryNoControlCharacters) {
     };
     for (const auto& c : cases) EXPECT_EQ(ConsoleField(Utf8(CString(c.gbk))), c.utf8) << c.utf8;
     // Texts of a page in UTF-8 lose their C1 controls too, and a malformed sequence is "?".
-    EXPECT_EQ(ConsoleField("a\xC2\x9B" "2Jb\xFF"), "a2Jb?");
+    EXPECT_EQ(ConsoleField("a\xC2\x9B"
+                           "2Jb\xFF"),
+              "a2Jb?");
 
     Find find;
     find.id = 7;

@@ -281,7 +281,8 @@ TEST_F(CollectorThreadTest, OneRunAtATime) {
     Collector collector;
     ASSERT_FALSE(collector.Start(Settings({"K"}, RunMode::kResultsPages, 1)));
     ASSERT_TRUE(engine.WaitForRequests(1, 10s));
-    const std::optional<RunError> busy = collector.Start(Settings({"K"}, RunMode::kResultsPages, 1));
+    const std::optional<RunError> busy =
+        collector.Start(Settings({"K"}, RunMode::kResultsPages, 1));
     ASSERT_TRUE(busy.has_value());
     EXPECT_EQ(busy->kind, RunError::kRunning);
     EXPECT_FALSE(collector.Wait(20ms));

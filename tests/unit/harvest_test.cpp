@@ -23,7 +23,8 @@ void PrintTo(const HarvestCase& c, std::ostream* os) {
 // The finds of one page in the order they are reported.
 std::vector<std::string> Harvest(const std::string& page) {
     std::vector<std::string> out;
-    for (const CString& address : ExtractMails(CString(page)).addresses) out.push_back(address.str());
+    for (const CString& address : ExtractMails(CString(page)).addresses)
+        out.push_back(address.str());
     return out;
 }
 

@@ -76,8 +76,9 @@ TEST(RunOutputTest, RecordsInUtf8KeepEveryScriptWhereTheFileAllows) {
         ASSERT_TRUE(output.Open(tmp.File(name), "", false));
         ASSERT_TRUE(output.Write(1, "a@x.cn", "한국 手机 \xF0\x9F\x98\x80", "http://x.cn/"));
     }
-    EXPECT_EQ(tmp.Read("new.csv"), "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n"
-                                   "1,a@x.cn,한국 手机 \xF0\x9F\x98\x80,http://x.cn/\r\n");
+    EXPECT_EQ(tmp.Read("new.csv"),
+              "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n"
+              "1,a@x.cn,한국 手机 \xF0\x9F\x98\x80,http://x.cn/\r\n");
     EXPECT_EQ(tmp.Read("old.csv"), Gbk("ID,邮箱地址,页面标题,来源页面\r\n"
                                        "1,a@x.cn,?? 手机 ?,http://x.cn/\r\n")
                                        .str());

@@ -41,8 +41,9 @@ protected:
         std::vector<std::string> extra;
         for (const std::string& a : additions) extra.push_back(Utf8(CString(a)));
         m_count = static_cast<int>(words.size());
-        sequence = SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
-                                  extra, engines, 8, keywordIndex, profile, hosts);
+        sequence =
+            SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
+                           extra, engines, 8, keywordIndex, profile, hosts);
     }
 
     // The next URL; the empty text for a position without an engine and at the end.
@@ -128,8 +129,9 @@ TEST_F(SequencerTest, KeywordsInAnyScriptReachTheUtf8EnginesIntact) {
     sequence = SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
                               {}, {kEngineBaidu}, 1, 0, profile, hosts);
     EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%ED%95%9C%EA%B5%AD%EC%96%B4&pn=0&rn=50&ie=utf-8");
-    EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%E3%81%B2%E3%82%89%E3%81%8C%E3%81%AA&pn=0&rn=50"
-                      "&ie=utf-8");
+    EXPECT_EQ(Next(),
+              "https://www.baidu.com/s?wd=%E3%81%B2%E3%82%89%E3%81%8C%E3%81%AA&pn=0&rn=50"
+              "&ie=utf-8");
     EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%F0%9F%98%80&pn=0&rn=50&ie=utf-8");
     sequence = SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
                               {}, {kEngineBaidu}, 1, 0, RequestProfile::kClassic, hosts);

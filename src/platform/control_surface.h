@@ -3,8 +3,8 @@
 // The dialog logic reads and writes controls here by identifier, from the user-interface thread
 // and from worker threads alike, and never waits for a window: the surface keeps the state itself
 // under its own small mutex, which is the innermost lock of the program and is never held while
-// calling out. A window observes the surface and shows its state; without one (tests, the
-// console) the surface is the whole user interface.
+// calling out. A window observes the surface and shows its state; without one (tests) the
+// surface is the whole user interface.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // A ModalHost without a screen: file choosers take queued answers, messages and opened pages are
-// recorded. Used by tests and by the console program.
+// recorded. Used by tests and benchmarks.
 #pragma once
 
 #include <deque>

@@ -203,9 +203,9 @@ public:
     CString m_keywordFilePath;  // path of the imported keyword file
     int m_keywordIndex = 0;     // where the next Start begins when m_restored is set
     bool m_restored = false;    // a progress file was restored
-    // The share of the keyword file this dialog searches: the whole list but in a sharded console
-    // run. Imports and restores keep only its keywords, and the progress file names it and holds
-    // the index in the whole list.
+    // The share of the keyword file this dialog searches: always the whole list in the window
+    // (only the console runs shards). Imports and restores keep only its keywords, and the
+    // progress file names it and holds the index in the whole list.
     KeywordShard m_shard;
 
     // The rows added since the last Start; m_csList.

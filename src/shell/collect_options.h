@@ -13,8 +13,8 @@
 #include "text/cstring.h"
 
 struct CollectOptions {
-    // False: Setting.ini is neither read at initialisation nor written on close (the console
-    // program never changes the window's settings).
+    // False: Setting.ini is neither read at initialisation nor written on close (a dialog of a
+    // test or a benchmark never changes the window's settings).
     bool useSettingsFile = true;
     // The settings file in the file system's encoding; empty: worked out on every use, beside the
     // executable or in the user's configuration folder (see SettingsFilePath).

@@ -53,10 +53,9 @@ TEST_P(CliResumeThreadTest, TheResumedRunAsksForEveryPageTheStoppedOneDidNotRead
     const std::vector<std::string> mode = {"--mode", c.nextLevel ? "next" : "list"};
 
     engine.SetDelay(kPageDelay);
-    std::vector<std::string> args = {"--keywords",        keywordFile,
-                                     "--threads",         std::to_string(c.workers),
-                                     "--save-progress",   progress,
-                                     "--request-profile", "classic"};
+    std::vector<std::string> args = {
+        "--keywords",      keywordFile, "--threads",         std::to_string(c.workers),
+        "--save-progress", progress,    "--request-profile", "classic"};
     args.insert(args.end(), mode.begin(), mode.end());
     std::set<std::string> read;
     {
@@ -75,7 +74,7 @@ TEST_P(CliResumeThreadTest, TheResumedRunAsksForEveryPageTheStoppedOneDidNotRead
 
     engine.SetDelay(0ms);
     engine.ClearRequests();
-    std::vector<std::string> resumeArgs = {"--resume", progress, "--threads", "8",
+    std::vector<std::string> resumeArgs = {"--resume",          progress, "--threads", "8",
                                            "--request-profile", "classic"};
     resumeArgs.insert(resumeArgs.end(), mode.begin(), mode.end());
     const ChildResult resumed = Cli(resumeArgs);

@@ -191,9 +191,9 @@ TEST_P(WaitToSendThreadTest, AJobWaitingForItsMomentIsNeverSentAfterIt) {
         EXPECT_GE(Clock::now() - sent, 200ms) << "taken during the pause";
         scheduler.Finish(*job);
     }
-    const std::vector<std::string> expected =
-        c.event == WaitEndCase::kBlock ? std::vector<std::string>{"k0e1p0", "k0e1p1"}
-                                       : std::vector<std::string>{};
+    const std::vector<std::string> expected = c.event == WaitEndCase::kBlock
+                                                  ? std::vector<std::string>{"k0e1p0", "k0e1p1"}
+                                                  : std::vector<std::string>{};
     EXPECT_EQ(after, expected);
 }
 

@@ -280,7 +280,7 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
     options.bodyBudgetMiB = budgetMiB;
     auto d = std::make_shared<Dialog>(options);
     // Eight results pages a keyword: enough keywords that every worker has a page of its own.
-    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k));
+    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k).view());
     return [d, server, workers] {
         ScopedProxyEnv env(server->Url(""), server->Url(""));
         CCollectDlg& dlg = d->dlg;
@@ -309,7 +309,7 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     CCollectDlg& dlg = d.dlg;
     // The settings loaded chose the default profile; the fake engine's pages are plain HTTP.
     dlg.m_options.requestProfile = RequestProfile::kClassic;
-    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k).view());
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));

@@ -67,7 +67,7 @@ void HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
         const CString link(links[i]);
         dlg.SetStatusText(3, link);
         const FetchedLinkedPage page = fetcher.FetchLinked(link);
-        dlg.ExtractMails(page.text, link, origin);
+        dlg.ExtractMails(DecodePage(CString(page.body), page.charset), link, origin);
         dlg.OnLinkedPageFetched(link, page, fetcher.Context().log.get());
     }
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console_listener.h"
@@ -50,6 +53,25 @@ void PrintError(const std::string& line) {
     (void)WriteAll(kStandardError, kProgramName + EscapeControls(line) + "\n");
 }
 
+// The end-to-end tests wait out shorter pauses after a block than a user does: the first pause in
+// milliseconds, from VELMORA_TEST_FIRST_PAUSE_MS, and the later ones in the same proportions.
+// Nothing else sets it, so it is named neither in --help nor in the manual page.
+PacingRules BackOffRules() {
+    PacingRules rules;
+    const char* text = std::getenv("VELMORA_TEST_FIRST_PAUSE_MS");
+    if (!text) return rules;
+    const std::string_view value(text);
+    long long ms = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (error != std::errc() || end != value.data() + value.size() || ms <= 0 ||
+        ms > rules.firstPause.count())
+        return rules;
+    const auto bound = rules.maxPause / rules.firstPause;
+    rules.firstPause = std::chrono::milliseconds(ms);
+    rules.maxPause = rules.firstPause * bound;
+    return rules;
+}
+
 // The console never reads or writes the window's settings file: the hosts and the request
 // settings are the ones given.
 RequestSettings RequestsOf(const CliOptions& o) {
@@ -59,6 +81,7 @@ RequestSettings RequestsOf(const CliOptions& o) {
     requests.fetch.userAgent = o.userAgent;
     requests.fetch.caFile = o.caFile.empty() ? std::string() : AbsolutePath(o.caFile);
     requests.searchIntervalMs = o.searchIntervalMs;
+    requests.backOff = BackOffRules();
     requests.logFile = o.logFile.empty() ? std::string() : AbsolutePath(o.logFile);
     requests.bodyBudgetMiB = o.bodyBudgetMiB;
     return requests;
@@ -102,7 +125,7 @@ private:
     const bool m_stdoutIsTerminal = IsTerminal(kStandardOutput);
 
     // The keywords and where they came from, as a window's import or restore leaves them.
-    std::shared_ptr<const KeywordList> m_keywords = std::make_shared<KeywordList>();
+    std::shared_ptr<const PackedTextList> m_keywords = std::make_shared<const PackedTextList>();
     CString m_keywordFilePath;
     int m_position = 0;
     KeywordShard m_shard;
@@ -193,17 +216,19 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
     if (std::optional<std::string> unusable = PathOf(m_options.keywordFile, &path)) return unusable;
     // No keywords is no refusal yet: a progress file may name another keyword file. A file named
     // on the command line that cannot be read is.
-    KeywordFileRead read = ReadKeywordFile(FsPath(path));
-    if (!read.failure.empty()) return ReadFailureLine(FileReadFailure{path, read.failure});
-    const size_t whole = read.keywords.size();
-    m_keywords = std::make_shared<const KeywordList>(read.keywords.OfShard(m_shard));
+    FileReadFailure failure;
+    PackedTextList keywords = LoadKeywordFile(path, &failure);
+    if (failure.Failed()) return ReadFailureLine(failure);
+    const int whole = keywords.GetSize();
+    if (!m_shard.IsWhole()) KeepShard(keywords, m_shard);
+    m_keywords = std::make_shared<const PackedTextList>(std::move(keywords));
     m_keywordFilePath = path;
     m_position = 0;
-    m_importGaveNoKeywords = m_keywords->empty();
+    m_importGaveNoKeywords = m_keywords->IsEmpty();
     // A shard of a list shorter than the number of shards has nothing to search: that is no
     // fault of the list, and the other shards do the work.
-    if (m_importGaveNoKeywords && !m_shard.IsWhole()) m_emptyShardOf = static_cast<int>(whole);
-    m_notes.push_back(Utf8(ImportStatusText(static_cast<int>(m_keywords->size()))) + ShardNote());
+    if (m_importGaveNoKeywords && !m_shard.IsWhole()) m_emptyShardOf = whole;
+    m_notes.push_back(Utf8(ImportStatusText(m_keywords->GetSize())) + ShardNote());
     return std::nullopt;
 }
 
@@ -228,13 +253,13 @@ std::optional<std::string> ConsoleRun::RestoreProgress() {
             return Utf8(RestoreStatusText(restore.outcome)) + " (" + m_options.resumeFile + ")";
     }
     m_emptyShardOf = 0;
-    m_keywords = std::make_shared<const KeywordList>(std::move(restore.keywords));
+    m_keywords = std::make_shared<const PackedTextList>(std::move(restore.keywords));
     m_keywordFilePath = restore.keywordFilePath;
     m_position = restore.position;
     m_shard = restore.shard;
     m_notes.push_back(Utf8(RestoreStatusText(RestoreOutcome::Restored, path)));
     m_notes.push_back("从第 " + std::to_string(m_position + 1) + " 个关键字继续，共 " +
-                      std::to_string(m_keywords->size()) + " 个关键字" + ShardNote());
+                      std::to_string(m_keywords->GetSize()) + " 个关键字" + ShardNote());
     return std::nullopt;
 }
 
@@ -361,7 +386,7 @@ bool ConsoleRun::WriteOutput(const std::string& text) {
 void ConsoleRun::ShowProgress() {
     ProgressState state;
     const int searched = m_job ? m_job->keyword + 1 : m_position > 0 ? m_position + 1 : 0;
-    state.keyword = std::to_string(searched) + "/" + std::to_string(m_keywords->size());
+    state.keyword = std::to_string(searched) + "/" + std::to_string(m_keywords->GetSize());
     state.job = m_job ? EscapeControls(JobText(*m_job)) : std::string();
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(

@@ -1,94 +1,65 @@
 #include "io/keyword_list.h"
 
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
 #include "io/text_file.h"
-#include "text/gbk.h"
 
 namespace {
 
-// Calls `add` for every line of the text that is not empty: a line ends at the LF `findLf` finds
-// from a position, and a CR right before that LF (found by `isLineEndCr`) is no part of it.
-template <typename FindLf, typename IsLineEndCr, typename Add>
-void ForEachLine(std::string_view text, FindLf findLf, IsLineEndCr isLineEndCr, Add add) {
+// Calls line(start, length) for every line that is not empty, in order. In UTF-8 an LF or a CR
+// byte is always that character.
+template <class Line>
+void ForEachKeyword(std::string_view s, Line line) {
     size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t lf = findLf(pos);
-        const size_t end = lf == std::string_view::npos ? text.size() : lf;
-        size_t cut = end;
-        if (lf != std::string_view::npos && cut > pos && isLineEndCr(pos, cut - 1)) --cut;
-        if (cut > pos) add(text.substr(pos, cut - pos));
-        pos = end + 1;
+    while (pos < s.size()) {
+        const void* found = std::memchr(s.data() + pos, '\n', s.size() - pos);
+        const size_t lf =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - s.data()) : s.size();
+        size_t cut = lf;
+        if (found && cut > pos && s[cut - 1] == '\r') --cut;
+        if (cut > pos) line(pos, cut - pos);
+        pos = lf + 1;
     }
 }
 
 }  // namespace
 
-KeywordList KeywordList::FromText(std::string_view utf8) {
-    KeywordList list;
-    list.m_text.reserve(utf8.size());
-    // In UTF-8 an LF or a CR byte is always that character.
-    ForEachLine(
-        utf8, [&](size_t from) { return utf8.find('\n', from); },
-        [&](size_t, size_t cr) { return utf8[cr] == '\r'; },
-        [&](std::string_view line) { list.Add(line); });
-    list.m_text.shrink_to_fit();
-    return list;
+PackedTextList SplitKeywords(std::string text) {
+    if (text.size() > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("SplitKeywords: text over 4 GiB");
+    // Counted first, so that the ends take exactly their room and are never copied to grow.
+    size_t count = 0;
+    ForEachKeyword(text, [&count](size_t, size_t) { ++count; });
+    std::vector<uint32_t> ends;
+    ends.reserve(count);
+    // Each keyword moves towards the front over the line ends before it.
+    uint32_t written = 0;
+    ForEachKeyword(text, [&](size_t start, size_t length) {
+        std::memmove(text.data() + written, text.data() + start, length);
+        written += static_cast<uint32_t>(length);
+        ends.push_back(written);
+    });
+    return PackedTextList(std::move(text), std::move(ends));
 }
 
-KeywordList KeywordList::FromWords(const std::vector<std::string>& utf8Words) {
-    KeywordList list;
-    for (const std::string& word : utf8Words)
-        if (!word.empty()) list.Add(word);
-    return list;
-}
-
-void KeywordList::Add(std::string_view word) {
-    m_text.append(word);
-    m_ends.push_back(static_cast<uint32_t>(m_text.size()));
-}
-
-std::string_view KeywordList::operator[](size_t i) const {
-    const size_t begin = i == 0 ? 0 : m_ends[i - 1];
-    return std::string_view(m_text).substr(begin, m_ends[i] - begin);
-}
-
-KeywordList KeywordList::OfShard(KeywordShard shard) const {
-    if (shard.IsWhole()) return *this;
-    KeywordList mine;
-    for (size_t i = static_cast<size_t>(shard.index); i < size();
-         i += static_cast<size_t>(shard.count))
-        mine.Add((*this)[i]);
-    return mine;
-}
-
-KeywordFileRead ReadKeywordFile(const std::string& fsPath) {
-    KeywordFileRead read;
-    std::string bytes;
-    if (!ReadWholeFile(fsPath, &bytes, &read.failure)) return read;
-    const std::string text = DecodeTextFileToUtf8(bytes);
-    bytes = std::string();  // the file's bytes are not held beside the list
-    read.keywords = KeywordList::FromText(text);
-    return read;
-}
-
-int SplitKeywords(CStringArray& list, const CString& text) {
-    list.RemoveAll();
-    const char* s = text.GetString();
-    // Find stops only at an LF that starts a character, never inside a double-byte one.
-    ForEachLine(
-        text.view(),
-        [&](size_t from) {
-            const int lf = text.Find('\n', static_cast<int>(from));
-            return lf < 0 ? std::string_view::npos : static_cast<size_t>(lf);
-        },
-        [&](size_t from, size_t cr) { return s[cr] == '\r' && gbk::IsCharBoundary(s, from, cr); },
-        [&](std::string_view line) { list.Add(CString(line)); });
-    return list.GetSize();
-}
-
-CStringArray LoadKeywordFile(const CString& path, FileReadFailure* failure) {
-    CStringArray list;
+PackedTextList LoadKeywordFile(const CString& path, FileReadFailure* failure) {
     std::string reason;
-    SplitKeywords(list, ReadTextFile(path, &reason));
+    PackedTextList list;
+    try {
+        list = SplitKeywords(ReadTextFileUtf8(FsPath(path), &reason));
+    } catch (const std::bad_alloc&) {
+        reason = kOutOfMemory;
+    }
     if (failure) *failure = FileReadFailure{path, reason};
+    return list;
+}
+
+PackedTextList KeywordListOf(const std::vector<std::string>& words) {
+    PackedTextList list;
+    for (const std::string& word : words)
+        if (!word.empty()) list.Add(word);
     return list;
 }

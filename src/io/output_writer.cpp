@@ -20,17 +20,33 @@ void RunBeforeRecordWriteHook(int id) {
     if (g_beforeRecordWrite) g_beforeRecordWrite(id);
 }
 
-// Control characters other than TAB, CR and LF, and DEL. None of these bytes is ever the second
-// byte of a code-page-936 character, so they are dropped byte by byte.
+// Control characters other than TAB, CR and LF, and DEL.
 bool IsDroppedControl(char c) {
     const unsigned char b = static_cast<unsigned char>(c);
     return (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F;
 }
 
-// One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
-// byte of a code-page-936 character either.
-std::string CsvCell(std::string_view text, bool fromWebPage) {
-    std::string kept(text);
+// The C1 control characters, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
+std::string WithoutC1Controls(std::string utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (static_cast<unsigned char>(utf8[i]) == 0xC2 && next >= 0x80 && next <= 0x9F)
+            ++i;
+        else
+            out += utf8[i];
+    }
+    return out;
+}
+
+// One CSV cell of a text already well-formed in its encoding. A page's text is made well-formed
+// first: a lead byte left before a control character or a quote would otherwise pair with it,
+// hiding the control character from the drop and, once the file is UTF-8, taking the closing
+// quote of the cell into one "?". In well-formed text, code page 936 or UTF-8, no control
+// character, quote, comma, CR or LF is part of another character, so each is dropped or quoted
+// as a character of its own.
+std::string CsvCell(std::string kept, bool fromWebPage) {
     if (fromWebPage)
         kept.erase(std::remove_if(kept.begin(), kept.end(), IsDroppedControl), kept.end());
     std::string cell;
@@ -50,14 +66,17 @@ std::string CsvCell(std::string_view text, bool fromWebPage) {
 }  // namespace
 
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url) {
-    return CsvRow(id, address.view(), title.view(), url.view());
+    std::string row = CsvCell(std::to_string(id), false);
+    for (const CString* cell : {&address, &title, &url})
+        row += "," + CsvCell(WellFormedGbk(cell->view()), true);
+    return row.append(kLineEnd);
 }
 
-// The bytes CsvCell looks at (controls, quotes, commas, line ends) are never part of another
-// character in UTF-8 either, so one row serves both encodings.
-std::string CsvRow(int id, std::string_view address, std::string_view title, std::string_view url) {
+std::string CsvRowUtf8(int id, std::string_view address, std::string_view title,
+                       std::string_view url) {
     std::string row = CsvCell(std::to_string(id), false);
-    for (std::string_view cell : {address, title, url}) row += "," + CsvCell(cell, true);
+    for (std::string_view cell : {address, title, url})
+        row += "," + CsvCell(WithoutC1Controls(WellFormedUtf8(cell)), true);
     return row.append(kLineEnd);
 }
 
@@ -134,10 +153,7 @@ bool OutputWriter::WriteUtf8(int id, std::string_view address, std::string_view 
     if (m_asText || !m_utf8) return Write(id, Gbk(address), Gbk(title), Gbk(sourceUrl));
     if (!m_file.IsOpen()) return false;
     RunBeforeRecordWriteHook(id);
-    const std::string cells[] = {WellFormedUtf8(address), WellFormedUtf8(title),
-                                 WellFormedUtf8(sourceUrl)};
-    return m_file.Append(CsvRow(id, std::string_view(cells[0]), std::string_view(cells[1]),
-                                std::string_view(cells[2])));
+    return m_file.Append(CsvRowUtf8(id, address, title, sourceUrl));
 }
 
 void OutputWriter::Close() {

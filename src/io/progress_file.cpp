@@ -1,15 +1,26 @@
 #include "io/progress_file.h"
 
+#include <new>
+
 #include "io/progress_format.h"
 #include "text/code_page.h"
 
 ProgressRestore ReadProgress(const std::string& fsPath, KeywordShard current,
                              ShardAdoption adoption) {
     ProgressRestore restore;
-    std::string bytes;
     restore.failure.path = Gbk(fsPath);
-    if (!ReadWholeFile(fsPath, &bytes, &restore.failure.reason)) return restore;
-    const std::optional<ProgressFileContent> progress = ParseProgressText(bytes);
+    std::optional<ProgressFileContent> progress;
+    {
+        // Let go before the keyword file is read: either may be large.
+        std::string bytes;
+        if (!ReadWholeFile(fsPath, &bytes, &restore.failure.reason)) return restore;
+        try {
+            progress = ParseProgressText(bytes);
+        } catch (const std::bad_alloc&) {
+            restore.failure.reason = kOutOfMemory;
+            return restore;
+        }
+    }
     restore.outcome = RestoreOutcome::BadFormat;
     if (!progress) return restore;
     const KeywordShard shard = progress->shard;
@@ -18,9 +29,10 @@ ProgressRestore ReadProgress(const std::string& fsPath, KeywordShard current,
             current.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
         return restore;
     }
-    KeywordFileRead read = ReadKeywordFile(FsPath(progress->keywordFilePath));
-    if (!read.failure.empty()) {
-        restore.failure = FileReadFailure{progress->keywordFilePath, read.failure};
+    FileReadFailure failure;
+    PackedTextList keywords = LoadKeywordFile(progress->keywordFilePath, &failure);
+    if (failure.Failed()) {
+        restore.failure = failure;
         restore.outcome = RestoreOutcome::KeywordsUnreadable;
         return restore;
     }
@@ -28,11 +40,11 @@ ProgressRestore ReadProgress(const std::string& fsPath, KeywordShard current,
     const int whole = progress->keyIndex;
     // The index is one of the whole list, and one of the shard's keywords.
     restore.outcome = RestoreOutcome::Discarded;
-    if (whole < 0 || static_cast<size_t>(whole) >= read.keywords.size() ||
-        ShardPosition(whole, shard) < 0)
+    if (whole < 0 || whole >= keywords.GetSize() || ShardPosition(whole, shard) < 0)
         return restore;
+    if (!shard.IsWhole()) KeepShard(keywords, shard);
     restore.outcome = RestoreOutcome::Restored;
-    restore.keywords = read.keywords.OfShard(shard);
+    restore.keywords = std::move(keywords);
     restore.position = ShardPosition(whole, shard);
     restore.keywordFilePath = progress->keywordFilePath;
     restore.shard = shard;

@@ -17,7 +17,7 @@ struct ProgressRestore {
     FileReadFailure failure;
     // Once restored: the keywords of the file's shard, the position in them, the keyword file as
     // the progress file names it (code page 936) and the shard.
-    KeywordList keywords;
+    PackedTextList keywords;
     int position = 0;
     CString keywordFilePath;
     KeywordShard shard;

@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
-#include <string>
+#include <algorithm>
+#include <new>
 
 #include "platform/file_system.h"
 #include "text/code_page.h"
@@ -10,33 +11,6 @@ namespace {
 
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-CString DecodeUtf16Le(std::string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    const auto unitAt = [&](size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(units[i]) |
-                                     static_cast<unsigned char>(units[i + 1]) << 8);
-    };
-    for (size_t i = 0; i + 1 < units.size(); i += 2) {
-        char16_t u = unitAt(i);
-        if (u == 0) break;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < units.size()) {
-            char16_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                // Code page 936 has nothing beyond the basic plane: one "?" for the pair.
-                out += '?';
-                i += 2;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u <= 0xDFFF)
-            out += '?';  // a surrogate without its partner
-        else
-            AppendAsGbk(u, out);
-    }
-    return CString(std::move(out));
-}
 
 std::string Utf16LeToUtf8(std::string_view units) {
     std::string out;
@@ -64,32 +38,36 @@ std::string Utf16LeToUtf8(std::string_view units) {
     return out;
 }
 
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
-std::string DecodeTextFileToUtf8(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LeMark)) return Utf16LeToUtf8(bytes.substr(kUtf16LeMark.size()));
-    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
-    if (bytes.starts_with(kUtf8Mark)) return WellFormedUtf8(bytes.substr(kUtf8Mark.size()));
-    if (LooksLikeUtf8(bytes)) return std::string(bytes);
-    return Utf8(CString(bytes));
+std::string DecodeTextFileToUtf8(std::string bytes) {
+    if (std::string_view(bytes).starts_with(kUtf16LeMark))
+        return Utf16LeToUtf8(std::string_view(bytes).substr(kUtf16LeMark.size()));
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    const bool marked = std::string_view(bytes).starts_with(kUtf8Mark);
+    if (marked) bytes.erase(0, kUtf8Mark.size());
+    if (marked || LooksLikeUtf8(bytes)) {
+        if (IsValidUtf8(bytes)) return bytes;
+        return WellFormedUtf8(bytes);
+    }
+    if (IsAscii(bytes)) return bytes;
+    std::string utf8 = Utf8(CString(std::move(bytes)));
+    return utf8;
 }
 
-CString DecodeTextFileBytes(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LeMark)) return DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
-    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
-    if (bytes.starts_with(kUtf8Mark)) return Gbk(bytes.substr(kUtf8Mark.size()));
-    if (LooksLikeUtf8(bytes)) return Gbk(bytes);
-    return CString(bytes);
-}
-
-CString ReadTextFile(CString path) {
-    std::string unused;
-    return ReadTextFile(path, &unused);
-}
-
-CString ReadTextFile(const CString& path, std::string* reason) {
-    std::string bytes;
+std::string ReadTextFileUtf8(const std::string& fsPath, std::string* reason) {
     reason->clear();
-    if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
-    return DecodeTextFileBytes(bytes);
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(fsPath, &bytes, reason)) return std::string();
+        return DecodeTextFileToUtf8(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        *reason = kOutOfMemory;
+        return std::string();
+    }
 }

@@ -22,7 +22,7 @@ std::optional<RunError> Collector::Start(const RunSettings& settings) {
     }
     // A run that has told its end is over in a moment.
     Wait(std::chrono::milliseconds::max());
-    if (!settings.keywords || settings.keywords->empty())
+    if (!settings.keywords || settings.keywords->IsEmpty())
         return RunError{RunError::kNoKeywords, {}, {}};
 
     auto run = std::make_shared<RunState>(settings, m_listener);

@@ -3,7 +3,7 @@
 #include "engine/url_parts.h"
 #include "text/code_page.h"
 
-SearchSequence::SearchSequence(std::shared_ptr<const KeywordList> keywords,
+SearchSequence::SearchSequence(std::shared_ptr<const PackedTextList> keywords,
                                std::vector<std::string> additions, std::vector<int> engines,
                                int pagesPerKeyword, int startKeyword, RequestProfile profile,
                                EngineHosts hosts)
@@ -16,7 +16,7 @@ SearchSequence::SearchSequence(std::shared_ptr<const KeywordList> keywords,
       m_keywordIndex(startKeyword) {}
 
 int SearchSequence::KeywordCount() const {
-    return m_keywords ? static_cast<int>(m_keywords->size()) : 0;
+    return m_keywords ? m_keywords->GetSize() : 0;
 }
 
 // A word longer than a fetched URL may be (kMaxFetchUrlBytes) is taken only that far: its search
@@ -31,7 +31,7 @@ std::string SearchSequence::Word(const std::string_view& word) const {
 // longer fits it).
 std::string SearchSequence::KeywordAt(int index) const {
     if (index < 0 || index >= KeywordCount()) return std::string();
-    return Word((*m_keywords)[static_cast<size_t>(index)]);
+    return Word((*m_keywords)[index]);
 }
 
 std::string SearchSequence::AdditionAt(int index) const {

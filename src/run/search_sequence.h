@@ -32,7 +32,7 @@ class SearchSequence {
 public:
     // An empty sequence.
     SearchSequence() = default;
-    SearchSequence(std::shared_ptr<const KeywordList> keywords, std::vector<std::string> additions,
+    SearchSequence(std::shared_ptr<const PackedTextList> keywords, std::vector<std::string> additions,
                    std::vector<int> engines, int pagesPerKeyword, int startKeyword,
                    RequestProfile profile, EngineHosts hosts);
 
@@ -51,7 +51,7 @@ private:
     std::string AdditionAt(int index) const;
     int EngineAt(size_t index) const;
 
-    std::shared_ptr<const KeywordList> m_keywords;
+    std::shared_ptr<const PackedTextList> m_keywords;
     std::vector<std::string> m_additions;
     std::vector<int> m_engines;
     int m_maxPages = 0;

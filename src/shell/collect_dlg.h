@@ -199,7 +199,7 @@ public:
 
     // The keywords and the position in them; m_csCursor, since the end of a run sets the position.
     mutable CCriticalSection m_csCursor;
-    std::shared_ptr<const KeywordList> m_keywords = std::make_shared<const KeywordList>();
+    std::shared_ptr<const PackedTextList> m_keywords = std::make_shared<const PackedTextList>();
     CString m_keywordFilePath;  // path of the imported keyword file
     int m_keywordIndex = 0;     // where the next Start begins when m_restored is set
     bool m_restored = false;    // a progress file was restored
@@ -228,7 +228,7 @@ public:
     std::optional<NetworkSettings> m_networkChange;
     // The engines and keyword list of the current or last run; set by Start before the run.
     std::vector<int> m_runEngines;
-    std::shared_ptr<const KeywordList> m_runKeywords;
+    std::shared_ptr<const PackedTextList> m_runKeywords;
 
     // Last, so that it is the first to go: its run ends before any field it reports into.
     Collector m_collector{this};

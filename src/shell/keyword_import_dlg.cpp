@@ -1,6 +1,7 @@
 // Importing the keyword file.
 #include "io/file_chooser.h"
 #include "io/keyword_list.h"
+#include "io/keyword_shard.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
@@ -21,10 +22,10 @@ void CCollectDlg::OnImportKeywords() {
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // A running run keeps the list it started with; the new one is for the next Start.
-    KeywordFileRead read = ReadKeywordFile(FsPath(path));
-    m_readFailure = FileReadFailure{path, read.failure};
-    auto keywords = std::make_shared<const KeywordList>(read.keywords.OfShard(m_shard));
-    const int count = static_cast<int>(keywords->size());
+    PackedTextList list = LoadKeywordFile(path, &m_readFailure);
+    if (!m_shard.IsWhole()) KeepShard(list, m_shard);
+    auto keywords = std::make_shared<const PackedTextList>(std::move(list));
+    const int count = keywords->GetSize();
     m_csCursor.Lock();
     m_keywords = std::move(keywords);
     m_keywordFilePath = path;
@@ -38,18 +39,18 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
 }
 
 void CCollectDlg::SetKeywords(const std::vector<std::string>& utf8Keywords) {
-    auto keywords = std::make_shared<const KeywordList>(KeywordList::FromWords(utf8Keywords));
+    auto keywords = std::make_shared<const PackedTextList>(KeywordListOf(utf8Keywords));
     std::lock_guard<CCriticalSection> cursor(m_csCursor);
     m_keywords = std::move(keywords);
 }
 
 int CCollectDlg::KeywordCount() const {
     std::lock_guard<CCriticalSection> cursor(m_csCursor);
-    return static_cast<int>(m_keywords->size());
+    return m_keywords->GetSize();
 }
 
 CString CCollectDlg::Keyword(int index) const {
     std::lock_guard<CCriticalSection> cursor(m_csCursor);
-    if (index < 0 || static_cast<size_t>(index) >= m_keywords->size()) return CString();
-    return Gbk((*m_keywords)[static_cast<size_t>(index)]);
+    if (index < 0 || index >= m_keywords->GetSize()) return CString();
+    return Gbk((*m_keywords)[index]);
 }

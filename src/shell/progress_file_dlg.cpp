@@ -55,11 +55,11 @@ RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path, ShardAdopti
     ProgressRestore restore = ReadProgress(FsPath(path), m_shard, adoption);
     m_readFailure = restore.failure;
     if (restore.outcome == RestoreOutcome::Restored) {
-        const int count = static_cast<int>(restore.keywords.size());
+        const int count = restore.keywords.GetSize();
         const int index = restore.position;
         {
             std::lock_guard<CCriticalSection> cursor(m_csCursor);
-            m_keywords = std::make_shared<const KeywordList>(std::move(restore.keywords));
+            m_keywords = std::make_shared<const PackedTextList>(std::move(restore.keywords));
             m_keywordIndex = index;
             m_keywordFilePath = restore.keywordFilePath;
             m_restored = true;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     RunSettings settings;
     std::vector<std::string> words;
     for (int k = 0; k < keywords; ++k) words.push_back("kw" + std::to_string(k));
-    settings.keywords = std::make_shared<const KeywordList>(KeywordList::FromWords(words));
+    settings.keywords = std::make_shared<const PackedTextList>(KeywordListOf(words));
     settings.engines = {kEngineBaidu, kEngineGoogleHk};
     settings.mode = nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
     settings.threads = std::atoi(threads.c_str());

@@ -8,6 +8,7 @@
 #include "io/progress_format.h"
 #include "io/text_file.h"
 #include "platform/profile.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -43,13 +44,12 @@ void CheckProfile(std::string_view bytes) {
 }
 
 void CheckKeywordFile(std::string_view bytes) {
-    CString text = DecodeTextFileBytes(bytes);
-    if (text.view().find('\0') != std::string_view::npos) std::abort();
-    CStringArray keywords;
-    SplitKeywords(keywords, text);
-    // No keyword holds a line end; an LF that is the second byte of a character is no line end.
-    for (const CString& k : keywords)
-        if (k.IsEmpty() || k.Find('\n') >= 0) std::abort();
+    const std::string text = DecodeTextFileToUtf8(std::string(bytes));
+    if (text.find('\0') != std::string::npos || !IsValidUtf8(text)) std::abort();
+    const PackedTextList keywords = SplitKeywords(text);
+    // No keyword is empty or holds a line end.
+    for (int i = 0; i < keywords.GetSize(); ++i)
+        if (keywords[i].empty() || keywords[i].find('\n') != std::string_view::npos) std::abort();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 // The settings of a classic-profile run of ASCII keywords on Baidu, without an output file.
 RunSettings Settings(const std::vector<std::string>& keywords, RunMode mode, int threads) {
     RunSettings settings;
-    settings.keywords = std::make_shared<const KeywordList>(KeywordList::FromWords(keywords));
+    settings.keywords = std::make_shared<const PackedTextList>(KeywordListOf(keywords));
     settings.engines = {kEngineBaidu};
     settings.mode = mode;
     settings.threads = threads;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"NoKeywords", RunError::kNoKeywords,
                     [](RunSettings& s, TempFolder&) {
-                        s.keywords = std::make_shared<const KeywordList>();
+                        s.keywords = std::make_shared<const PackedTextList>();
                         return std::string();
                     },
                     ""},

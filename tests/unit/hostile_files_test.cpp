@@ -185,6 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "不是普通文件"},
         SpecialFile{"endless_device", [](const TempFolder&) { return std::string("/dev/zero"); },
                     "不是普通文件"},
+        SpecialFile{"size_zero_file_with_bytes",
+                    [](const TempFolder&) { return std::string("/proc/self/status"); },
+                    "不是普通文件"},
         SpecialFile{
             "over_a_gibibyte",
             [](const TempFolder& t) { return t.MakeSparse("huge.txt", kMaxReadFileBytes + 1); },

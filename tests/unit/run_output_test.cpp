@@ -75,12 +75,16 @@ TEST(RunOutputTest, RecordsInUtf8KeepEveryScriptWhereTheFileAllows) {
         RunOutput output;
         ASSERT_TRUE(output.Open(tmp.File(name), "", false));
         ASSERT_TRUE(output.Write(1, "a@x.cn", "한국 手机 \xF0\x9F\x98\x80", "http://x.cn/"));
+        // A formula, a quote, a C1 control a terminal obeys and a malformed byte.
+        ASSERT_TRUE(output.Write(2, "b@x.cn", "=1+1,\xC2\x9B\"\xFF", "http://x.cn/"));
     }
     EXPECT_EQ(tmp.Read("new.csv"),
               "\xEF\xBB\xBFID,邮箱地址,页面标题,来源页面\r\n"
-              "1,a@x.cn,한국 手机 \xF0\x9F\x98\x80,http://x.cn/\r\n");
+              "1,a@x.cn,한국 手机 \xF0\x9F\x98\x80,http://x.cn/\r\n"
+              "2,b@x.cn,\"'=1+1,\"\"?\",http://x.cn/\r\n");
     EXPECT_EQ(tmp.Read("old.csv"), Gbk("ID,邮箱地址,页面标题,来源页面\r\n"
-                                       "1,a@x.cn,?? 手机 ?,http://x.cn/\r\n")
+                                       "1,a@x.cn,?? 手机 ?,http://x.cn/\r\n"
+                                       "2,b@x.cn,\"'=1+1,?\"\"?\",http://x.cn/\r\n")
                                        .str());
 }
 

@@ -42,7 +42,7 @@ protected:
         for (const std::string& a : additions) extra.push_back(Utf8(CString(a)));
         m_count = static_cast<int>(words.size());
         sequence =
-            SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
+            SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
                            extra, engines, 8, keywordIndex, profile, hosts);
     }
 
@@ -126,14 +126,14 @@ TEST_F(SequencerTest, ChineseKeywordGoesToBaiduInGbkAndToGoogleInUtf8) {
 TEST_F(SequencerTest, KeywordsInAnyScriptReachTheUtf8EnginesIntact) {
     profile = RequestProfile::kBrowser;
     std::vector<std::string> words = {"한국어", "ひらがな", "\xF0\x9F\x98\x80"};
-    sequence = SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
+    sequence = SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
                               {}, {kEngineBaidu}, 1, 0, profile, hosts);
     EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%ED%95%9C%EA%B5%AD%EC%96%B4&pn=0&rn=50&ie=utf-8");
     EXPECT_EQ(Next(),
               "https://www.baidu.com/s?wd=%E3%81%B2%E3%82%89%E3%81%8C%E3%81%AA&pn=0&rn=50"
               "&ie=utf-8");
     EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%F0%9F%98%80&pn=0&rn=50&ie=utf-8");
-    sequence = SearchSequence(std::make_shared<const KeywordList>(KeywordList::FromWords(words)),
+    sequence = SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
                               {}, {kEngineBaidu}, 1, 0, RequestProfile::kClassic, hosts);
     EXPECT_EQ(Next(), Baidu("%3F%3F%3F", 0));
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/address.h"
-#include "shell/collect_dlg.h"
+#include "engine/harvest.h"
 
 namespace {
 
@@ -29,11 +29,6 @@ void CheckAddress(const CString& a) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CCollectDlg* dlg = [] {
-        auto* d = new CCollectDlg;
-        d->m_markers.Add("@");
-        return d;
-    }();
     const CString page(reinterpret_cast<const char*>(data), size);
     int ats = 0;
     for (int i = 0; i < page.GetLength(); ++i)
@@ -48,16 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 page.view().substr(static_cast<size_t>(i) - local, a.view().size()) != a.view())
                 std::abort();
         }
-    // A fresh list for each page, so that every find of this page can be read back.
-    dlg->Surface().ClearRows();
-    const int n = dlg->ExtractMails(page, "http://fuzz/");
-    if (n < 0 || n > ats) std::abort();
-    // Past 1000 rows the list empties itself; below, every find of the page is there.
-    if (n >= 1000) return 0;
-    if (n != dlg->Surface().RowCount()) std::abort();
+    const PageFinds finds = ExtractMails(page);
+    if (finds.addresses.size() > static_cast<size_t>(ats)) std::abort();
     std::set<std::string> seen;
-    for (int r = 0; r < n; ++r) {
-        const CString a = dlg->Surface().RowText(r, 1);
+    for (const CString& a : finds.addresses) {
         CheckAddress(a);
         if (!seen.insert(a.str()).second) std::abort();  // each address once per page
     }

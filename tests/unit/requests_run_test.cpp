@@ -309,6 +309,34 @@ TEST_F(ForwardingRunThreadTest, AForwardingLoopEndsAtTheRedirectionBound) {
     EXPECT_EQ(counts.linkedFetched, 15);
 }
 
+// ---- the engine's own content hosts --------------------------------------------------------
+
+// An article on Baidu's publishing host is a result like any other, though its path is /s: it is
+// fetched in next-level mode and its address found under it.
+TEST_F(RequestsRunThreadTest, ABaiduArticleIsFetchedAsAResult) {
+    const std::string article = "http://baijiahao.baidu.com/s?id=1797843458612871205&wfr=spider";
+    engine.SetOverride([&](const std::string& url) -> std::optional<FakeResponse> {
+        if (url == article)
+            return FakeResponse(200, "text/html; charset=utf-8",
+                                "<title>文章</title><p>author@article.example.com</p>");
+        if (!Contains(url, "www.baidu.com/s?") || !Contains(url, "pn=0&")) return std::nullopt;
+        return FakeResponse(200, "text/html; charset=utf-8",
+                            "<title>K_百度搜索</title><div id=\"content_left\"><div "
+                            "class=\"result c-container\" id=\"1\"><h3><a href=\"" +
+                                article + "\">t</a></h3></div></div>");
+    });
+    Run({"K"}, {kEngineBaidu}, true);
+    const std::vector<std::string> requests = engine.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), article), 1);
+    bool found = false;
+    for (int row = 0; row < dlg.Surface().RowCount(); ++row)
+        if (dlg.Surface().RowText(row, 1) == "author@article.example.com") {
+            found = true;
+            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), article);
+        }
+    EXPECT_TRUE(found);
+}
+
 // ---- pacing ---------------------------------------------------------------------------------
 
 // Results pages of one engine reach the engine at least the interval apart, less the jitter;

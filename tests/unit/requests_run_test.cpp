@@ -66,7 +66,7 @@ protected:
         {
             std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
             dlg.m_keywords.RemoveAll();
-            for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+            for (const std::string& k : keywords) dlg.m_keywords.Add(k);
         }
         for (const EngineControl& control : EngineControls())
             ClickToState(dlg, control.checkBoxId,
@@ -511,14 +511,12 @@ TEST_F(RequestsRunThreadTest, TheLogHasALineForEveryRequest) {
     });
     Run({"K"}, {kEngineBaidu}, true);
     const std::string log = folder.Read("requests.log");
-    size_t lines = 0;
-    for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    EXPECT_EQ(lines, engine.RequestCount());
+    EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), engine.RequestCount());
+    EXPECT_FALSE(Contains(log, "\r"));
     const std::string baidu =
-        Gbk("百度").str() + "\thttps://www.baidu.com/s?wd=%4B&pn=0&rn=50&ie=utf-8\tresults\t200\t";
+        "百度\thttps://www.baidu.com/s?wd=%4B&pn=0&rn=50&ie=utf-8\tresults\t200\t";
     EXPECT_TRUE(Contains(log, baidu)) << log;
-    const std::string link =
-        Gbk("链接").str() + "\thttp://site1-b.example.com/4b/index.html\tfetched\t200\t";
+    const std::string link = "链接\thttp://site1-b.example.com/4b/index.html\tfetched\t200\t";
     EXPECT_TRUE(Contains(log, link)) << log;
     EXPECT_TRUE(Contains(log, "\thttp://site2-b.example.com/4b/index.html\thttp-status\t404\t0\t"))
         << log;

@@ -426,6 +426,7 @@ RunEnd ConsoleRun::EndOfRun() {
         line +=
             "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
+    m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)
         m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "run/run_events.h"
 
 // String 103 of the string table: the network library could not be started.
 inline constexpr const char* kNetworkStartupFailed = "Windows 通信端口初始化失败。";
+
+// A page's title as its finds carry it: lower case (ASCII letters, and the letters code page 936
+// has in both cases: full-width Latin, Greek, Cyrillic), trimmed of blanks at both ends; a
+// malformed sequence becomes "?".
+std::string TitleOfFind(std::string_view title);
 
 // "<engine>-<query>-<page from 1>", the job pane's text for a results page: "百度-手机-1". An
 // engine the table does not know is "未知搜索".

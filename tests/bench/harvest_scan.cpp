@@ -8,8 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "engine/harvest.h"
+#include "engine/page_harvest.h"
 #include "support/generated_pages.h"
+
+// The page is code page 936, read as GB18030.
+const PageCharsetDecision kGbk{"GB18030", CharsetSource::kHeader};
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
     const CString page(std::move(bytes));
     const int times = argc == 3 ? std::atoi(argv[2]) : 1;
     size_t found = 0;
-    for (int i = 0; i < times; ++i) found += ExtractMails(page).addresses.size();
+    for (int i = 0; i < times; ++i) found += HarvestPage(page.view(), kGbk).addresses.size();
     std::printf("%zu\n", found);
     return 0;
 }

@@ -1,54 +1,59 @@
-// Address and title harvesting on arbitrary pages.
+// Address and title harvesting of a code-page-936 page as the run does it, on arbitrary pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "engine/address.h"
-#include "engine/harvest.h"
+#include "engine/page_harvest.h"
+#include "run/run_texts.h"
+#include "text/code_page.h"
 
 namespace {
 
-bool IsAddressByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.';
+bool IsLocalByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view(".!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
 }
 
-// Every find is alphabet characters around exactly one "@", with a dot in the domain.
-void CheckAddress(const CString& a) {
-    size_t at = a.view().find('@');
-    if (at == std::string_view::npos || at == 0 ||
-        a.view().find('@', at + 1) != std::string_view::npos)
+bool IsDomainByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
+}
+
+// Every find is a local part of the characters an address may hold, one "@" and an ASCII domain
+// of at least two labels.
+void CheckAddress(std::string_view v) {
+    const size_t at = v.find('@');
+    if (at == std::string_view::npos || at == 0 || at > 64 ||
+        v.find('@', at + 1) != std::string_view::npos)
         std::abort();
-    for (char c : a.view())
-        if (c != '@' && !IsAddressByte(c)) std::abort();
-    if (a.view().find('.', at) == std::string_view::npos) std::abort();
+    for (char c : v.substr(0, at))
+        if (!IsLocalByte(c)) std::abort();
+    const std::string_view domain = v.substr(at + 1);
+    if (domain.find('.') == std::string_view::npos || domain.front() == '.' ||
+        domain.back() == '.')
+        std::abort();
+    for (char c : domain)
+        if (!IsDomainByte(c)) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const CString page(reinterpret_cast<const char*>(data), size);
-    int ats = 0;
-    for (int i = 0; i < page.GetLength(); ++i)
-        if (page.GetAt(i) == '@') {
-            ++ats;
-            CString a = ExpandAddress(page, i);
-            if (a.IsEmpty()) continue;
-            CheckAddress(a);
-            // The address is the page's own text around this very "@".
-            const size_t local = a.view().find('@');
-            if (local > static_cast<size_t>(i) ||
-                page.view().substr(static_cast<size_t>(i) - local, a.view().size()) != a.view())
-                std::abort();
-        }
-    const PageFinds finds = ExtractMails(page);
-    if (finds.addresses.size() > static_cast<size_t>(ats)) std::abort();
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    const PageHarvest harvest =
+        HarvestPage(page, PageCharsetDecision{"GB18030", CharsetSource::kHeader});
     std::set<std::string> seen;
-    for (const CString& a : finds.addresses) {
+    for (const std::string& a : harvest.addresses) {
         CheckAddress(a);
-        if (!seen.insert(a.str()).second) std::abort();  // each address once per page
+        if (!seen.insert(a).second) std::abort();  // each address once per page
     }
+    // The title a find carries is well-formed UTF-8 without blanks at its ends.
+    const std::string title = TitleOfFind(harvest.title);
+    if (!IsValidUtf8(title)) std::abort();
+    if (!title.empty() && (IsTrimSpace(static_cast<unsigned char>(title.front())) ||
+                           IsTrimSpace(static_cast<unsigned char>(title.back()))))
+        std::abort();
     return 0;
 }

@@ -24,19 +24,8 @@ std::optional<RunError> Collector::Start(const RunSettings& settings) {
     Wait(std::chrono::milliseconds::max());
     if (!settings.keywords || settings.keywords->IsEmpty())
         return RunError{RunError::kNoKeywords, {}, {}};
-
     auto run = std::make_shared<RunState>(settings, m_listener);
-    // The files come first: when one cannot be opened nothing else may change.
-    RunError error;
-    run->requests = PrepareRequests(settings.requests, &run->abort, &error);
-    if (!run->requests) return error;
-    std::string tried;
-    if (!run->finds.Open(settings.output, (*settings.keywords)[0], &tried)) {
-        if (run->requests->log) run->requests->log->Discard();
-        return RunError{RunError::kOutputFile, tried, {}};
-    }
-    run->scheduler.Reset(PacingOf(settings.requests), settings.engines);
-
+    if (std::optional<RunError> error = Prepare(*run)) return error;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_over = false;
@@ -46,11 +35,33 @@ std::optional<RunError> Collector::Start(const RunSettings& settings) {
     if (m_listener) m_listener->RunStarted(settings.engines);
     run->events.Post(EventStrand::Counts{});
     run->events.DeliverAll();
+    Launch(run);
+    return std::nullopt;
+}
+
+// The files come first: when one cannot be opened nothing else may change.
+std::optional<RunError> Collector::Prepare(RunState& run) {
+    const RunSettings& settings = run.settings;
+    RunError error;
+    run.requests = PrepareRequests(settings.requests, &run.abort, &error);
+    if (!run.requests) return error;
+    std::string tried;
+    if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried)) {
+        if (run.requests->log) run.requests->log->Discard();
+        return RunError{RunError::kOutputFile, tried, {}};
+    }
+    run.scheduler.Reset(PacingOf(settings.requests), settings.engines);
+    return std::nullopt;
+}
+
+// The thread that starts the workers, joins them and ends the run. When not even it can be
+// started, the run ends at once, as one whose workers all failed to start.
+void Collector::Launch(const std::shared_ptr<RunState>& run) {
     try {
         m_ender = std::thread([this, run] {
             const int wanted = std::clamp(run->settings.threads, kMinWorkers, kMaxWorkers);
             for (int i = 0; i < wanted; ++i) {
-                // The share of threads the system refuses is left out; with none the run ends.
+                // The share of threads the system refuses is left out.
                 try {
                     run->workers.emplace_back(&RunState::Work, run.get());
                 } catch (const std::system_error&) {
@@ -60,14 +71,9 @@ std::optional<RunError> Collector::Start(const RunSettings& settings) {
             for (std::thread& worker : run->workers) worker.join();
             EndRun(*run);
         });
-    } catch (const std::system_error& e) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_over = true;
-        run->finds.Finish();
-        if (run->requests->log) run->requests->log->Discard();
-        return RunError{RunError::kNoThread, {}, e.what()};
+    } catch (const std::system_error&) {
+        EndRun(*run);
     }
-    return std::nullopt;
 }
 
 // The one end of a run, on the thread that joined every worker.

@@ -65,6 +65,8 @@ public:
     void CloseOutputForExit();
 
 private:
+    std::optional<RunError> Prepare(RunState& run);
+    void Launch(const std::shared_ptr<RunState>& run);
     void EndRun(RunState& run);
     std::shared_ptr<RunState> CurrentRun() const;
 

@@ -22,8 +22,6 @@ CString RunErrorText(const RunError& error) {
             return Place("无法写入请求日志文件：", error);
         case RunError::kOutputFile:
             return Gbk("无法打开结果文件：") + Gbk(error.path);
-        case RunError::kNoThread:
-            return Gbk("无法启动线程：") + Gbk(error.reason);
     }
     return CString();
 }

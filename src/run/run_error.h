@@ -13,7 +13,6 @@ struct RunError {
         kCaFile,      // the extra CA file cannot be read
         kRequestLog,  // the request log cannot be opened for writing
         kOutputFile,  // the output file cannot be opened
-        kNoThread,    // not one thread could be started
     };
     Kind kind = kNoKeywords;
     std::string path;    // the file concerned (file system's encoding); empty for none

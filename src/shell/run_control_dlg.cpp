@@ -18,7 +18,6 @@ StartOutcome OutcomeOf(const RunError& error) {
         case RunError::kCaFile:
         case RunError::kRequestLog:
         case RunError::kRunning:
-        case RunError::kNoThread:
             break;
     }
     return StartOutcome::RequestsRefused;

@@ -81,6 +81,13 @@ std::string SetSearchInterval(CliOptions& o, const std::string& v) {
     return "";
 }
 
+std::string SetSiteInterval(CliOptions& o, const std::string& v) {
+    const std::optional<int> interval = SiteIntervalFromText(v);
+    if (!interval) return "--site-interval 须为 0 到 60000 之间的整数（毫秒）：" + v;
+    o.siteIntervalMs = *interval;
+    return "";
+}
+
 std::string SetCaFile(CliOptions& o, const std::string& v) {
     o.caFile = v;
     return v.empty() ? "--cacert 需要一个证书文件路径" : "";
@@ -179,6 +186,7 @@ const std::vector<OptionDef>& Options() {
             {"--request-profile", false, SetRequestProfile},
             {"--user-agent", false, SetUserAgent},
             {"--search-interval", false, SetSearchInterval},
+            {"--site-interval", false, SetSiteInterval},
             {"--cacert", false, SetCaFile},
             {"--log", false, SetLogFile},
             {"--body-budget", false, SetBodyBudget},
@@ -245,6 +253,8 @@ std::string ChineseUsage() {
   --search-interval 毫秒 browser 方式下同一个搜索引擎两次结果页请求之间至少间隔的毫秒数，
                          每次随机增减25%；默认 1000，0 表示不放慢。被拦截的搜索引擎暂停30秒，
                          连续被拦截时加倍，最多4分钟；连续5次被拦截后本次运行不再搜索它
+  --site-interval 毫秒   向同一个网站主机（搜索结果链接到的页面）两次请求之间至少间隔的毫秒数，
+                         每次随机增减25%，同时最多2个请求；0 到 60000，默认 500，0 表示不放慢
   --cacert 文件          除系统的证书外再信任这个文件里的CA证书（PEM），用于检查TLS的代理等
   --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”、网址、
                          结果或失败原因、HTTP状态、字节数、毫秒数
@@ -340,6 +350,10 @@ Options:
                          default 1000, 0 for no pacing. A blocked engine pauses 30 seconds,
                          doubling with each block in a row up to 4 minutes; after 5 blocks in a
                          row it is given up for the rest of the run
+  --site-interval MS     the least time between two requests to one host of the pages results
+                         link to, in milliseconds, each gap varied at random by 25% either way,
+                         with at most 2 requests to a host at once; 0 to 60000, default 500, 0
+                         for no pacing of hosts
   --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
                          for a proxy that inspects TLS, say
   --log FILE             append one line per request to this file: time, engine or linked page,

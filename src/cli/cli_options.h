@@ -30,6 +30,7 @@ struct CliOptions {
     RequestProfile profile = kDefaultRequestProfile;
     std::string userAgent;  // empty: the default agent
     int searchIntervalMs = kDefaultSearchIntervalMs;
+    int siteIntervalMs = kDefaultSiteIntervalMs;
     std::string caFile;   // certificates to trust for HTTPS beside the system's; empty: none
     std::string logFile;  // the request log; empty: none
     int bodyBudgetMiB = kDefaultBodyBudgetMiB;

@@ -81,6 +81,7 @@ RequestSettings RequestsOf(const CliOptions& o) {
     requests.fetch.userAgent = o.userAgent;
     requests.fetch.caFile = o.caFile.empty() ? std::string() : AbsolutePath(o.caFile);
     requests.searchIntervalMs = o.searchIntervalMs;
+    requests.siteIntervalMs = o.siteIntervalMs;
     requests.backOff = BackOffRules();
     requests.logFile = o.logFile.empty() ? std::string() : AbsolutePath(o.logFile);
     requests.bodyBudgetMiB = o.bodyBudgetMiB;

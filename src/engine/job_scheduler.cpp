@@ -19,6 +19,7 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
         m_exhausted = false;
         m_unfinished.clear();
         m_linked.clear();
+        m_hosts.Reset(rules.hosts);
     }
     m_changed.notify_all();
 }
@@ -104,15 +105,33 @@ std::optional<JobScheduler::Clock::time_point> JobScheduler::NextChange() const 
     return earliest;
 }
 
+void JobScheduler::BeginHost(SearchJob& job, Clock::time_point now) {
+    if (!m_hosts.On() || job.host == 0) return;
+    m_hosts.Begin(job.host, now, std::uniform_real_distribution<double>(0.0, 1.0)(m_random));
+    job.hostBegun = true;
+}
+
+std::optional<SearchJob> JobScheduler::TakeLinked(Clock::time_point now,
+                                                  Clock::time_point* wakeAt) {
+    for (auto it = m_linked.begin(); it != m_linked.end(); ++it) {
+        if (m_hosts.Ready(it->host, now)) {
+            SearchJob job = std::move(*it);
+            m_linked.erase(it);
+            BeginHost(job, now);
+            return job;
+        }
+        if (const std::optional<Clock::time_point> at = m_hosts.ReadyAt(it->host))
+            *wakeAt = std::min(*wakeAt, *at);
+    }
+    return std::nullopt;
+}
+
 std::optional<SearchJob> JobScheduler::TryTake(const Source& source, Clock::time_point* wakeAt,
                                                bool* over) {
     for (;;) {
-        if (!m_linked.empty()) {
-            SearchJob job = std::move(m_linked.front());
-            m_linked.pop_front();
-            return job;
-        }
         const Clock::time_point now = Clock::now();
+        Clock::time_point linkedAt = Clock::time_point::max();
+        if (std::optional<SearchJob> job = TakeLinked(now, &linkedAt)) return job;
         if (std::optional<SearchJob> job = TakeSetAside(now)) return job;
         if (AllGivenUp()) m_exhausted = true;
         // A job is drawn only when some engine may go now, so the queues of engines that must
@@ -134,11 +153,12 @@ std::optional<SearchJob> JobScheduler::TryTake(const Source& source, Clock::time
             continue;
         }
         const std::optional<Clock::time_point> next = NextChange();
-        if (!next) {
+        // Linked pages whose hosts wait keep the worker: a request ending frees their host.
+        if (!next && m_linked.empty()) {
             *over = true;
             return std::nullopt;
         }
-        *wakeAt = *next;
+        *wakeAt = std::min(next.value_or(Clock::time_point::max()), linkedAt);
         return std::nullopt;
     }
 }
@@ -153,8 +173,27 @@ std::optional<SearchJob> JobScheduler::Take(const Source& source, const std::ato
         // Over for this worker: nothing is set aside; a job another worker has in flight can still
         // be set aside again after a block, and that worker takes it itself.
         if (over) return std::nullopt;
-        m_changed.wait_until(lock, wakeAt);
+        if (wakeAt == Clock::time_point::max())
+            m_changed.wait(lock);
+        else
+            m_changed.wait_until(lock, wakeAt);
     }
+}
+
+bool JobScheduler::WaitForHost(SearchJob& job, const std::atomic<bool>& stop) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!stop.load()) {
+        const Clock::time_point now = Clock::now();
+        if (m_hosts.Ready(job.host, now)) {
+            BeginHost(job, now);
+            return true;
+        }
+        if (const std::optional<Clock::time_point> at = m_hosts.ReadyAt(job.host))
+            m_changed.wait_until(lock, *at);
+        else
+            m_changed.wait(lock);
+    }
+    return false;
 }
 
 SendTurn JobScheduler::WaitToSend(SearchJob& job, const std::atomic<bool>& stop) {
@@ -236,6 +275,9 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
     group->resultsPage = resultsPage;
     group->resultsPage.from.reset();
     group->pending = static_cast<int>(links.size());
+    std::vector<uint64_t> hosts;
+    hosts.reserve(links.size());
+    for (const std::string& link : links) hosts.push_back(HostKeyOf(link));
     std::shared_ptr<const FindOrigin> origin;
     if (resultsPage.origin) {
         FindOrigin linked = *resultsPage.origin;
@@ -243,10 +285,11 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
         origin = std::make_shared<const FindOrigin>(std::move(linked));
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::string& link : links) {
+    for (size_t i = 0; i < links.size(); ++i) {
         SearchJob job;
         job.kind = JobKind::kLinkedPage;
-        job.url = CString(link);
+        job.url = CString(links[i]);
+        job.host = hosts[i];
         job.engine = resultsPage.engine;
         job.page = resultsPage.page;
         job.keyword = resultsPage.keyword;
@@ -268,15 +311,20 @@ void JobScheduler::MarkFinished(const SearchJob& resultsPage) {
 }
 
 void JobScheduler::Done(const SearchJob& job, bool complete) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!job.from) {
-        // A results page whose links are queued is finished by the last of them.
-        if (complete) MarkFinished(job);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (job.hostBegun) m_hosts.End(job.host);
+        if (!job.from) {
+            // A results page whose links are queued is finished by the last of them.
+            if (complete) MarkFinished(job);
+        } else {
+            LinkedPages& group = *job.from;
+            group.cut = group.cut || !complete;
+            if (--group.pending == 0 && !group.cut) MarkFinished(group.resultsPage);
+        }
     }
-    LinkedPages& group = *job.from;
-    group.cut = group.cut || !complete;
-    if (--group.pending == 0 && !group.cut) MarkFinished(group.resultsPage);
+    // A worker waiting for this host, or for any job at all, may go now.
+    if (job.hostBegun) m_changed.notify_all();
 }
 
 std::optional<int> JobScheduler::EarliestUnfinishedKeyword() const {

@@ -17,6 +17,9 @@
 // The pages a results page links to are jobs too. They wait in a queue of their own, bounded, and
 // every worker takes them before it takes another results page, so the links of a page are
 // fetched before the sequence goes on, and with one worker in the order the page listed them.
+// Their hosts are paced (HostPacing): a linked page whose host may not be asked yet stays in the
+// queue and the worker takes the next one whose host may, or else a results page, as it does
+// while an engine waits.
 //
 // Every job taken from the sequence counts as unfinished until the worker says it is done, and a
 // results page stays unfinished until its linked pages are done as well. A job ended by Stop or
@@ -40,6 +43,7 @@
 
 #include "engine/engine_table.h"
 #include "engine/find_origin.h"
+#include "engine/host_pacing.h"
 #include "text/cstring.h"
 
 enum class JobKind { kResultsPage, kLinkedPage };
@@ -61,6 +65,8 @@ struct SearchJob {
     std::chrono::steady_clock::time_point sentAt{};
     std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
     std::shared_ptr<LinkedPages> from;         // a linked page: the results page that listed it
+    uint64_t host = 0;         // a linked page: the key of its host (HostKeyOf); 0: not paced
+    bool hostBegun = false;    // its request counts toward its host's requests in flight
 };
 
 // Linked pages queued at most; a results page's links beyond them are fetched by the worker that
@@ -83,6 +89,8 @@ struct PacingRules {
     std::chrono::milliseconds firstPause{30'000};
     std::chrono::milliseconds maxPause{240'000};
     int giveUpAfter = 5;
+    // The pacing of the hosts linked pages are asked from, in every profile.
+    HostPacingRules hosts;
 };
 
 // What a results page came to, as the back-off sees it.
@@ -137,6 +145,9 @@ public:
     // until every one of them is done.
     std::vector<SearchJob> AddLinked(const SearchJob& resultsPage,
                                      const std::vector<std::string>& links);
+    // Waits until the host of a linked page the worker runs itself (one AddLinked gave back) may be
+    // asked, and counts the request toward the host; false when Stop came first.
+    bool WaitForHost(SearchJob& job, const std::atomic<bool>& stop);
     // The job is over: `complete` false when Stop or Abort cut it short, which leaves it (and, for
     // a linked page, the results page that listed it) unfinished for good.
     void Done(const SearchJob& job, bool complete);
@@ -167,6 +178,11 @@ private:
     bool AnyReady(Clock::time_point now) const;
     bool AllGivenUp() const;
     std::optional<SearchJob> TakeSetAside(Clock::time_point now);
+    // The first queued linked page whose host may be asked now; otherwise, in `wakeAt`, the
+    // earliest moment one may by its host's interval (unchanged when every one waits for a
+    // request in flight).
+    std::optional<SearchJob> TakeLinked(Clock::time_point now, Clock::time_point* wakeAt);
+    void BeginHost(SearchJob& job, Clock::time_point now);
     std::optional<Clock::time_point> NextChange() const;
     SearchJob Reserve(SearchJob job, Clock::time_point now);
     void Skip(const SearchJob& job);
@@ -186,5 +202,6 @@ private:
     uint64_t m_serial = 0;
     std::multiset<int> m_unfinished;  // keywords of unfinished jobs
     std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
+    HostPacing m_hosts;
     std::mt19937 m_random{std::random_device{}()};
 };

@@ -77,6 +77,8 @@ NetworkDialog::NetworkDialog(const NetworkSettings& settings, QWidget* parent)
       m_agent(new QLineEdit(QString::fromStdString(settings.userAgent), this)),
       m_interval(NumberField(0, kMaxSearchIntervalMs, settings.searchIntervalMs,
                              QStringLiteral(" 毫秒"), this)),
+      m_siteInterval(NumberField(0, kMaxSiteIntervalMs, settings.siteIntervalMs,
+                                 QStringLiteral(" 毫秒"), this)),
       m_caFile(new QLineEdit(FromFs(settings.caFile), this)),
       m_logFile(new QLineEdit(FromFs(settings.logFile), this)),
       m_budget(
@@ -100,6 +102,10 @@ void NetworkDialog::AddFields() {
     form->addRow(QStringLiteral("请求方式(&R)："), m_profile);
     form->addRow(QStringLiteral("浏览器标识(&A)："), m_agent);
     form->addRow(QStringLiteral("搜索间隔(&I)："), m_interval);
+    m_siteInterval->setToolTip(QStringLiteral(
+        "向同一个网站主机两次请求之间至少间隔的时间（随机增减25%），同时最多2个请求；"
+        "用于搜索结果链接到的页面。0 表示不放慢。"));
+    form->addRow(QStringLiteral("网站请求间隔(&W)："), m_siteInterval);
     form->addRow(QStringLiteral("代理服务器(&P)："), m_proxy);
     form->addRow(QString(),
                  NoteLabel(QStringLiteral("代理留空时使用环境变量 http_proxy / "
@@ -152,6 +158,7 @@ NetworkSettings NetworkDialog::Settings() const {
     const QString agent = m_agent->text().trimmed();
     settings.userAgent = agent.isEmpty() ? std::string(kDefaultUserAgent) : agent.toStdString();
     settings.searchIntervalMs = m_interval->value();
+    settings.siteIntervalMs = m_siteInterval->value();
     settings.caFile = ToFs(m_caFile->text());
     settings.logFile = ToFs(m_logFile->text());
     settings.bodyBudgetMiB = m_budget->value();

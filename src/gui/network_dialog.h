@@ -27,6 +27,7 @@ public:
     QComboBox* ProfileField() const { return m_profile; }
     QLineEdit* AgentField() const { return m_agent; }
     QSpinBox* IntervalField() const { return m_interval; }
+    QSpinBox* SiteIntervalField() const { return m_siteInterval; }
     QLineEdit* CaFileField() const { return m_caFile; }
     QLineEdit* LogFileField() const { return m_logFile; }
     QSpinBox* BudgetField() const { return m_budget; }
@@ -47,6 +48,7 @@ private:
     QComboBox* m_profile;
     QLineEdit* m_agent;
     QSpinBox* m_interval;
+    QSpinBox* m_siteInterval;
     QLineEdit* m_caFile;
     QLineEdit* m_logFile;
     QSpinBox* m_budget;

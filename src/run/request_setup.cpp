@@ -77,5 +77,6 @@ PacingRules PacingOf(const RequestSettings& settings) {
     rules.interval = browser ? std::chrono::milliseconds(settings.searchIntervalMs)
                              : std::chrono::milliseconds(0);
     rules.backOff = browser;
+    rules.hosts.interval = std::chrono::milliseconds(settings.siteIntervalMs);
     return rules;
 }

@@ -1,6 +1,7 @@
 #include "run/setting_rules.h"
 
 #include "engine/body_budget.h"
+#include "engine/host_pacing.h"
 #include "engine/job_scheduler.h"
 #include "engine/url_parts.h"
 
@@ -23,6 +24,10 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 std::optional<int> SearchIntervalFromText(std::string_view text) {
     return WholeNumber(text, 0, kMaxSearchIntervalMs);
+}
+
+std::optional<int> SiteIntervalFromText(std::string_view text) {
+    return WholeNumber(text, 0, kMaxSiteIntervalMs);
 }
 
 std::optional<int> BodyBudgetFromText(std::string_view text) {

@@ -37,6 +37,9 @@ struct CollectOptions {
     // The pause after a block and when an engine is given up, in the browser profile (tests
     // shorten the pauses); the interval above replaces its own.
     PacingRules backOff;
+    // The least time between two requests to one host of the pages results link to, in
+    // milliseconds, with at most two in flight; 0 turns the pacing of hosts off.
+    int siteIntervalMs = kDefaultSiteIntervalMs;
     // The request log (file system's encoding); empty: none.
     std::string logFile;
     // The bound on the page bodies all workers hold at once, in MiB.

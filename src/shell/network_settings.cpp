@@ -42,6 +42,9 @@ std::optional<CString> NetworkSettingsProblem(const NetworkSettings& settings) {
         return Gbk("浏览器标识只能含可打印的英文字符，最长255个。");
     if (settings.searchIntervalMs < 0 || settings.searchIntervalMs > kMaxSearchIntervalMs)
         return Gbk("搜索间隔须在0到") + FormatText("%d", kMaxSearchIntervalMs) + Gbk("毫秒之间。");
+    if (settings.siteIntervalMs < 0 || settings.siteIntervalMs > kMaxSiteIntervalMs)
+        return Gbk("同一网站的请求间隔须在0到") + FormatText("%d", kMaxSiteIntervalMs) +
+               Gbk("毫秒之间。");
     if (settings.bodyBudgetMiB < 1 || settings.bodyBudgetMiB > kMaxBodyBudgetMiB)
         return Gbk("网页内存上限须在1到") + FormatText("%d", kMaxBodyBudgetMiB) + Gbk("MiB之间。");
     if (!IsProxySetting(settings.proxy.view()))

@@ -15,6 +15,7 @@ struct NetworkSettings {
     RequestProfile requestProfile = kDefaultRequestProfile;
     std::string userAgent;  // of browser-profile requests; empty: kDefaultUserAgent
     int searchIntervalMs = kDefaultSearchIntervalMs;
+    int siteIntervalMs = kDefaultSiteIntervalMs;
     std::string caFile;   // extra certificates (file system's encoding); empty: none
     std::string logFile;  // the request log (file system's encoding); empty: none
     int bodyBudgetMiB = kDefaultBodyBudgetMiB;

@@ -30,6 +30,7 @@ RequestSettings RequestsOf(const CollectOptions& options) {
     requests.fetch = options.fetch;
     requests.searchIntervalMs = options.searchIntervalMs;
     requests.backOff = options.backOff;
+    requests.siteIntervalMs = options.siteIntervalMs;
     requests.logFile = options.logFile;
     requests.bodyBudgetMiB = options.bodyBudgetMiB;
     return requests;

@@ -10,6 +10,7 @@
 #include "shell/collect_dlg.h"
 #include "shell/engine_controls.h"
 #include "shell/request_settings.h"
+#include "shell/site_settings.h"
 
 namespace {
 
@@ -197,4 +198,5 @@ void PersistSettings(CCollectDlg& dlg, bool save) {
     PersistRequestSettings(dlg, save);
     PersistProxy(dlg, save);
     PersistDesktop(dlg, save);
+    PersistSiteSettings(dlg, save);
 }

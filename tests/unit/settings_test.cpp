@@ -67,7 +67,7 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             std::string(kDefaultUserAgent) +
             "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\nProxy=\r\n"
             "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
-            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\n");
+            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\nSiteIntervalMs=500\r\n");
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {

@@ -30,10 +30,14 @@ for k in $(seq 0 39); do printf 'kw%d\r\n' "$k"; done >"$work/keywords.txt"
 printf 'kw0\r\n' >"$work/one.txt"
 
 cli() {  # cli KEYWORDS THREADS [PROGRAM]: prints "peak_kb seconds"
+    local program=${3:-./build/src/cli/velmora-cli} unpaced=()
+    # The fake web has few hosts, each linked from every keyword: hosts are not paced, in a
+    # program that paces them.
+    if "$program" --help-en | grep -q -- --site-interval; then unpaced=(--site-interval 0); fi
     /usr/bin/time -f '%M %e' -o "$work/time" env -u no_proxy -u NO_PROXY -u all_proxy \
-        -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" "${3:-./build/src/cli/velmora-cli}" \
+        -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" "$program" \
         --keywords "$1" --engine baidu --engine google --mode next --threads "$2" \
-        "${run_options[@]}" >"$work/finds.txt" 2>/dev/null
+        "${run_options[@]}" "${unpaced[@]}" >"$work/finds.txt" 2>/dev/null
     cat "$work/time"
 }
 

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     settings.threads = std::atoi(threads.c_str());
     settings.requests.profile = browser ? RequestProfile::kBrowser : RequestProfile::kClassic;
     settings.requests.searchIntervalMs = 0;
+    // The fake web has few hosts, each linked from every keyword: pacing them would time the
+    // pacing, not the run.
+    settings.requests.siteIntervalMs = 0;
     settings.requests.fetch.caFile = caFile;
 
     Collector collector;

@@ -21,6 +21,7 @@ protected:
         for (const char* extra : {"--cacert", "--search-interval"}) args.push_back(extra);
         args.insert(args.end() - 1, engine.CaFile());
         args.push_back("0");
+        args.insert(args.end(), {"--site-interval", "0"});
         return Cli(args);
     }
 

@@ -532,7 +532,7 @@ TEST(CliHelpTest, DocumentsEveryOption) {
     EXPECT_EQ(run.exitStatus, 0);
     for (const char* option :
          {"--keywords", "--addition", "--engine", "--mode", "--threads", "--output", "--format",
-          "--resume", "--save-progress", "--request-profile", "--baidu-host", "--google-host",
+          "--resume", "--save-progress", "--request-profile", "--site-interval", "--baidu-host", "--google-host",
           "--bing-host", "--so360-host", "--sogou-host", "--help"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
 }

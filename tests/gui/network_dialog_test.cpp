@@ -40,6 +40,7 @@ TEST_F(NetworkDialogTest, FieldsShowAndGiveBackTheSettings) {
     settings.requestProfile = RequestProfile::kClassic;
     settings.userAgent = "Agent/1.0";
     settings.searchIntervalMs = 2500;
+    settings.siteIntervalMs = 800;
     settings.caFile = "/etc/证书/extra.pem";
     settings.logFile = "/tmp/requests.log";
     settings.bodyBudgetMiB = 64;
@@ -52,17 +53,21 @@ TEST_F(NetworkDialogTest, FieldsShowAndGiveBackTheSettings) {
     dialog.ProfileField()->setCurrentIndex(0);
     dialog.AgentField()->clear();
     dialog.IntervalField()->setValue(0);
+    dialog.SiteIntervalField()->setValue(0);
     dialog.CaFileField()->clear();
     dialog.ProxyField()->setText(QStringLiteral("  127.0.0.1:8080 "));
     const NetworkSettings changed = dialog.Settings();
     EXPECT_EQ(changed.requestProfile, RequestProfile::kBrowser);
     EXPECT_EQ(changed.userAgent, kDefaultUserAgent) << "an empty agent is the default one";
     EXPECT_EQ(changed.searchIntervalMs, 0);
+    EXPECT_EQ(changed.siteIntervalMs, 0);
     EXPECT_EQ(changed.caFile, "");
     EXPECT_EQ(changed.proxy, "127.0.0.1:8080") << "spaces around are no part of it";
     // The number fields hold only what the settings allow.
     dialog.BudgetField()->setValue(0);
     EXPECT_EQ(dialog.Settings().bodyBudgetMiB, 1);
+    dialog.SiteIntervalField()->setValue(90'000);
+    EXPECT_EQ(dialog.Settings().siteIntervalMs, 60'000);
 }
 
 // Each label's letter takes the keyboard to its field, and each "..." chooses its field's file,

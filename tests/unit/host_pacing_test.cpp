@@ -60,6 +60,7 @@ TEST(HostPacingTest, IdleHostsAreForgotten) {
     const Clock::time_point t0 = Clock::now();
     const uint64_t busy = HostKeyOf("http://busy.com.cn/");
     pacing.Begin(busy, t0, 0.5);
+    pacing.Begin(busy, t0, 0.5);
     for (int i = 0; i < 100'000; ++i) {
         const uint64_t host = HostKeyOf("http://h" + std::to_string(i) + ".com.cn/");
         const Clock::time_point at = t0 + std::chrono::milliseconds(i);
@@ -67,9 +68,9 @@ TEST(HostPacingTest, IdleHostsAreForgotten) {
         pacing.End(host);
     }
     EXPECT_LT(pacing.HostsKept(), 4096u);
-    EXPECT_FALSE(pacing.Ready(busy, t0 + 1h)) << "a host still in flight is kept";
-    pacing.Begin(busy, t0 + 1h, 0.5);
-    EXPECT_FALSE(pacing.Ready(busy, t0 + 2h));
+    EXPECT_FALSE(pacing.Ready(busy, t0 + 1h)) << "a host with requests in flight is kept";
+    pacing.End(busy);
+    EXPECT_TRUE(pacing.Ready(busy, t0 + 1h));
 }
 
 const std::atomic<bool> kGoOn{false};

@@ -69,6 +69,10 @@ TEST_F(NetworkChangeTest, EveryValueIsHeldToItsRule) {
          "搜索间隔须在0到3600000毫秒之间"},
         {"interval_over_an_hour", [](NetworkSettings& s) { s.searchIntervalMs = 3600001; },
          "搜索间隔须在0到3600000毫秒之间"},
+        {"negative_site_interval", [](NetworkSettings& s) { s.siteIntervalMs = -1; },
+         "同一网站的请求间隔须在0到60000毫秒之间"},
+        {"site_interval_over_a_minute", [](NetworkSettings& s) { s.siteIntervalMs = 60001; },
+         "同一网站的请求间隔须在0到60000毫秒之间"},
         {"no_budget", [](NetworkSettings& s) { s.bodyBudgetMiB = 0; }, "网页内存上限须在1到"},
         {"bad_proxy", [](NetworkSettings& s) { s.proxy = "http://"; }, "代理服务器地址无效"},
     };
@@ -90,6 +94,7 @@ TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
     NetworkSettings change = Settings(RequestProfile::kClassic, "127.0.0.1:9");
     change.userAgent = "Agent/2";
     change.searchIntervalMs = 0;
+    change.siteIntervalMs = 1500;
     change.logFile = "/tmp/请求.log";
     ASSERT_TRUE(saved.ChangeNetworkSettings(change));
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
@@ -103,12 +108,14 @@ TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
               std::string::npos)
         << ini;
     EXPECT_NE(ini.find("BodyBudgetMiB=1024\r\nProxy=127.0.0.1:9\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("OutputFolder=\r\nSiteIntervalMs=1500\r\n"), std::string::npos) << ini;
 
     saved.ApplyNetworkChange();  // Start's step
     EXPECT_EQ(saved.m_options.requestProfile, RequestProfile::kClassic);
     EXPECT_EQ(saved.m_options.fetch.proxy, "127.0.0.1:9");
     EXPECT_EQ(saved.m_options.fetch.userAgent, "Agent/2");
     EXPECT_EQ(saved.m_options.searchIntervalMs, 0);
+    EXPECT_EQ(saved.m_options.siteIntervalMs, 1500);
     EXPECT_EQ(saved.m_options.logFile, "/tmp/请求.log");
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
 }
@@ -128,6 +135,22 @@ TEST(StoredProxyTest, LoadsAProxyLibcurlTakesElseNone) {
         dlg.m_options.fetch.proxy = "stale:1";
         PersistSettings(dlg, false);
         EXPECT_EQ(dlg.m_options.fetch.proxy, c.loaded) << c.stored;
+    }
+}
+
+TEST(StoredSiteIntervalTest, LoadsAnIntervalInItsBoundsElseTheDefault) {
+    TempFolder tmp;
+    const struct {
+        const char* stored;
+        int loaded;
+    } cases[] = {{"SiteIntervalMs=0\r\n", 0},         {"SiteIntervalMs=60000\r\n", 60000},
+                 {"", 500},                            {"SiteIntervalMs=60001\r\n", 500},
+                 {"SiteIntervalMs=-5\r\n", 500},       {"SiteIntervalMs=1e3\r\n", 500}};
+    for (const auto& c : cases) {
+        tmp.Write("Setting.ini", std::string("[Velmora]\r\n") + c.stored);
+        CCollectDlg dlg(WithSettingsFile(tmp.File("Setting.ini")));
+        PersistSettings(dlg, false);
+        EXPECT_EQ(dlg.m_options.siteIntervalMs, c.loaded) << c.stored;
     }
 }
 

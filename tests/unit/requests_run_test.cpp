@@ -53,6 +53,8 @@ protected:
         ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
         dlg.m_options.fetch.caFile = engine.CaFile();
         dlg.m_options.searchIntervalMs = 0;
+        // One worker's order is checked: a host waiting its turn would let another job go first.
+        dlg.m_options.siteIntervalMs = 0;
     }
     void TearDown() override {
         EXPECT_TRUE(dlg.ShutdownWorkers(10s));

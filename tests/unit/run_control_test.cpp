@@ -268,6 +268,7 @@ TEST_P(FiveEnginesThreadTest, WalksEveryEngineInKindOrderAndFollowsItsLinks) {
     dlg.m_options.requestProfile = GetParam();
     dlg.m_options.fetch.caFile = engine.CaFile();  // the engine's own certificate for https://
     dlg.m_options.searchIntervalMs = 0;            // pacing would let another engine go first
+    dlg.m_options.siteIntervalMs = 0;  // Sogou's links share its host, which would wait its turn
     SetKeywords({Gb("邮箱")});
     for (int id : {IDC_CHK_BAIDU, IDC_CHK_GOOGLEHK, IDC_CHK_BING, IDC_CHK_SO360, IDC_CHK_SOGOU})
         dlg.CheckDlgButton(id, 1);

@@ -1,0 +1,131 @@
+// velmora-cli against a web of sites on the loopback server: how the pages results link to are
+// asked for, host by host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "e2e/cli_fixture.h"
+#include "support/fake_engine_urls.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A Baidu results page whose results link to `links`, in that order.
+std::string BaiduPageLinking(const std::vector<std::string>& links) {
+    std::string page = "<html><head><meta charset=\"utf-8\"><title>r</title></head><body>"
+                       "<div id=\"content_left\">";
+    for (size_t i = 0; i < links.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        page += "<div class=\"result c-container\" id=\"" + n + "\"><h3 class=\"t\"><a href=\"" +
+                links[i] + "\">r" + n + "</a></h3></div>\n";
+    }
+    return page + "</div></body></html>";
+}
+
+// What the loopback server saw of each host: requests in flight at once, at most, and when each
+// request arrived.
+class HostMeter {
+public:
+    // Answers a page of the host after `hold`, counting it in flight meanwhile.
+    FakeResponse Serve(const std::string& url, std::chrono::milliseconds hold) {
+        const std::string host = ParseFakeUrl(url).host;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            Host& h = m_hosts[host];
+            h.arrivals.push_back(Clock::now());
+            h.most = std::max(h.most, ++h.inFlight);
+        }
+        std::this_thread::sleep_for(hold);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_hosts[host].inFlight;
+        }
+        return FakeResponse{200, "text/html; charset=utf-8",
+                            "<title>p</title>info@" + host + " " + url};
+    }
+
+    int MostInFlight(const std::string& host) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_hosts[host].most;
+    }
+    size_t Requests(const std::string& host) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_hosts[host].arrivals.size();
+    }
+    // The shortest time between two requests to the host arriving.
+    Clock::duration ShortestGap(const std::string& host) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Clock::time_point> at = m_hosts[host].arrivals;
+        std::sort(at.begin(), at.end());
+        Clock::duration shortest = Clock::duration::max();
+        for (size_t i = 1; i < at.size(); ++i) shortest = std::min(shortest, at[i] - at[i - 1]);
+        return shortest;
+    }
+
+private:
+    struct Host {
+        int inFlight = 0;
+        int most = 0;
+        std::vector<Clock::time_point> arrivals;
+    };
+    std::mutex m_mutex;
+    std::map<std::string, Host> m_hosts;
+};
+
+class CliSitePacingThreadTest : public CliFixture {
+protected:
+    // One keyword whose first Baidu page links to six pages on each of two hosts, interleaved;
+    // its other pages have no results. Each linked page takes `hold` to answer.
+    void ServeTwoHosts(std::chrono::milliseconds hold) {
+        std::vector<std::string> links;
+        for (int i = 0; i < 6; ++i)
+            for (const char* host : {"a.com.cn", "b.com.cn"})
+                links.push_back("http://" + std::string(host) + "/p" + std::to_string(i));
+        engine.SetOverride([this, links, hold](const std::string& url) -> std::optional<FakeResponse> {
+            const FakeUrl p = ParseFakeUrl(url);
+            if (p.host == "www.baidu.com")
+                return FakeResponse{200, "text/html; charset=utf-8",
+                                    BaiduPageLinking(p.Param("pn") == "0" ? links
+                                                                          : std::vector<std::string>())};
+            return meter.Serve(url, hold);
+        });
+    }
+
+    ChildResult Run(const std::string& interval) {
+        return Cli({"--keywords", KeywordFile({"K"}), "--mode", "next", "--threads", "8",
+                    "--request-profile", "classic", "--site-interval", interval});
+    }
+
+    HostMeter meter;
+};
+
+// Real time: the intervals are what is measured. Eight workers ask two hosts at most two at a
+// time and 150 ms (200 ms less a quarter) apart, and take every page.
+TEST_F(CliSitePacingThreadTest, AtMostTwoInFlightAndTheIntervalBetweenRequestsToAHost) {
+    ServeTwoHosts(250ms);
+    const ChildResult run = Run("200");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    for (const char* host : {"a.com.cn", "b.com.cn"}) {
+        EXPECT_EQ(meter.Requests(host), 6u) << host;
+        EXPECT_EQ(meter.MostInFlight(host), 2) << host;
+        // The request leaves a little after its slot is taken; a loaded machine may delay one
+        // more than the next.
+        EXPECT_GE(meter.ShortestGap(host), 140ms) << host;
+    }
+    EXPECT_EQ(ParseFinds(run.out).size(), 12u);
+}
+
+// 0 turns the pacing of hosts off: the workers ask a host as fast as they come.
+TEST_F(CliSitePacingThreadTest, ZeroLeavesHostsUnpaced) {
+    ServeTwoHosts(300ms);
+    const ChildResult run = Run("0");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_GT(meter.MostInFlight("a.com.cn") + meter.MostInFlight("b.com.cn"), 4);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/seen_urls.h"
+
 // The linked pages of one results page: the page is finished once all of them are done.
 struct LinkedPages {
     SearchJob resultsPage;  // without its own `from`
@@ -20,6 +22,7 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
         m_unfinished.clear();
         m_linked.clear();
         m_hosts.Reset(rules.hosts);
+        m_seen.Clear();
     }
     m_changed.notify_all();
 }
@@ -270,14 +273,20 @@ bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* 
 std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
                                                const std::vector<std::string>& links) {
     std::vector<SearchJob> overflow;
-    if (links.empty()) return overflow;
+    // Keys and hosts are worked out before the lock is taken; a link that names no page the
+    // engine would fetch keeps its own text as its key.
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> hosts;
+    keys.reserve(links.size());
+    hosts.reserve(links.size());
+    for (const std::string& link : links) {
+        const std::optional<std::string> key = VisitKey(link);
+        keys.push_back(Hash64(key ? *key : link));
+        hosts.push_back(HostKeyOf(link));
+    }
     auto group = std::make_shared<LinkedPages>();
     group->resultsPage = resultsPage;
     group->resultsPage.from.reset();
-    group->pending = static_cast<int>(links.size());
-    std::vector<uint64_t> hosts;
-    hosts.reserve(links.size());
-    for (const std::string& link : links) hosts.push_back(HostKeyOf(link));
     std::shared_ptr<const FindOrigin> origin;
     if (resultsPage.origin) {
         FindOrigin linked = *resultsPage.origin;
@@ -286,6 +295,8 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < links.size(); ++i) {
+        if (!m_seen.Insert(keys[i])) continue;
+        ++group->pending;
         SearchJob job;
         job.kind = JobKind::kLinkedPage;
         job.url = CString(links[i]);
@@ -301,7 +312,8 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
         else
             overflow.push_back(std::move(job));
     }
-    if (overflow.size() < links.size()) m_changed.notify_all();
+    if (group->pending == 0) MarkFinished(group->resultsPage);
+    if (static_cast<int>(overflow.size()) < group->pending) m_changed.notify_all();
     return overflow;
 }
 

@@ -43,6 +43,7 @@
 
 #include "engine/engine_table.h"
 #include "engine/find_origin.h"
+#include "engine/hash_set64.h"
 #include "engine/host_pacing.h"
 #include "text/cstring.h"
 
@@ -142,7 +143,9 @@ public:
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
     // The pages a results page links to, as jobs of depth 1 in the order given; those the queue
     // has no room for come back, for the caller to run itself. The results page stays unfinished
-    // until every one of them is done.
+    // until every one of them is done. A page already linked in this run (the same address once
+    // resolved, without its fragment: VisitKey) is left out, so no page is fetched twice; when
+    // every link is left out the results page is finished here.
     std::vector<SearchJob> AddLinked(const SearchJob& resultsPage,
                                      const std::vector<std::string>& links);
     // Waits until the host of a linked page the worker runs itself (one AddLinked gave back) may be
@@ -203,5 +206,6 @@ private:
     std::multiset<int> m_unfinished;  // keywords of unfinished jobs
     std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
     HostPacing m_hosts;
+    HashSet64 m_seen;  // the pages linked in this run, by the hash of their VisitKey
     std::mt19937 m_random{std::random_device{}()};
 };

@@ -133,7 +133,9 @@ TEST(HostPacingThreadTest, PagesTheWorkerRunsItselfWaitForTheirHostToo) {
     std::vector<int> keywords = {0};
     const JobScheduler::Source source = Pages(&keywords);
     const SearchJob results = *scheduler.Take(source, kGoOn);
-    std::vector<std::string> links(kMaxQueuedLinkedPages, "http://q.com.cn/");
+    std::vector<std::string> links;
+    for (size_t i = 0; i < kMaxQueuedLinkedPages; ++i)
+        links.push_back("http://q.com.cn/" + std::to_string(i));
     links.push_back("http://a.com.cn/1");
     links.push_back("http://a.com.cn/2");
     std::vector<SearchJob> mine = scheduler.AddLinked(results, links);

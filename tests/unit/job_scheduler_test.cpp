@@ -474,4 +474,37 @@ TEST(JobSchedulerTest, LinkedPagesBeyondTheQueuesRoomComeBackToTheReader) {
     EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
 }
 
+// A page linked again in the run, from the same results page or another, is not fetched again:
+// addresses compare once resolved and without their fragment. A results page whose links were
+// all fetched before is finished at once.
+TEST(JobSchedulerTest, NoPageIsLinkedTwiceInARun) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence sequence(2, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    const SearchJob first = *scheduler.Take(source, kGoOn);
+    EXPECT_TRUE(scheduler
+                    .AddLinked(first, {"http://a.com.cn/x", "http://A.com.cn:80/x#top",
+                                       "http://a.com.cn/./x", "http://a.com.cn/y"})
+                    .empty());
+    const SearchJob x = *scheduler.Take(source, kGoOn);
+    const SearchJob y = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(x.url, "http://a.com.cn/x");
+    EXPECT_EQ(y.url, "http://a.com.cn/y");
+    const SearchJob second = *scheduler.Take(source, kGoOn);
+    ASSERT_EQ(second.kind, JobKind::kResultsPage) << second.url.str();
+    EXPECT_TRUE(scheduler.AddLinked(second, {"http://a.com.cn/y#contact", "http://a.com.cn/x"})
+                    .empty());
+    scheduler.Finish(x);
+    scheduler.Finish(y);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+    EXPECT_FALSE(scheduler.Take(source, kGoOn).has_value());
+    // A new run forgets them.
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence again(1, {kEngineBaidu}, 1);
+    const SearchJob page = *scheduler.Take(again.Source(), kGoOn);
+    EXPECT_TRUE(scheduler.AddLinked(page, {"http://a.com.cn/x"}).empty());
+    EXPECT_EQ(scheduler.Take(again.Source(), kGoOn)->url, "http://a.com.cn/x");
+}
+
 }  // namespace

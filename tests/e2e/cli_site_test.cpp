@@ -128,4 +128,29 @@ TEST_F(CliSitePacingThreadTest, ZeroLeavesHostsUnpaced) {
     EXPECT_GT(meter.MostInFlight("a.com.cn") + meter.MostInFlight("b.com.cn"), 4);
 }
 
+// Two keywords whose results link to the same pages, written otherwise: each page is fetched once
+// in the run, and a third keyword's page, new, still is.
+TEST_F(CliSitePacingThreadTest, NoPageIsFetchedTwiceInARun) {
+    engine.SetOverride([this](const std::string& url) -> std::optional<FakeResponse> {
+        const FakeUrl p = ParseFakeUrl(url);
+        if (p.host != "www.baidu.com") return meter.Serve(url, 0ms);
+        std::vector<std::string> links;
+        if (p.Param("pn") == "0") {
+            links = {"http://a.com.cn/about", "http://A.com.cn:80/about#team",
+                     "http://a.com.cn/x/../contact"};
+            if (p.Param("wd") == "C") links.push_back("http://a.com.cn/new");
+        }
+        return FakeResponse{200, "text/html; charset=utf-8", BaiduPageLinking(links)};
+    });
+    const ChildResult run = Cli({"--keywords", KeywordFile({"A", "B", "C"}), "--mode", "next",
+                                 "--threads", "4", "--request-profile", "classic"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> linked;
+    for (const std::string& url : engine.Requests())
+        if (url.find("a.com.cn") != std::string::npos) linked.push_back(url);
+    std::sort(linked.begin(), linked.end());
+    EXPECT_EQ(linked, (std::vector<std::string>{"http://a.com.cn/about", "http://a.com.cn/contact",
+                                                "http://a.com.cn/new"}));
+}
+
 }  // namespace

@@ -160,6 +160,11 @@ std::string SetSaveProgress(CliOptions& o, const std::string& v) {
     return v.empty() ? "--save-progress 需要一个进度文件路径" : "";
 }
 
+std::string SetUnique(CliOptions& o, const std::string&) {
+    o.unique = true;
+    return "";
+}
+
 std::string SetJson(CliOptions& o, const std::string&) {
     o.json = true;
     return "";
@@ -190,6 +195,7 @@ const std::vector<OptionDef>& Options() {
             {"--cacert", false, SetCaFile},
             {"--log", false, SetLogFile},
             {"--body-budget", false, SetBodyBudget},
+            {"--unique", false, SetUnique, false},
             {"--json", false, SetJson, false},
             {"--shard", false, SetShard},
         };
@@ -260,6 +266,9 @@ std::string ChineseUsage() {
                          结果或失败原因、HTTP状态、字节数、毫秒数
   --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
                          超出时页面被截断，不等待
+  --unique               每个地址只记一次：本次运行中已找到过的地址（英文字母不分大小写，域名按
+                         ASCII 形式比较）不再输出、不再写入结果文件；默认每次找到都记。
+                         分片运行时各分片各自去重：合并分片的结果后再去重
   --json                 每个找到的地址在标准输出上写成一个JSON对象（每行一个），代替TAB分隔的行；
                          最后一行是 {"summary": ...}，含各搜索引擎的结果页计数、地址总数和
                          受保护（未收集）的地址数
@@ -276,7 +285,8 @@ title、url、engine（搜索引擎，如 baidu）、keyword、addition（无附
 page（"results" 搜索结果页，"linked" 下层页面）。
 进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录；消息中的控制字符显示为转义
 （如 \n、\x1b）。
-运行结束时，在“共找到…”之后是一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
+运行结束时，在“共找到…”之后是一行“不同地址 U 个”（本次运行找到的不同地址数；用 --unique 时
+找到的就是这些），一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
 隐藏、本程序不解开的地址数），然后每个选用的搜索引擎在标准错误上占一行：
   <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
@@ -360,6 +370,10 @@ Options:
                          URL, verdict or failure reason, HTTP status, bytes, milliseconds
   --body-budget MIB      the most page content all threads hold at once, in MiB, 1 to 1048576,
                          default 1024; a page beyond it is cut, never waited for
+  --unique               keep one row per address: an address found before in this run (ASCII
+                         letters in any case, the domain in its ASCII form) is neither printed
+                         nor written to the output file again; by default every find is kept.
+                         Shards keep their own sets: merge shards, then keep unique rows
   --json                 write every find to standard output as one JSON object a line, in place
                          of the TAB-separated line; the last line is {"summary": ...}, with the
                          results-page counts of each engine, the total of finds and the number
@@ -379,7 +393,8 @@ baidu), keyword, addition (null when none) and page ("results" for a results pag
 a page a result links to).
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
-At the end of the run, after the count of finds, a line gives the addresses that sites hid with
+At the end of the run, after the count of finds, a line gives the distinct addresses found
+("不同地址 U 个"; with --unique they are the finds), and a line the addresses that sites hid with
 Cloudflare's e-mail protection, which are counted and not collected ("受保护的地址（未收集）：N");
 then each engine of the run gets one line on standard error, in a fixed form that scripts read
 (its words are Chinese, as in --help): the results pages requested, read, without results,

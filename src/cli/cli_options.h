@@ -34,6 +34,7 @@ struct CliOptions {
     std::string caFile;   // certificates to trust for HTTPS beside the system's; empty: none
     std::string logFile;  // the request log; empty: none
     int bodyBudgetMiB = kDefaultBodyBudgetMiB;
+    bool unique = false;  // --unique: an address found before in the run is not printed again
     bool json = false;  // one JSON object per find on standard output, and a summary at the end
     std::optional<KeywordShard> shard;  // --shard; nothing: the whole list, or a resumed file's
 };

@@ -281,6 +281,7 @@ RunSettings ConsoleRun::Settings() const {
     s.engines = Engines();
     s.mode = m_options.nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
     s.threads = m_options.threads;
+    s.uniqueAddresses = m_options.unique;
     s.output.enabled = !m_options.outputPath.empty();
     s.output.pathTemplate = s.output.enabled ? AbsolutePath(m_options.outputPath) : std::string();
     s.output.asText = !m_options.csv;
@@ -427,6 +428,7 @@ RunEnd ConsoleRun::EndOfRun() {
         line +=
             "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
+    m_display.Message("不同地址 " + std::to_string(counts.uniqueAddresses) + " 个");
     m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)

@@ -55,6 +55,7 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
     }
     const Json linked{{"fetched", counts.linkedFetched}, {"failed", counts.linkedFailed}};
     return Line(Json{{"summary", Json{{"finds", finds},
+                                      {"unique_addresses", counts.uniqueAddresses},
                                       {"protected_addresses", counts.protectedAddresses},
                                       {"engines", list},
                                       {"linked", linked}}}});

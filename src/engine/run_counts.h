@@ -31,7 +31,8 @@ struct RunCounts {
     std::array<EngineCounts, kEngineCount + 1> engines{};  // by kind; 0 unused
     int linkedFetched = 0;
     int linkedFailed = 0;
-    int finds = 0;  // addresses shown
+    int finds = 0;            // addresses shown
+    int uniqueAddresses = 0;  // distinct addresses found, shown or not
     // Addresses the pages hid with Cloudflare's e-mail protection: counted, never collected.
     int protectedAddresses = 0;
 

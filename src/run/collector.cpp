@@ -46,6 +46,7 @@ std::optional<RunError> Collector::Prepare(RunState& run) {
     run.requests = PrepareRequests(settings.requests, &run.abort, &error);
     if (!run.requests) return error;
     std::string tried;
+    run.finds.KeepFirstOnly(settings.uniqueAddresses);
     if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried)) {
         if (run.requests->log) run.requests->log->Discard();
         return RunError{RunError::kOutputFile, tried, {}};

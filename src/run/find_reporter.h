@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/unique_addresses.h"
 #include "io/run_output.h"
 #include "run/event_strand.h"
 #include "run/run_settings.h"
@@ -18,12 +19,18 @@ public:
     // with `tried` naming the file.
     bool Open(const OutputSettings& output, std::string_view firstKeyword, std::string* tried);
 
+    // Whether an address found before in the run is left out (UniqueAddresses), from now on.
+    void KeepFirstOnly(bool first);
+
     // Numbers one find (UTF-8 texts), writes its record and queues its event; the first record
-    // the file does not take is announced too. The caller delivers the events.
+    // the file does not take is announced too. The caller delivers the events. Under
+    // KeepFirstOnly an address found before is only counted among the distinct ones.
     void Report(std::string address, std::string title, std::string url,
                 std::shared_ptr<const FindOrigin> origin);
 
     int Count() const;
+    // Distinct addresses found in the run, whether or not repeated ones were left out.
+    int Distinct() const;
     // Records the file did not take, and "PATH（REASON）" of the first.
     int Unwritten() const;
     std::string FailurePlace() const;
@@ -40,6 +47,8 @@ private:
     mutable std::mutex m_mutex;  // taken before the strand's
     RunOutput m_output;
     int m_count = 0;
+    UniqueAddresses m_distinct;  // 8 bytes a slot, at most three quarters full
+    bool m_firstOnly = false;
     std::string m_failurePlace;
     bool m_closedForExit = false;
 };

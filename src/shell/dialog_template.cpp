@@ -26,6 +26,7 @@ constexpr DialogControl kControls[] = {
     {IDC_STATIC_REMAINING, K::StaticText, "-", 55, 35, 33, 8, kFlagNone},
     {IDC_STATIC, K::GroupBox, "结果", 3, 101, 199, 53, kFlagNone},
     {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 111, 93, 9, kFlagNone},
+    {IDC_CHK_UNIQUE, K::CheckBox, "每个地址只记一次", 112, 111, 86, 9, kFlagNone},
     {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 123, 174, 13, kFlagAutoHScroll},
     {IDC_BTN_BROWSEOUTPUT, K::PushButton, "...", 184, 123, 14, 13, kFlagSmallButton},
     {IDC_STATIC, K::GroupBox, nullptr, 97, 37, 105, 28, kFlagNone},

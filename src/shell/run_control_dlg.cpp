@@ -55,6 +55,7 @@ RunSettings CCollectDlg::RunSettingsFromControls() {
     SplitText(additions, GetDlgItemText(IDC_EDIT_ADDITIONWORD), "\r\n");
     for (const CString& word : additions) settings.additions.push_back(Utf8(word));
     settings.engines = TickedEngines();
+    settings.uniqueAddresses = IsDlgButtonChecked(IDC_CHK_UNIQUE) == 1;
     settings.mode = IsDlgButtonChecked(IDC_RADIO_ONLYLIST) == 1 ? RunMode::kResultsPages
                                                                 : RunMode::kLinkedPages;
     // The field keeps what the user typed; only the number of workers is bounded.

@@ -3,15 +3,14 @@
 #include "engine/host_pacing.h"
 #include "run/setting_rules.h"
 #include "shell/collect_dlg.h"
+#include "shell/resource.h"
 #include "shell/settings.h"
 
 namespace {
 
 constexpr int kValueBufferSize = 256;
 
-}  // namespace
-
-void PersistSiteSettings(CCollectDlg& dlg, bool save) {
+void PersistInterval(CCollectDlg& dlg, bool save) {
     // A change the 网络设置 dialog made for the next Start is what is saved.
     if (save) {
         WriteSetting(dlg, "SiteIntervalMs",
@@ -22,4 +21,18 @@ void PersistSiteSettings(CCollectDlg& dlg, bool save) {
                                       FormatText("%d", kDefaultSiteIntervalMs), kValueBufferSize);
     dlg.m_options.siteIntervalMs =
         SiteIntervalFromText(value.view()).value_or(kDefaultSiteIntervalMs);
+}
+
+void PersistUnique(CCollectDlg& dlg, bool save) {
+    // Every version wrote ThreadCount first: without it the file is new.
+    const bool older = !save && !ReadSetting(dlg, "ThreadCount", "", kValueBufferSize).IsEmpty();
+    PersistControl(dlg, save, IDC_CHK_UNIQUE, "UniqueAddresses", older ? "0" : "1",
+                   kValueBufferSize);
+}
+
+}  // namespace
+
+void PersistSiteSettings(CCollectDlg& dlg, bool save) {
+    PersistInterval(dlg, save);
+    PersistUnique(dlg, save);
 }

@@ -4,6 +4,7 @@
 
 class CCollectDlg;
 
-// Loads or saves the key SiteIntervalMs. A stored value that breaks its rule is read as the
-// default.
+// Loads or saves the keys SiteIntervalMs and UniqueAddresses, in that order. A stored value that
+// breaks its rule is read as the default. UniqueAddresses is "1" in a new settings file, but a
+// file of an older version, which kept every find, goes on doing so until the box is ticked.
 void PersistSiteSettings(CCollectDlg& dlg, bool save);

@@ -225,4 +225,27 @@ TEST_F(FindReporterThreadTest, ManyWorkersWriteAndAnnounceInIdOrder) {
     EXPECT_EQ(heard.m_ids, expected);
 }
 
+// One row per address: an address found again, in another letter case or with its domain in
+// another script, is neither written nor shown, and the distinct ones are counted either way.
+TEST_F(FindReporterTest, KeepFirstOnlyLeavesOutAddressesFoundBefore) {
+    for (const bool firstOnly : {true, false}) {
+        TempFolder folder;
+        FindReporter reporter{events};
+        reporter.KeepFirstOnly(firstOnly);
+        OutputSettings output{true, folder.File("out.csv"), false};
+        std::string tried;
+        ASSERT_TRUE(reporter.Open(output, "k", &tried)) << tried;
+        for (const char* address : {"Info@Shop.cn", "info@shop.CN", "hr@shop.cn",
+                                    "info@\xE4\xB8\xAD\xE5\x9B\xBD.cn", "info@xn--fiqs8s.cn"})
+            reporter.Report(address, "t", "http://shop.cn/", nullptr);
+        events.Deliver();
+        EXPECT_EQ(reporter.Distinct(), 3) << firstOnly;
+        EXPECT_EQ(reporter.Count(), firstOnly ? 3 : 5);
+        (void)reporter.Finish();
+        // A CSV file keeps every row it is given, as a text file does not.
+        EXPECT_EQ(IdsOf(folder.Read("out.csv")),
+                  firstOnly ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2, 3, 4, 5});
+    }
+}
+
 }  // namespace

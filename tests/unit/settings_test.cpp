@@ -67,7 +67,19 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             std::string(kDefaultUserAgent) +
             "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\nProxy=\r\n"
             "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
-            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\nSiteIntervalMs=500\r\n");
+            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\nSiteIntervalMs=500\r\n"
+            "UniqueAddresses=1\r\n");
+}
+
+// One row per address is the default of a new settings file; a file an older version wrote keeps
+// every find, as it did, until the box is ticked.
+TEST_F(SettingsTest, UniqueAddressesIsOnInANewFileAndOffInAnOlderOne) {
+    PersistSettings(dlg, false);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHK_UNIQUE), 1);
+    tmp.Write("Setting.ini", "[Velmora]\r\nThreadCount=8\r\nMaxPage=8\r\n");
+    EXPECT_EQ(Reload()->IsDlgButtonChecked(IDC_CHK_UNIQUE), 0);
+    tmp.Write("Setting.ini", "[Velmora]\r\nThreadCount=8\r\nUniqueAddresses=1\r\n");
+    EXPECT_EQ(Reload()->IsDlgButtonChecked(IDC_CHK_UNIQUE), 1);
 }
 
 TEST_F(SettingsTest, EveryOptionSurvivesARestart) {

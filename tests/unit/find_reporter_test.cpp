@@ -243,8 +243,9 @@ TEST_F(FindReporterTest, KeepFirstOnlyLeavesOutAddressesFoundBefore) {
         EXPECT_EQ(reporter.Count(), firstOnly ? 3 : 5);
         (void)reporter.Finish();
         // A CSV file keeps every row it is given, as a text file does not.
-        EXPECT_EQ(IdsOf(folder.Read("out.csv")),
-                  firstOnly ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2, 3, 4, 5});
+        const std::vector<int> ids = firstOnly ? std::vector<int>{1, 2, 3}
+                                               : std::vector<int>{1, 2, 3, 4, 5};
+        EXPECT_EQ(IdsOf(folder.Read("out.csv")), ids);
     }
 }
 

@@ -272,6 +272,7 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
 
     const Json& summary = objects.back().at("summary");
     EXPECT_EQ(summary.at("finds"), 128);
+    EXPECT_LE(summary.at("unique_addresses"), 128);
     EXPECT_EQ(summary.at("linked"), (Json{{"fetched", 96}, {"failed", 0}}));
     ASSERT_EQ(summary.at("engines").size(), 2u);
     for (const auto& [index, name] : {std::pair{0, "baidu"}, std::pair{1, "google"}}) {
@@ -333,7 +334,8 @@ TEST_P(CliHelpLanguageTest, ListsEveryOptionAndExitStatus) {
          "--output",     "--format",          "--resume",    "--save-progress", "--request-profile",
          "--baidu-host", "--google-host",     "--bing-host", "--so360-host",    "--sogou-host",
          "--user-agent", "--search-interval", "--cacert",    "--log",           "--body-budget",
-         "--json",       "--shard",           "--version",   "--help",          "--help-en"})
+         "--json",       "--shard",           "--version",   "--help",          "--help-en",
+         "--site-interval", "--unique"})
         EXPECT_TRUE(Contains(run.out, option)) << option;
     for (const char* status :
          {"\n  2 ", "\n  1 ", "\n  141 ", "\n  143 ", "\n  129 ", "\n  130 ", "\n  3 ", "\n  0 "})

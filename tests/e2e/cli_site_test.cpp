@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
 #include "e2e/cli_fixture.h"
 #include "support/fake_engine_urls.h"
 
@@ -151,6 +155,54 @@ TEST_F(CliSitePacingThreadTest, NoPageIsFetchedTwiceInARun) {
     std::sort(linked.begin(), linked.end());
     EXPECT_EQ(linked, (std::vector<std::string>{"http://a.com.cn/about", "http://a.com.cn/contact",
                                                 "http://a.com.cn/new"}));
+}
+
+class CliUniqueThreadTest : public CliFixture {
+protected:
+    // The finds of a run of two keywords alone and with an addition, in next-level mode: the
+    // linked pages of each result number share their address across queries, so an address is
+    // found many times. Returns the finds' addresses and the summary.
+    std::pair<std::vector<std::string>, nlohmann::json> Run(bool unique, std::string* err) {
+        std::vector<std::string> args = {"--keywords", KeywordFile({"A", "B"}), "--addition", "x",
+                                         "--mode", "next", "--threads", "4", "--request-profile",
+                                         "classic", "--site-interval", "0", "--json"};
+        if (unique) args.push_back("--unique");
+        const ChildResult run = Cli(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        *err = run.err;
+        std::vector<std::string> addresses;
+        nlohmann::json summary;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json object = nlohmann::json::parse(line);
+            if (object.contains("summary"))
+                summary = object.at("summary");
+            else
+                addresses.push_back(object.at("address"));
+        }
+        return {addresses, summary};
+    }
+};
+
+// --unique prints each address once and the same set of addresses a run without it finds; both
+// count the distinct ones.
+TEST_F(CliUniqueThreadTest, EachAddressOnceAndTheDistinctOnesCounted) {
+    std::string everyErr, uniqueErr;
+    const auto [every, everySummary] = Run(false, &everyErr);
+    const auto [once, onceSummary] = Run(true, &uniqueErr);
+    const std::set<std::string> distinct(every.begin(), every.end());
+    ASSERT_LT(distinct.size(), every.size()) << "the run must find addresses again";
+    EXPECT_EQ(std::set<std::string>(once.begin(), once.end()), distinct);
+    EXPECT_EQ(once.size(), distinct.size());
+    EXPECT_EQ(everySummary.at("finds"), every.size());
+    EXPECT_EQ(everySummary.at("unique_addresses"), distinct.size());
+    EXPECT_EQ(onceSummary.at("finds"), distinct.size());
+    EXPECT_EQ(onceSummary.at("unique_addresses"), distinct.size());
+    const std::string line = "\n不同地址 " + std::to_string(distinct.size()) + " 个\n";
+    EXPECT_NE(everyErr.find("共找到 " + std::to_string(every.size()) + " 个地址"),
+              std::string::npos);
+    EXPECT_NE(everyErr.find(line), std::string::npos) << everyErr;
+    EXPECT_NE(uniqueErr.find(line), std::string::npos) << uniqueErr;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // generated corpora of about 100 MB in UTF-8 and in GBK: one of pages without any place an
 // address can be, and one of pages as they come (contact pages, forums, directories, single-page
 // apps, and pages without addresses).
-//   harvest_speed [MEGABYTES] [ROUNDS]    defaults 100 and 3; the median round is printed
+//   harvest_speed [MEGABYTES] [ROUNDS] [now]   defaults 100 and 3; the median round is printed;
+//                                              "now" times today's harvest alone (for a profiler)
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -137,13 +138,15 @@ Corpus Generate(size_t target, bool gbk, bool withAnchors) {
     return c;
 }
 
-// Seconds of the median of `rounds` runs of `work`, which returns a count of finds.
+// Processor seconds of the median of `rounds` runs of `work`, which returns a count of finds. The
+// processor's time, not the wall clock's: on a machine shared with other work, the time this
+// process waited for a core says nothing about the harvest.
 double Median(int rounds, const std::function<size_t()>& work, size_t* finds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t t0 = std::clock();
         *finds = work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -154,35 +157,37 @@ double Median(int rounds, const std::function<size_t()>& work, size_t* finds) {
 int main(int argc, char** argv) {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool nowOnly = argc > 3 && std::string(argv[3]) == "now";
     std::printf("%-7s %-16s %7s | %-28s | %-28s | %s\n", "charset", "pages", "MB",
                 "before: scan  (decode+scan)", "now: harvest (decide+harvest)", "finds before/now");
     for (const bool gbk : {false, true}) {
         for (const bool anchors : {false, true}) {
             const Corpus c = Generate(megabytes * 1000000, gbk, anchors);
             size_t before = 0, now = 0, unused = 0;
-            const double scan = Median(rounds, [&] {
+            const std::function<size_t()> skip = [] { return size_t{0}; };
+            const double scan = Median(nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
                 size_t n = 0;
                 for (const CString& t : c.previousText) n += PreviousAddresses(t).size();
                 return n;
-            }, &before);
-            const double decodeScan = Median(rounds, [&] {
+            }), &before);
+            const double decodeScan = Median(nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
                 size_t n = 0;
                 for (const std::string& p : c.pages)
                     n += PreviousAddresses(PreviousDecode(p, c.contentType)).size();
                 return n;
-            }, &unused);
+            }), &unused);
             const double harvest = Median(rounds, [&] {
                 size_t n = 0;
                 for (size_t i = 0; i < c.pages.size(); ++i)
                     n += HarvestPage(c.pages[i], c.charsets[i]).addresses.size();
                 return n;
             }, &now);
-            const double decideHarvest = Median(rounds, [&] {
+            const double decideHarvest = Median(nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
                 size_t n = 0;
                 for (const std::string& p : c.pages)
                     n += HarvestPage(p, DecideCharset(p, c.contentType)).addresses.size();
                 return n;
-            }, &unused);
+            }), &unused);
             const double mb = static_cast<double>(c.bytes) / 1e6;
             std::printf("%-7s %-16s %7.1f | %6.0f MB/s (%6.0f MB/s)   | %6.0f MB/s (%6.0f MB/s)    | %zu/%zu\n",
                         gbk ? "GBK" : "UTF-8", anchors ? "as they come" : "without anchors", mb,

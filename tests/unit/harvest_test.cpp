@@ -139,7 +139,10 @@ TEST_F(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
 }
 
 TEST_F(ExtractMailsRecordTest, ProtectedAddressesReachTheCounts) {
-    EXPECT_EQ(dlg.ExtractMails("<span data-cfemail=\"7b1215\">x</span>", "u"), 0);
+    EXPECT_EQ(dlg.ExtractMails("<a href=\"/cdn-cgi/l/email-protection\" class=\"__cf_email__\" "
+                               "data-cfemail=\"7b1215\">[email&#160;protected]</a>",
+                               "u"),
+              0);
     dlg.ExtractMails("<a href=\"/cdn-cgi/l/email-protection#7b1216\">y</a>", "u2");
     EXPECT_EQ(dlg.Counts().protectedAddresses, 2);
 }

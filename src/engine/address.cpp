@@ -73,7 +73,8 @@ AddressReading ReadDelimitedAddress(std::string_view value, Delimited where) {
     if (at == std::string_view::npos || at == 0) return {};
     const std::string_view local = value.substr(0, at);
     const std::string_view domain = value.substr(at + 1);
-    const std::array<bool, 256>& atext = where == Delimited::kMailto ? kMailtoAtext : kAttributeAtext;
+    const std::array<bool, 256>& atext =
+        where == Delimited::kMailto ? kMailtoAtext : kAttributeAtext;
     for (char c : local)
         if (!In(atext, c)) return {};
     if (!IsDotAtom(local) || DomainRunLength(domain) != domain.size()) return {};

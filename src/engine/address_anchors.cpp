@@ -61,8 +61,8 @@ bool IsNumericAt(std::string_view s) {
     if (hex) ++p;
     while (p < s.size() && s[p] == '0') ++p;
     return hex ? s.substr(p).starts_with("40") && !(p + 2 < s.size() && IsHex(s[p + 2]))
-               : s.substr(p).starts_with("64") && !(p + 2 < s.size() && s[p + 2] >= '0' &&
-                                                     s[p + 2] <= '9');
+               : s.substr(p).starts_with("64") &&
+                     !(p + 2 < s.size() && s[p + 2] >= '0' && s[p + 2] <= '9');
 }
 
 // The hex digits at the start of `s`.

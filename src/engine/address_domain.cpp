@@ -79,7 +79,8 @@ std::optional<std::string> AsciiDomain(std::string_view name) {
     char lower[256];
     if (result.size() >= sizeof lower) return std::nullopt;
     for (size_t i = 0; i < result.size(); ++i)
-        lower[i] = result[i] >= 'A' && result[i] <= 'Z' ? static_cast<char>(result[i] + 32) : result[i];
+        lower[i] =
+            result[i] >= 'A' && result[i] <= 'Z' ? static_cast<char>(result[i] + 32) : result[i];
     lower[result.size()] = '\0';
     thread_local std::vector<size_t> starts;
     starts.clear();

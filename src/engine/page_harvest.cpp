@@ -179,7 +179,8 @@ private:
 void ReadStretch(const RenderedStretch& stretch, uint32_t first, uint32_t last,
                  std::vector<Found>& out) {
     PieceReader(stretch.text, first, last, out).Read();
-    for (const RenderedPiece& piece : stretch.attributes) PieceReader(piece, first, last, out).Read();
+    for (const RenderedPiece& piece : stretch.attributes)
+        PieceReader(piece, first, last, out).Read();
 }
 
 // The finds of a page in UTF-8 (`gb18030` false) or GB18030, by the page offset of their "@".

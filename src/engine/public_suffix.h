@@ -2,7 +2,6 @@
 // "xn--fiqs8s"), from libpsl with Debian's publicsuffix list.
 #pragma once
 
-
 class PublicSuffixes {
 public:
     // The list of the process, loaded on first use: Debian's file, else the copy built into

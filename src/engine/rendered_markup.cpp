@@ -14,17 +14,19 @@ namespace {
 // line breaks and replaced elements (an image or a field in place of a character is no character
 // of an address). Sorted. Every other element, custom ones included, is inline and joins.
 constexpr std::string_view kSeparating[] = {
-    "address", "applet",   "area",     "article",  "aside",    "audio",   "blockquote", "body",
-    "br",      "button",   "canvas",   "caption",  "center",   "col",     "colgroup",   "dd",
-    "details", "dialog",   "dir",      "div",      "dl",       "dt",      "embed",      "fieldset",
-    "figcaption", "figure", "footer",  "form",     "frame",    "frameset", "h1",        "h2",
-    "h3",      "h4",       "h5",       "h6",       "head",     "header",  "hgroup",     "hr",
-    "html",    "iframe",   "img",      "input",    "legend",   "li",      "link",       "listing",
-    "main",    "map",      "menu",     "meta",     "meter",    "nav",     "noscript",   "object",
-    "ol",      "optgroup", "option",   "p",        "picture",  "plaintext", "pre",      "progress",
-    "script",  "section",  "select",   "source",   "style",    "summary", "svg",        "table",
-    "tbody",   "td",       "template", "textarea", "tfoot",    "th",      "thead",      "title",
-    "tr",      "track",    "ul",       "video",    "xmp"};
+    "address",  "applet",   "area",     "article",    "aside",    "audio",     "blockquote",
+    "body",     "br",       "button",   "canvas",     "caption",  "center",    "col",
+    "colgroup", "dd",       "details",  "dialog",     "dir",      "div",       "dl",
+    "dt",       "embed",    "fieldset", "figcaption", "figure",   "footer",    "form",
+    "frame",    "frameset", "h1",       "h2",         "h3",       "h4",        "h5",
+    "h6",       "head",     "header",   "hgroup",     "hr",       "html",      "iframe",
+    "img",      "input",    "legend",   "li",         "link",     "listing",   "main",
+    "map",      "menu",     "meta",     "meter",      "nav",      "noscript",  "object",
+    "ol",       "optgroup", "option",   "p",          "picture",  "plaintext", "pre",
+    "progress", "script",   "section",  "select",     "source",   "style",     "summary",
+    "svg",      "table",    "tbody",    "td",         "template", "textarea",  "tfoot",
+    "th",       "thead",    "title",    "tr",         "track",    "ul",        "video",
+    "xmp"};
 
 static_assert(std::is_sorted(std::begin(kSeparating), std::end(kSeparating)));
 
@@ -343,9 +345,9 @@ private:
         piece.attribute = true;
         piece.hint = name == "placeholder" || (name == "value" && tag == "input");
         DecodeRange(piece, from, to, true, true, kValueSpecial);
-        const bool at = std::any_of(piece.marks.begin(), piece.marks.end(), [&](const RenderedMark& m) {
-            return piece.text[m.index] == '@';
-        });
+        const bool at =
+            std::any_of(piece.marks.begin(), piece.marks.end(),
+                        [&](const RenderedMark& m) { return piece.text[m.index] == '@'; });
         if (at || piece.text.find("%40") != std::string::npos)
             m_stretch.attributes.push_back(std::move(piece));
     }

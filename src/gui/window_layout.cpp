@@ -6,9 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 
+#include "gui/results_view.h"
 #include "gui/status_panes.h"
 
 namespace gui {
@@ -28,7 +28,7 @@ QWidget* FrameAround(const BuiltDialog& built, const QRect& listRect) {
 }  // namespace
 
 WindowLayout::WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built,
-                           QTreeView* list, StatusPanes* status)
+                           ResultsView* list, StatusPanes* status)
     : QObject(&window),
       m_page(page),
       m_scroll(new QScrollArea(&window)),

@@ -16,10 +16,10 @@
 #include "gui/dialog_builder.h"
 
 class QScrollArea;
-class QTreeView;
 
 namespace gui {
 
+class ResultsView;
 class StatusPanes;
 
 class WindowLayout : public QObject {
@@ -30,7 +30,7 @@ public:
 
     // `page` holds the controls `built` describes and becomes the scroll area's; the area and
     // `status` are children of `window`.
-    WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built, QTreeView* list,
+    WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built, ResultsView* list,
                  StatusPanes* status);
 
     // The client size of the template's own layout, status bar included.
@@ -56,7 +56,7 @@ private:
 
     QWidget* m_page;
     QScrollArea* m_scroll;
-    QTreeView* m_list;
+    ResultsView* m_list;
     QWidget* m_frame = nullptr;  // the group box around the list, if the template has one
     StatusPanes* m_status;
     QRect m_listRect;  // as the template places them

@@ -239,7 +239,7 @@ TEST_F(LayoutTest, TheListTakesTheRoomTheWindowGains) {
     EXPECT_EQ(window->size(), start) << "never smaller than the layout where the screen has room";
 }
 
-TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
+TEST_F(LayoutTest, ListHasTheFourColumnsAndWholeRowsSelectable) {
     Open();
     gui::ResultsView* view = window->ResultsList();
     const std::pair<const char*, int> columns[] = {
@@ -257,7 +257,8 @@ TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_GE(view->columnWidth(3), 160);
     EXPECT_EQ(view->header()->length(), view->viewport()->width());
-    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    // Many rows at once (Shift, Ctrl, Ctrl+A), to copy them together.
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
     const QPalette pal = view->palette();
     EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::Highlight),

@@ -1,5 +1,7 @@
 #include "gui/results_model.h"
 
+#include <algorithm>
+
 #include "gui/shown_text.h"
 
 namespace gui {
@@ -30,6 +32,11 @@ bool ResultsModel::Sync(bool* reset) {
 CString ResultsModel::Cell(int row, int column) const {
     if (row < 0 || row >= m_rows) return CString();
     return m_surface.RowText(row, column);
+}
+
+void ResultsModel::VisitCells(int first, int last, int column,
+                              const std::function<void(std::string_view)>& visit) const {
+    m_surface.VisitCells(first, std::min(last, m_rows - 1), column, visit);
 }
 
 QString ResultsModel::CopiedText(int row, int column) const {

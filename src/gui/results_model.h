@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <string_view>
 
 #include "platform/control_surface.h"
 
@@ -22,6 +24,9 @@ public:
 
     // A cell's text as the surface keeps it; empty outside the rows.
     CString Cell(int row, int column) const;
+    // Hands `visit` the cells of one column of rows [first, last] (see ControlSurface).
+    void VisitCells(int first, int last, int column,
+                    const std::function<void(std::string_view)>& visit) const;
     // A cell's whole text on one line, as it is copied; empty outside the rows.
     QString CopiedText(int row, int column) const;
     // Every cell of a row on one line, TAB-separated, as a row is copied.

@@ -132,8 +132,9 @@ void ResultsView::MeasureAddresses(int first, int last) {
     const ResultsModel* results = Results();
     if (!results || m_userWidths) return;
     bool grew = false;
-    for (int row = first; row <= last; ++row)
-        grew = m_addressWidth.Take(results->Cell(row, kAddressColumn).view()) || grew;
+    results->VisitCells(first, last, kAddressColumn, [this, &grew](std::string_view address) {
+        grew = m_addressWidth.Take(address) || grew;
+    });
     if (grew) FitAddressColumn();
 }
 

@@ -18,9 +18,12 @@ bool HasWebScheme(const CString& url) {
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl, std::shared_ptr<const FindOrigin> origin) {
+    // The row's texts are copied before the lock: workers that find at once wait for each other
+    // only for the ID, the file and the list. The list keeps every row of every run.
+    ResultRow row;
+    row.cells = {CString(), address, title, sourceUrl};
+    row.origin = std::move(origin);
     m_csList.Lock();
-    // The list keeps every row of every run; the surface packs them, so a run of hundreds of
-    // thousands of finds stays within memory.
     const int id = m_mailCount + 1;
     // The record goes to the output file in ID order, before the row is shown: whenever the
     // process ends, every find shown was written first.
@@ -28,9 +31,7 @@ void CCollectDlg::AddResultRow(const CString& address, const CString& title,
     const bool firstWriteError = m_output.TakeFirstFailure();
     const CString place =
         firstWriteError ? OutputFailurePlace(m_output.Path(), m_output.FailureReason()) : CString();
-    ResultRow row;
-    row.cells = {FormatText("%d", id), address, title, sourceUrl};
-    row.origin = std::move(origin);
+    row.cells[0] = DecimalText(id);
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);

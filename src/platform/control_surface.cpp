@@ -1,5 +1,7 @@
 #include "platform/control_surface.h"
 
+#include <algorithm>
+
 #include "text/gbk.h"
 
 ControlSurface::ControlSurface() = default;
@@ -69,7 +71,7 @@ bool ControlSurface::IsTextExact(int id) const {
 }
 
 void ControlSurface::SetInt(int id, int value) {
-    SetText(id, FormatText("%d", value));
+    SetText(id, DecimalText(value));
 }
 
 int ControlSurface::GetCheck(int id) const {
@@ -191,6 +193,15 @@ std::array<CString, 4> ControlSurface::RowCells(int row) const {
     for (size_t column = 0; column < cells.size(); ++column)
         cells[column] = CString(m_rows.Cell(static_cast<size_t>(row), column));
     return cells;
+}
+
+void ControlSurface::VisitCells(int first, int last, int column,
+                                const std::function<void(std::string_view)>& visit) const {
+    if (first < 0 || column < 0 || static_cast<size_t>(column) >= RowStore::kCells) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t end = std::min(static_cast<size_t>(last) + 1, m_rows.Size());
+    for (size_t row = static_cast<size_t>(first); row < end; ++row)
+        visit(m_rows.Cell(row, static_cast<size_t>(column)));
 }
 
 int ControlSurface::SelectedRow() const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,6 +120,11 @@ public:
     CString RowText(int row, int column) const;
     // Every cell of a row; empty cells outside the rows.
     std::array<CString, 4> RowCells(int row) const;
+    // Hands `visit` one column's cell of each row in [first, last] that the list holds, in one
+    // hold of the surface's mutex: a reader of many rows does not wait for it once per row while
+    // workers add more. `visit` must not call the surface.
+    void VisitCells(int first, int last, int column,
+                    const std::function<void(std::string_view)>& visit) const;
     int SelectedRow() const;  // -1 when no row is selected
     void SetSelectedRow(int row);
     // The rows appended since the reader last asked, and moves the reader past them.

@@ -1,13 +1,13 @@
 // How many result rows per second the window absorbs, offscreen, and how responsive it stays:
-//   window_absorb [--rows N] [--producers P] [--memory]
+//   window_absorb [--rows N] [--producers P] [--memory window|headless]
 // P threads report N finds through AddResultRow as fast as they can, as workers do, first into a
 // dialog without a window (the peer: what reporting costs without anything shown), then into a
 // dialog with its window shown. The window has absorbed the flood when its list shows the row
 // numbered N. Meanwhile a 5 ms timer on the user-interface thread measures how long the event
 // loop is ever kept from running. Prints one line per measurement.
-// With --memory only the window runs, and the line gives the growth of the resident set from
-// before the dialog was made to after the window has shown its rows, beside the bytes of the
-// rows' own texts (ID, address, title, source page).
+// With --memory only one of them runs, and the line gives the growth of the resident set from
+// before the dialog was made to after it took the rows (and the window showed them), beside the
+// bytes of the rows' own texts (ID, address, title, source page).
 
 #include <unistd.h>
 #include <QApplication>
@@ -94,6 +94,14 @@ double Headless(const Rows& rows, int producers) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+long HeadlessGrowthKib(const Rows& rows, int producers) {
+    const long before = ResidentKib();
+    HeadlessDialog headless;
+    Prepare(headless.dlg);
+    for (std::thread& t : Produce(headless.dlg, rows, producers)) t.join();
+    return ResidentKib() - before;
+}
+
 struct WindowFigures {
     double seconds = 0;
     long residentGrowthKib = 0;
@@ -148,7 +156,8 @@ WindowFigures InWindow(const Rows& rows, int producers) {
 }
 
 [[noreturn]] void Usage() {
-    std::fputs("usage: window_absorb [--rows N] [--producers P] [--memory]\n", stderr);
+    std::fputs("usage: window_absorb [--rows N] [--producers P] [--memory window|headless]\n",
+               stderr);
     std::exit(2);
 }
 
@@ -157,14 +166,12 @@ WindowFigures InWindow(const Rows& rows, int producers) {
 int main(int argc, char** argv) {
     int n = 200000;
     int producers = 8;
-    bool memory = false;
+    std::string memory;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--memory") == 0) {
-            memory = true;
-            continue;
-        }
         if (i + 1 >= argc) Usage();
-        if (std::strcmp(argv[i], "--rows") == 0)
+        if (std::strcmp(argv[i], "--memory") == 0)
+            memory = argv[++i];
+        else if (std::strcmp(argv[i], "--rows") == 0)
             n = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--producers") == 0)
             producers = std::atoi(argv[++i]);
@@ -179,12 +186,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     const Rows rows = MakeRows(n);
-    if (memory) {
+    if (memory == "window") {
         const WindowFigures window = InWindow(rows, producers);
         std::printf("rows=%d producers=%d resident_growth_kib=%ld text_bytes=%zu\n", n, producers,
                     window.residentGrowthKib, TextBytes(rows));
         return 0;
     }
+    if (memory == "headless") {
+        std::printf("rows=%d producers=%d resident_growth_kib=%ld text_bytes=%zu\n", n, producers,
+                    HeadlessGrowthKib(rows, producers), TextBytes(rows));
+        return 0;
+    }
+    if (!memory.empty()) Usage();
     // The peer runs before and after the window, so that neither side alone pays for warming up
     // the allocator and the caches; the faster of its two runs counts.
     const double before = Headless(rows, producers);

@@ -50,9 +50,11 @@
 #include "shell/network_settings.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
+#include "text/packed_text_list.h"
 #include "text/string_array.h"
 
 struct FetchedLinkedPage;
+struct PageHarvest;
 struct RequestContext;
 class RequestLog;
 
@@ -146,6 +148,11 @@ public:
     std::optional<PageVerdictNote> LastVerdict(int engine) const;
 
     // ---- harvesting ----------------------------------------------------------------------------
+    // Adds a row for each find of a harvested page (the domain of an internationalised address
+    // in its A-label form) and counts its protected addresses; returns the number of finds.
+    int ExtractMails(const PageHarvest& harvest, const CString& sourceUrl,
+                     const std::shared_ptr<const FindOrigin>& origin = nullptr);
+    // Harvests a page of code page 936 and adds its finds.
     int ExtractMails(const CString& page, const CString& sourceUrl,
                      const std::shared_ptr<const FindOrigin>& origin = nullptr);
 
@@ -227,7 +234,7 @@ public:
     bool m_saveAsText = true;                  // the text-file format was chosen at Start
     CString m_appDir;                          // the executable's folder, ending with a separator
     CString m_outputPath;                      // output file path prepared at Start
-    CStringArray m_keywords;                   // the keywords
+    PackedTextList m_keywords;                 // the keywords
     CStringArray m_additionWords;              // the additional keywords
     CStringArray m_markers;                    // the address markers ("@")
     int m_engines[kEngineCount + 1] = {};      // the engines of the run, ended by 0

@@ -18,14 +18,15 @@
 //   the linked pages (see LinksOf)               odd numbers in UTF-8, even ones in GBK, each
 //                                                 with a title and one address
 // and 404 for anything else. Every results page carries one address whose local part is wrapped
-// in <em> tags; every linked page also carries such a wrapped address, which must not be found
-// there. So a harvested page gives exactly one row, with ExpectedAddress(url).
+// in <em> tags, which join it as a browser shows it; every linked page also carries a form
+// field's hint that looks like an address and must not be found. So a harvested page gives
+// exactly one row, with ExpectedAddress(url).
 //
-// Requests can be held (to catch workers in the middle of a fetch) or slowed down, and every
-// request is recorded as the absolute URL it asked for, with its headers, the time it arrived and
-// the connection it came on. A request in HTTP/1.1 is answered in HTTP/1.1 and its connection
-// (or the tunnel of a CONNECT) kept open for the next request, as a browser-like client expects;
-// one in HTTP/1.0 is answered and the connection closed.
+// Requests can be held (to catch workers in the middle of a fetch) or slowed down, tunnels slowed
+// down before they open, and every request is recorded as the absolute URL it asked for, with its
+// headers, the time it arrived and the connection it came on. A request in HTTP/1.1 is answered in
+// HTTP/1.1 and its connection (or the tunnel of a CONNECT) kept open for the next request, as a
+// browser-like client expects; one in HTTP/1.0 is answered and the connection closed.
 #pragma once
 
 #include <chrono>
@@ -106,6 +107,9 @@ public:
 
     // Every later request waits this long before it is answered.
     void SetDelay(std::chrono::milliseconds delay);
+    // Every later CONNECT waits this long before its tunnel is open, as over a long way to the
+    // engine: a client's new connection takes that much longer before its first request.
+    void SetTunnelDelay(std::chrono::milliseconds delay);
     // Requests whose URL matches wait (after being recorded) until Release() or Stop(); Release()
     // ends holding altogether.
     void Hold(std::function<bool(const std::string& url)> matches);
@@ -142,6 +146,8 @@ private:
     // Answers one request; false when the connection is to be closed afterwards.
     bool Answer(Channel& channel, const FakeRequest& request);
     bool WaitForTurn(const FakeRequest& request);
+    // Waits out the tunnel delay; false when the engine is stopping.
+    bool WaitToOpenTunnel();
 
     const FakeEngineOptions m_options;
     uint16_t m_port = 0;
@@ -153,6 +159,7 @@ private:
     mutable std::condition_variable m_changed;
     bool m_stopping = false;
     std::chrono::milliseconds m_delay{0};
+    std::chrono::milliseconds m_tunnelDelay{0};
     std::function<bool(const std::string&)> m_hold;
     std::function<std::optional<FakeResponse>(const std::string&)> m_override;
     std::function<void(const std::string&)> m_listener;

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         SamePage{"default_https_port", "https://a.com:443/", "https://a.com/", true},
         SamePage{"empty_path", "http://a.com", "http://a.com/", true},
         SamePage{"dot_segments", "http://a.com/x/../y/./z", "http://a.com/y/z", true},
-        SamePage{"idn_host", "http://例子.中国/关于", "http://xn--fsqu00a.xn--fiqs8s/%E5%85%B3%E4%BA%8E",
-                 true},
+        SamePage{"idn_host", "http://例子.中国/关于",
+                 "http://xn--fsqu00a.xn--fiqs8s/%E5%85%B3%E4%BA%8E", true},
         SamePage{"path_case_matters", "http://a.com/About", "http://a.com/about", false},
         SamePage{"scheme_matters", "http://a.com/", "https://a.com/", false},
         SamePage{"other_port", "http://a.com:8080/", "http://a.com/", false},
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SeenUrlsTest, RefusesWhatTheEngineWouldNotFetch) {
     SeenUrls seen;
-    for (const char* url : {"mailto:a@b.com", "javascript:void(0)", "/relative", "ftp://a.com/", ""})
+    for (const char* url :
+         {"mailto:a@b.com", "javascript:void(0)", "/relative", "ftp://a.com/", ""})
         EXPECT_FALSE(seen.Insert(url)) << url;
     EXPECT_EQ(seen.Size(), 0u);
     EXPECT_EQ(VisitKey("http://A.com/p#x").value_or(""), "http://a.com/p");
@@ -83,12 +84,12 @@ TEST_P(AddressKeyTest, ComparesAddressesAsTheTextFileDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, AddressKeyTest,
-    ::testing::Values(
-        SamePage{"letter_case", "Sales@Company.COM", "sales@company.com", true},
-        SamePage{"u_label_and_a_label", "info@例子.中国", "INFO@xn--fsqu00a.xn--fiqs8s", true},
-        SamePage{"other_local_part", "sales@a.com", "sale@a.com", false},
-        SamePage{"subdomain", "hr@mail.a.com", "hr@a.com", false},
-        SamePage{"plus_tag_is_another_mailbox", "a+b@a.com", "a@a.com", false}),
+    ::testing::Values(SamePage{"letter_case", "Sales@Company.COM", "sales@company.com", true},
+                      SamePage{"u_label_and_a_label", "info@例子.中国",
+                               "INFO@xn--fsqu00a.xn--fiqs8s", true},
+                      SamePage{"other_local_part", "sales@a.com", "sale@a.com", false},
+                      SamePage{"subdomain", "hr@mail.a.com", "hr@a.com", false},
+                      SamePage{"plus_tag_is_another_mailbox", "a+b@a.com", "a@a.com", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddressKeyTest, KeepsWhatItCannotConvert) {

@@ -21,11 +21,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFixedByStart[] = {
-    IDC_CHK_BAIDU,         IDC_CHK_GOOGLEHK,    IDC_CHK_BING,       IDC_CHK_SO360,
-    IDC_CHK_SOGOU,         IDC_RADIO_ONLYLIST,  IDC_RADIO_NEXTLEVEL, IDC_CHK_SAVETOFILE,
-    IDC_EDIT_OUTPUTPATH,   IDC_BTN_BROWSEOUTPUT, IDC_RADIO_TXT,     IDC_RADIO_CSV,
-    IDC_EDIT_ADDITIONWORD, IDC_EDIT_THREADCOUNT};
+constexpr int kFixedByStart[] = {IDC_CHK_BAIDU,         IDC_CHK_GOOGLEHK,    IDC_CHK_BING,
+                                 IDC_CHK_SO360,         IDC_CHK_SOGOU,       IDC_RADIO_ONLYLIST,
+                                 IDC_RADIO_NEXTLEVEL,   IDC_CHK_SAVETOFILE,  IDC_EDIT_OUTPUTPATH,
+                                 IDC_BTN_BROWSEOUTPUT,  IDC_RADIO_TXT,       IDC_RADIO_CSV,
+                                 IDC_EDIT_ADDITIONWORD, IDC_EDIT_THREADCOUNT};
 
 bool IsOutputControl(int id) {
     return id == IDC_EDIT_OUTPUTPATH || id == IDC_BTN_BROWSEOUTPUT || id == IDC_RADIO_TXT ||
@@ -50,9 +50,7 @@ protected:
         engine.Stop();
     }
 
-    void WriteKeywords(const char* name, const std::string& lines) const {
-        tmp.Write(name, lines);
-    }
+    void WriteKeywords(const char* name, const std::string& lines) const { tmp.Write(name, lines); }
     bool WaitForWorkers() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!dlg.IsRunOver()) {
@@ -127,9 +125,8 @@ protected:
         std::filesystem::create_directory(tmp.File("run"));
         const CString keywords = Gbk(tmp.File("k.txt").c_str());
         if (tie == ProgressTie::Restored || tie == ProgressTie::OtherKeywordsSince) {
-            tmp.Write("run/run.progress",
-                      "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords.str() +
-                          "\r\nKeyIndex=0\r\n");
+            tmp.Write("run/run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" +
+                                              keywords.str() + "\r\nKeyIndex=0\r\n");
             ASSERT_EQ(dlg.RestoreProgressFrom(ProgressPath()), RestoreOutcome::Restored);
         } else {
             ASSERT_EQ(dlg.ImportKeywordsFrom(keywords), ImportOutcome::Imported);
@@ -174,8 +171,8 @@ TEST_P(CloseProgressThreadTest, ClosingDuringARunAsksAndSavesThePosition) {
     EXPECT_TRUE(dlg.IsRunOver());
 
     if (GetParam().fileAfter) {
-        EXPECT_NE(tmp.Read("run/run.progress").find(std::string("KeyIndex=") +
-                                                     GetParam().fileAfter + "\r\n"),
+        EXPECT_NE(tmp.Read("run/run.progress")
+                      .find(std::string("KeyIndex=") + GetParam().fileAfter + "\r\n"),
                   std::string::npos)
             << tmp.Read("run/run.progress");
     } else {
@@ -187,14 +184,14 @@ TEST_P(CloseProgressThreadTest, ClosingDuringARunAsksAndSavesThePosition) {
     EXPECT_EQ(told, GetParam().told);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ties, CloseProgressThreadTest,
-    ::testing::Values(CloseCase{"restored", ProgressTie::Restored, "1", false},
-                      CloseCase{"saved", ProgressTie::Saved, "1", false},
-                      CloseCase{"other_keywords_since", ProgressTie::OtherKeywordsSince, "0",
-                                false},
-                      CloseCase{"none", ProgressTie::None, nullptr, false},
-                      CloseCase{"folder_gone", ProgressTie::FolderGone, nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ties, CloseProgressThreadTest,
+                         ::testing::Values(CloseCase{"restored", ProgressTie::Restored, "1", false},
+                                           CloseCase{"saved", ProgressTie::Saved, "1", false},
+                                           CloseCase{"other_keywords_since",
+                                                     ProgressTie::OtherKeywordsSince, "0", false},
+                                           CloseCase{"none", ProgressTie::None, nullptr, false},
+                                           CloseCase{"folder_gone", ProgressTie::FolderGone,
+                                                     nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -95,7 +95,7 @@ public:
     void CreateStatusBar();
     void SetStatusText(int pane, CString text);
 
-    // ---- the controls a run fixes at Start --------------------------------------------------------
+    // ---- the controls a run fixes at Start ------------------------------------------------------
     // The engines, the mode, the output and its format, the additional keywords and the thread
     // count are taken at Start: disabled while the run goes, enabled again at its end. Start also
     // shows the run's address count from 0.

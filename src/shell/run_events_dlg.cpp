@@ -21,6 +21,7 @@ void CCollectDlg::RunStarted(const std::vector<int>&) {
     SetStatusText(0, Gbk("运行中..."));
     EnableDlgItem(IDC_BTN_START, false);
     EnableDlgItem(IDC_BTN_STOP, true);
+    ShowRunStarted();
 }
 
 void CCollectDlg::WorkersChanged(int running) {
@@ -45,12 +46,7 @@ void CCollectDlg::BackedOff(const BackOffNotice& notice) {
 }
 
 void CCollectDlg::OutputFailed(const std::string& place) {
-    const CString where = Gbk(place);
-    {
-        std::lock_guard<CCriticalSection> list(m_csList);
-        m_saving = false;
-    }
-    SetStatusText(0, WriteFailureText(where));
+    SetStatusText(0, WriteFailureText(Gbk(place)));
 }
 
 void CCollectDlg::CountsChanged(const RunCounts& counts) {
@@ -79,6 +75,7 @@ void CCollectDlg::CloseRun(const RunSummary& summary) {
     SetStatusText(1, CString());
     SetStatusText(2, CString());
     SetStatusText(3, CString());
+    ShowRunEnded();
     EnableDlgItem(IDC_BTN_START, true);
     EnableDlgItem(IDC_BTN_STOP, false);
     // The field shows the name with its placeholder; the end of the run names the real file.

@@ -79,7 +79,9 @@ TEST_F(CliEnginesThreadTest, BrowserProfileRunOverEveryEngineFollowsEachEnginesL
 TEST_F(CliEnginesThreadTest, ClassicRunOfTheNewerEnginesAsksOverHttp) {
     const ChildResult run = Cli({"--keywords", KeywordFile({"K", Gb("邮箱")}), "--engine", "bing",
                                  "--engine", "so360", "--engine", "sogou", "--mode", "next",
-                                 "--threads", "1", "--request-profile", "classic"});
+                                 "--threads", "1", "--request-profile", "classic",
+                                 // Sogou's links share its host: one worker's order is checked.
+                                 "--site-interval", "0"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     Walk walk = ExpectedWalk("K", {3, 4, 5}, false, true);
     const Walk second = ExpectedWalk(Gb("邮箱"), {3, 4, 5}, false, true);

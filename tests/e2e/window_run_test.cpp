@@ -50,8 +50,9 @@ protected:
         // The engine's threads never read the environment, and no worker runs yet.
         env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
         // The engines' older URLs, as a user who chose them in the settings gets; hosts unpaced,
-        // since the runs check one worker's order, which a host waiting its turn would change.
-        WriteSettings({"RequestProfile=classic", "SiteIntervalMs=0"});
+        // since the runs check one worker's order, which a host waiting its turn would change;
+        // every find a row, as the checks count them.
+        WriteSettings({"RequestProfile=classic", "SiteIntervalMs=0", "UniqueAddresses=0"});
     }
 
     void TearDown() override {

@@ -34,7 +34,7 @@ using K = ControlKind;
 
 // The dialog as the product's layout table gives it, written out independently of the
 // template the program builds from; the output path leaves room for the "..." beside it, and
-// 网络设置 sits below Start and Stop.
+// 网络设置 sits below Start and Stop, and 每个地址只记一次 on the row of 结果自动保存到文件.
 const ExpectedControl kExpected[] = {
     {IDC_STATIC, K::GroupBox, "搜索引擎", 97, 2, 105, 35},
     {IDC_BTN_START, K::PushButton, "开始(&B)", 296, 92, 52, 19},
@@ -53,6 +53,7 @@ const ExpectedControl kExpected[] = {
     {IDC_STATIC_REMAINING, K::StaticText, "-", 55, 35, 33, 8},
     {IDC_STATIC, K::GroupBox, "结果", 3, 101, 199, 53},
     {IDC_CHK_SAVETOFILE, K::CheckBox, "结果自动保存到文件", 7, 111, 93, 9},
+    {IDC_CHK_UNIQUE, K::CheckBox, "每个地址只记一次", 112, 111, 86, 9},
     {IDC_EDIT_OUTPUTPATH, K::Edit, nullptr, 8, 123, 174, 13},
     {IDC_BTN_BROWSEOUTPUT, K::PushButton, "...", 184, 123, 14, 13},
     {IDC_STATIC, K::GroupBox, nullptr, 97, 37, 105, 28},

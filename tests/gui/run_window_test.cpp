@@ -40,8 +40,9 @@ protected:
         ASSERT_TRUE(engine.Start());
         // The engine's threads never read the environment, and no worker runs yet.
         env.emplace(engine.ProxyUrl(), engine.ProxyUrl());
-        // The engines' older URLs, as a user who chose them in the settings gets.
-        WriteSettings({"RequestProfile=classic"});
+        // The engines' older URLs, as a user who chose them in the settings gets; every find
+        // a row, as the checks count them (the fake web's pages repeat their addresses).
+        WriteSettings({"RequestProfile=classic", "UniqueAddresses=0"});
         keywordFile = TempPath("keywords.txt");
         WriteLines(keywordFile, {"手机", "mail"});
     }

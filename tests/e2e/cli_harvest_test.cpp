@@ -111,13 +111,15 @@ TEST_F(CliPageSetThreadTest, EveryPageGivesWhatAReaderCopiesAndNothingElse) {
     }
     ASSERT_GT(protectedAddresses, 0);
     EXPECT_EQ(summary.at("protected_addresses"), protectedAddresses) << summary;
-    // The console says it right after the count of finds.
+    // The console says it right after the count of finds and of distinct addresses.
     const size_t total = run.err.find("共找到 ");
+    const size_t distinct = run.err.find("\n不同地址 ");
     const size_t told =
         run.err.find("\n受保护的地址（未收集）：" + std::to_string(protectedAddresses) + "\n");
     ASSERT_NE(total, std::string::npos) << run.err;
     ASSERT_NE(told, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n', total), told) << run.err;
+    EXPECT_EQ(run.err.find('\n', total), distinct) << run.err;
+    EXPECT_EQ(run.err.find('\n', distinct + 1), told) << run.err;
 }
 
 }  // namespace

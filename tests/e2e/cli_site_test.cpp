@@ -108,18 +108,19 @@ protected:
     HostMeter meter;
 };
 
-// Real time: the intervals are what is measured. Eight workers ask two hosts at most two at a
-// time and 150 ms (200 ms less a quarter) apart, and take every page.
+// Real time (about 3 s): the intervals are what is measured. Eight workers ask two hosts at most
+// two at a time and 300 ms (400 ms less a quarter) apart, and take every page; a page takes
+// longer to answer than the longest gap, so two are in flight at times.
 TEST_F(CliSitePacingThreadTest, AtMostTwoInFlightAndTheIntervalBetweenRequestsToAHost) {
-    ServeTwoHosts(250ms);
-    const ChildResult run = Run("200");
+    ServeTwoHosts(600ms);
+    const ChildResult run = Run("400");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     for (const char* host : {"a.com.cn", "b.com.cn"}) {
         EXPECT_EQ(meter.Requests(host), 6u) << host;
         EXPECT_EQ(meter.MostInFlight(host), 2) << host;
         // The request leaves a little after its slot is taken; a loaded machine may delay one
         // more than the next.
-        EXPECT_GE(meter.ShortestGap(host), 140ms) << host;
+        EXPECT_GE(meter.ShortestGap(host), 250ms) << host;
     }
     EXPECT_EQ(ParseFinds(run.out).size(), 12u);
 }

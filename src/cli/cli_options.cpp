@@ -119,8 +119,17 @@ Setter HostSetter(const EngineEntry& engine) {
 }
 
 std::string SetMode(CliOptions& o, const std::string& v) {
-    if (v != "list" && v != "next") return "--mode 只能是 list 或 next：" + v;
+    if (v != "list" && v != "next" && v != "site")
+        return "--mode 只能是 list、next 或 site：" + v;
     o.nextLevel = v == "next";
+    o.siteMode = v == "site";
+    return "";
+}
+
+std::string SetSitePages(CliOptions& o, const std::string& v) {
+    const std::optional<int> pages = SitePagesFromText(v);
+    if (!pages) return "--site-pages 须为 1 到 50 之间的整数：" + v;
+    o.sitePages = *pages;
     return "";
 }
 
@@ -183,6 +192,7 @@ const std::vector<OptionDef>& Options() {
             {"--addition", true, SetAddition},
             {"--engine", true, SetEngine},
             {"--mode", false, SetMode},
+            {"--site-pages", false, SetSitePages},
             {"--threads", false, SetThreads},
             {"--output", false, SetOutput},
             {"--format", false, SetFormat},
@@ -234,7 +244,11 @@ std::string ChineseUsage() {
   --engine 引擎          搜索引擎：baidu（百度）、google（谷歌香港）、bing（必应）、
                          so360（360搜索）、sogou（搜狗）；默认只用百度；给出后替换默认值，
                          要用几个就给几次，按上面的顺序搜索
-  --mode list|next       list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面
+  --mode list|next|site  list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面；
+                         site: 采集搜索结果及其网站联系页：下层页面之外，再按链接文字和网址
+                         找同一网站的联系页、关于我们等页面和首页，遵守网站的 robots.txt；
+                         同一网站在本次运行中只采集一次
+  --site-pages N         site 模式下每个网站最多采集的页面数（含下层页面本身），1 到 50，默认 6
   --threads N            线程数，1 到 1000，默认 100
   --output 路径          把结果保存到这个文件（追加）；路径中的 #firstkeyword# 换成第一个关键字；
                          默认不保存到文件
@@ -282,11 +296,13 @@ std::string ChineseUsage() {
 每个找到的地址在标准输出上占一行：ID、地址、页面标题、来源页面，以TAB分隔，UTF-8编码；
 字段中的TAB、回车、换行变成空格，其他控制字符被去掉。--json 时为JSON对象，键为 id、address、
 title、url、engine（搜索引擎，如 baidu）、keyword、addition（无附加关键字时为 null）、
-page（"results" 搜索结果页，"linked" 下层页面）。
+page（"results" 搜索结果页，"linked" 下层页面，"site" 网站联系页）。
 进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录；消息中的控制字符显示为转义
 （如 \n、\x1b）。
 运行结束时，在“共找到…”之后是一行“不同地址 U 个”（本次运行找到的不同地址数；用 --unique 时
-找到的就是这些），一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
+找到的就是这些），next 和 site 模式下一行“链接页 N，联系页 M，网站 S，robots.txt 拒绝 R”（
+下层页面数、网站联系页数、采集过的网站数、robots.txt 不允许而没有请求的页面数），
+一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
 隐藏、本程序不解开的地址数），然后每个选用的搜索引擎在标准错误上占一行：
   <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
@@ -326,8 +342,13 @@ Options:
   --engine ENGINE        search engine: baidu, google (Google Hong Kong), bing, so360 (360
                          Search) or sogou; Baidu alone by default; when given it replaces the
                          default, once for each engine wanted; searched in the order above
-  --mode list|next       list: results pages only (default); next: the results pages and every
-                         page they link to
+  --mode list|next|site  list: results pages only (default); next: the results pages and every
+                         page they link to; site: those, and then the pages of each linked
+                         page's site that look like its contact pages by their link text or
+                         address (contact, about us, the home page), as its robots.txt allows;
+                         a site is crawled once in a run
+  --site-pages N         in site mode, the most pages of one site fetched, the linked page
+                         included; 1 to 50, default 6
   --threads N            worker threads, 1 to 1000, default 100
   --output PATH          append the finds to this file; #firstkeyword# in the path becomes the
                          first keyword; by default no file is written
@@ -390,11 +411,13 @@ Every find is one line on standard output: ID, address, page title, source page,
 in UTF-8; a TAB, CR or LF inside a field becomes a space and every other control character is
 dropped. With --json it is a JSON object with the keys id, address, title, url, engine (such as
 baidu), keyword, addition (null when none) and page ("results" for a results page, "linked" for
-a page a result links to).
+a page a result links to, "site" for a page of its site that a site crawl went on to).
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
 At the end of the run, after the count of finds, a line gives the distinct addresses found
-("不同地址 U 个"; with --unique they are the finds), and a line the addresses that sites hid with
+("不同地址 U 个"; with --unique they are the finds); in next and site mode a line gives the linked
+pages fetched, the pages site crawls went on to, the sites crawled and the pages robots.txt did
+not allow ("链接页 N，联系页 M，网站 S，robots.txt 拒绝 R"); a line gives the addresses that sites hid with
 Cloudflare's e-mail protection, which are counted and not collected ("受保护的地址（未收集）：N");
 then each engine of the run gets one line on standard error, in a fixed form that scripts read
 (its words are Chinese, as in --help): the results pages requested, read, without results,

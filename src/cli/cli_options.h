@@ -21,6 +21,8 @@ struct CliOptions {
     std::vector<std::string> additions;         // additional keywords, in order
     std::vector<int> engines = {kEngineBaidu};  // kinds, each once; --engine replaces this set
     bool nextLevel = false;                     // --mode next
+    bool siteMode = false;                      // --mode site
+    int sitePages = kDefaultSitePages;          // --site-pages
     int threads = 100;
     std::string outputPath;  // empty: no output file
     bool csv = false;        // --format csv

@@ -279,7 +279,10 @@ RunSettings ConsoleRun::Settings() const {
     s.shard = m_shard;
     s.additions = m_options.additions;
     s.engines = Engines();
-    s.mode = m_options.nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
+    s.mode = m_options.siteMode    ? RunMode::kSitePages
+             : m_options.nextLevel ? RunMode::kLinkedPages
+                                   : RunMode::kResultsPages;
+    s.sitePages = m_options.sitePages;
     s.threads = m_options.threads;
     s.uniqueAddresses = m_options.unique;
     s.output.enabled = !m_options.outputPath.empty();
@@ -429,6 +432,7 @@ RunEnd ConsoleRun::EndOfRun() {
             "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
     m_display.Message("不同地址 " + std::to_string(counts.uniqueAddresses) + " 个");
+    if (m_options.nextLevel || m_options.siteMode) m_display.Message(Utf8(SiteCountsLine(counts)));
     m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)

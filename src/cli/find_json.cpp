@@ -31,7 +31,10 @@ std::string FindJson(const Find& find) {
     object["engine"] = origin ? EngineName(origin->engine) : Json(nullptr);
     object["keyword"] = origin ? Json(origin->keyword) : Json(nullptr);
     object["addition"] = origin && origin->addition ? Json(*origin->addition) : Json(nullptr);
-    object["page"] = origin ? Json(origin->linkedPage ? "linked" : "results") : Json(nullptr);
+    object["page"] = origin ? Json(origin->sitePage     ? "site"
+                                   : origin->linkedPage ? "linked"
+                                                        : "results")
+                            : Json(nullptr);
     return Line(object);
 }
 
@@ -54,9 +57,13 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
                             {"given_up", e.givenUp}});
     }
     const Json linked{{"fetched", counts.linkedFetched}, {"failed", counts.linkedFailed}};
+    const Json site{{"pages", counts.sitePagesFetched},
+                    {"sites", counts.sites},
+                    {"robots_refused", counts.robotsRefused}};
     return Line(Json{{"summary", Json{{"finds", finds},
                                       {"unique_addresses", counts.uniqueAddresses},
                                       {"protected_addresses", counts.protectedAddresses},
                                       {"engines", list},
-                                      {"linked", linked}}}});
+                                      {"linked", linked},
+                                      {"site", site}}}});
 }

@@ -10,4 +10,5 @@ struct FindOrigin {
     std::string keyword;                  // UTF-8
     std::optional<std::string> addition;  // UTF-8; nothing: the keyword was searched alone
     bool linkedPage = false;              // a page a result links to, not the results page itself
+    bool sitePage = false;  // a page of that page's site that a site crawl went on to (and linked)
 };

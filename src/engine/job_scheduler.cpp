@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/seen_urls.h"
+#include "engine/site_key.h"
 
 // The linked pages of one results page: the page is finished once all of them are done.
 struct LinkedPages {
@@ -23,8 +24,15 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
         m_linked.clear();
         m_hosts.Reset(rules.hosts);
         m_seen.Clear();
+        m_sites.Clear();
+        m_sitePages = 0;
     }
     m_changed.notify_all();
+}
+
+void JobScheduler::CrawlSites(int pagesPerSite) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sitePages = pagesPerSite;
 }
 
 void JobScheduler::WakeAll() {
@@ -284,18 +292,28 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
         keys.push_back(Hash64(key ? *key : link));
         hosts.push_back(HostKeyOf(link));
     }
+    const std::vector<uint64_t> sites = SitesOf(resultsPage, links);
     auto group = std::make_shared<LinkedPages>();
     group->resultsPage = resultsPage;
     group->resultsPage.from.reset();
     std::shared_ptr<const FindOrigin> origin;
+    std::shared_ptr<const FindOrigin> siteOrigin;
     if (resultsPage.origin) {
         FindOrigin linked = *resultsPage.origin;
         linked.linkedPage = true;
-        origin = std::make_shared<const FindOrigin>(std::move(linked));
+        origin = std::make_shared<const FindOrigin>(linked);
+        linked.sitePage = true;
+        siteOrigin = std::make_shared<const FindOrigin>(std::move(linked));
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < links.size(); ++i) {
         if (!m_seen.Insert(keys[i])) continue;
+        std::shared_ptr<SiteCrawl> crawl;
+        if (m_sitePages > 0) {
+            // A site another crawl of the run reached is left alone: that crawl stands for it.
+            if (sites[i] != 0 && !m_sites.Insert(sites[i])) continue;
+            crawl = std::make_shared<SiteCrawl>(m_sitePages, sites[i], siteOrigin);
+        }
         ++group->pending;
         SearchJob job;
         job.kind = JobKind::kLinkedPage;
@@ -307,6 +325,7 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
         job.depth = resultsPage.depth + 1;
         job.origin = origin;
         job.from = group;
+        job.crawl = std::move(crawl);
         if (m_linked.size() < kMaxQueuedLinkedPages)
             m_linked.push_back(std::move(job));
         else
@@ -315,6 +334,91 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
     if (group->pending == 0) MarkFinished(group->resultsPage);
     if (static_cast<int>(overflow.size()) < group->pending) m_changed.notify_all();
     return overflow;
+}
+
+// The site of each link, for site mode (0 for none, when sites are not crawled or the link is on
+// the engine's own site: its forwarding links, whose site is known only where they lead).
+std::vector<uint64_t> JobScheduler::SitesOf(const SearchJob& resultsPage,
+                                            const std::vector<std::string>& links) const {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_sitePages == 0) return std::vector<uint64_t>(links.size(), 0);
+    }
+    const std::optional<std::string> engineSite = SiteKeyOfUrl(resultsPage.url.view());
+    std::vector<uint64_t> sites;
+    sites.reserve(links.size());
+    for (const std::string& link : links) {
+        const std::optional<std::string> site = SiteKeyOfUrl(link);
+        sites.push_back(site && site != engineSite ? Hash64(*site) : 0);
+    }
+    return sites;
+}
+
+bool JobScheduler::ClaimSite(SearchJob& page, std::string_view finalUrl) {
+    if (!page.crawl) return false;
+    const std::optional<std::string> site = SiteKeyOfUrl(finalUrl);
+    if (!site) return false;
+    const uint64_t hash = Hash64(*site);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (page.crawl->site == hash) return true;
+    if (!m_sites.Insert(hash)) return false;
+    page.crawl->site = hash;
+    return true;
+}
+
+void JobScheduler::ContinueCrawl(const SearchJob& page, const std::vector<ContactLink>& links,
+                                 bool fetched) {
+    if (!page.crawl || !page.from) return;
+    SiteCrawl& crawl = *page.crawl;
+    // A page that redirected off the site ranked links of another site: they are not followed.
+    // The crawl's site was set by this worker (ClaimSite), or before its page was queued.
+    std::vector<ContactLink> onSite;
+    for (const ContactLink& link : links) {
+        const std::optional<std::string> site = SiteKeyOfUrl(link.url);
+        if (site && Hash64(*site) == crawl.site) onSite.push_back(link);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!fetched) crawl.GiveBack();
+        crawl.Offer(onSite);
+        std::optional<std::string> next;
+        for (;;) {
+            next = crawl.Take();
+            if (!next) return;
+            const std::optional<std::string> key = VisitKey(*next);
+            if (key && m_seen.Insert(Hash64(*key))) break;
+            crawl.GiveBack();
+        }
+        SearchJob job;
+        job.kind = JobKind::kLinkedPage;
+        job.url = CString(*next);
+        job.host = HostKeyOf(*next);
+        job.engine = page.engine;
+        job.page = page.page;
+        job.keyword = page.keyword;
+        job.depth = page.depth + 1;
+        job.origin = crawl.origin;
+        job.from = page.from;
+        job.crawl = page.crawl;
+        ++page.from->pending;
+        m_linked.push_back(std::move(job));
+    }
+    m_changed.notify_all();
+}
+
+size_t JobScheduler::SitesReached() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sites.Size();
+}
+
+void JobScheduler::EndHostRequest(SearchJob& job) {
+    if (!job.hostBegun) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hosts.End(job.host);
+        job.hostBegun = false;
+    }
+    m_changed.notify_all();
 }
 
 void JobScheduler::MarkFinished(const SearchJob& resultsPage) {

@@ -21,6 +21,11 @@
 // queue and the worker takes the next one whose host may, or else a results page, as it does
 // while an engine waits.
 //
+// In site mode each page a results page links to begins the crawl of its site (SiteCrawl), unless
+// a crawl of this run reached that site before; the crawl's further pages are linked pages too,
+// queued one at a time as the previous one is done, and they keep the results page unfinished
+// as its other linked pages do.
+//
 // Every job taken from the sequence counts as unfinished until the worker says it is done, and a
 // results page stays unfinished until its linked pages are done as well. A job ended by Stop or
 // Abort (its request never sent, its transfer cut, its linked pages not all fetched) is never
@@ -39,12 +44,15 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine_table.h"
 #include "engine/find_origin.h"
 #include "engine/hash_set64.h"
 #include "engine/host_pacing.h"
+#include "engine/site_crawl.h"
 #include "text/cstring.h"
 
 enum class JobKind { kResultsPage, kLinkedPage };
@@ -68,6 +76,7 @@ struct SearchJob {
     std::shared_ptr<LinkedPages> from;         // a linked page: the results page that listed it
     uint64_t host = 0;         // a linked page: the key of its host (HostKeyOf); 0: not paced
     bool hostBegun = false;    // its request counts toward its host's requests in flight
+    std::shared_ptr<SiteCrawl> crawl;  // site mode: the crawl of the site it belongs to
 };
 
 // Linked pages queued at most; a results page's links beyond them are fetched by the worker that
@@ -148,6 +157,22 @@ public:
     // every link is left out the results page is finished here.
     std::vector<SearchJob> AddLinked(const SearchJob& resultsPage,
                                      const std::vector<std::string>& links);
+    // Site mode, after Reset: each link of a results page begins the crawl of its site, of at
+    // most `pagesPerSite` pages; 0 (as Reset leaves it): no crawl.
+    void CrawlSites(int pagesPerSite);
+    // A linked page of a crawl arrived from `finalUrl` (where redirections led): whether its crawl
+    // goes on. The site it arrived at is the crawl's, unless another crawl reached it first;
+    // then this one ends with the page.
+    bool ClaimSite(SearchJob& page, std::string_view finalUrl);
+    // The crawl's next page after `page`, which ranked `links` (and was not fetched after all
+    // when `fetched` is false: robots.txt refused it). The crawl's best link not yet fetched in
+    // this run is queued, as a page the results page linked to. Called before Done(page).
+    void ContinueCrawl(const SearchJob& page, const std::vector<ContactLink>& links, bool fetched);
+    // The sites the run's crawls reached.
+    size_t SitesReached() const;
+    // The request counted toward the job's host is over, although the job goes on: it will wait
+    // for its host again (WaitForHost) before its next request.
+    void EndHostRequest(SearchJob& job);
     // Waits until the host of a linked page the worker runs itself (one AddLinked gave back) may be
     // asked, and counts the request toward the host; false when Stop came first.
     bool WaitForHost(SearchJob& job, const std::atomic<bool>& stop);
@@ -186,6 +211,8 @@ private:
     // request in flight).
     std::optional<SearchJob> TakeLinked(Clock::time_point now, Clock::time_point* wakeAt);
     void BeginHost(SearchJob& job, Clock::time_point now);
+    std::vector<uint64_t> SitesOf(const SearchJob& resultsPage,
+                                  const std::vector<std::string>& links) const;
     std::optional<Clock::time_point> NextChange() const;
     SearchJob Reserve(SearchJob job, Clock::time_point now);
     void Skip(const SearchJob& job);
@@ -207,5 +234,7 @@ private:
     std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
     HostPacing m_hosts;
     HashSet64 m_seen;  // the pages linked in this run, by the hash of their VisitKey
+    HashSet64 m_sites;  // the sites crawled in this run, by the hash of their SiteKey
+    int m_sitePages = 0;
     std::mt19937 m_random{std::random_device{}()};
 };

@@ -1,9 +1,11 @@
 #include "engine/page_fetcher.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/fetch_transfer.h"
 #include "engine/forwarding_page.h"
+#include "engine/robots_parse.h"
 #include "engine/url_parts.h"
 
 namespace {
@@ -100,6 +102,7 @@ FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
         page.body = std::move(transfer.text.TakeText().str());
         *contentType = transfer.head.contentType();
         *finalUrl = WithoutDefaultPort(end.finalUrl);
+        page.finalUrl = *finalUrl;
         page.lease = std::move(transfer.lease);
     }
     return page;
@@ -143,4 +146,38 @@ FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
         --redirectsLeft;
         url = CString(std::move(*target));
     }
+}
+
+std::optional<RobotsPlace> RobotsPlaceOf(std::string_view pageUrl) {
+    const std::optional<FetchTarget> target = SplitFetchUrl(CString(std::string(pageUrl)), 0);
+    if (!target) return std::nullopt;
+    RobotsPlace place;
+    place.origin = std::string(target->secure ? "https://" : "http://") + target->host + ":" +
+                   std::to_string(target->port);
+    place.url = WithoutDefaultPort(place.origin + "/robots.txt");
+    place.path = target->path;
+    return place;
+}
+
+RobotsAnswer PageFetcher::FetchRobots(const RobotsPlace& where) {
+    RobotsAnswer answer;
+    FetchOptions options = m_context->fetch;
+    options.maxBodyBytes = kRobotsMaxBytes;
+    options.maxRedirects = 5;
+    options.totalTimeoutSeconds = kRobotsSeconds;
+    options.connectTimeoutSeconds = std::min(options.connectTimeoutSeconds, kRobotsSeconds);
+    CurlEasy& easy = Handle();
+    // The answer is read whatever its status: only the status says what a 4xx or 5xx allows.
+    Transfer transfer(options, true);
+    const TransferEnd end = PerformRequest(easy, {CString(where.url)}, options, transfer);
+    answer.failure = end.failure;
+    answer.elapsed = end.elapsed;
+    answer.bytes = transfer.sent.size();
+    // An answer cut short by the clock or the connection says nothing for sure.
+    if (end.made && end.status != 0 &&
+        (end.failure == FetchFailure::kNone || end.failure == FetchFailure::kHttpStatus)) {
+        answer.status = end.status;
+        answer.body = std::move(transfer.sent);
+    }
+    return answer;
 }

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ struct FetchedLinkedPage {
     std::string body;
     PageCharsetDecision charset;
     std::string url;  // the address of the last request, where forwarding led
+    std::string finalUrl;  // where that request's redirections led; empty when nothing arrived
     long status = 0;
     FetchFailure failure = FetchFailure::kNone;
     size_t bytes = 0;
@@ -51,6 +54,28 @@ struct FetchedLinkedPage {
     std::vector<ForwardingHop> forwarded;      // in the order they were followed
     BodyLease lease;
 };
+
+// Where the robots.txt that rules a page is, and what it rules of it.
+struct RobotsPlace {
+    std::string origin;  // "scheme://host:port": the pages one robots.txt rules, its rules' key
+    std::string url;     // of that robots.txt
+    std::string path;    // of the page, from its "/", query included
+};
+
+// Nothing for a URL that names no page to fetch.
+std::optional<RobotsPlace> RobotsPlaceOf(std::string_view pageUrl);
+
+// A host's answer to GET /robots.txt.
+struct RobotsAnswer {
+    long status = 0;      // 0: no answer
+    std::string body;     // as it arrived, at most kRobotsMaxBytes
+    FetchFailure failure = FetchFailure::kNone;
+    size_t bytes = 0;
+    std::chrono::milliseconds elapsed{0};
+};
+
+// The most time a robots.txt may take to arrive.
+inline constexpr long kRobotsSeconds = 10;
 
 class PageFetcher {
 public:
@@ -63,6 +88,9 @@ public:
     FetchedResultsPage FetchResults(const CString& url, int engine,
                                     std::function<bool()> beforeSend = {});
     FetchedLinkedPage FetchLinked(const CString& url);
+    // GET the robots.txt of `where`, as RFC 9309 asks: at most kRobotsMaxBytes read, in at most
+    // kRobotsSeconds, up to five redirections followed.
+    RobotsAnswer FetchRobots(const RobotsPlace& where);
 
     const RequestContext& Context() const { return *m_context; }
 

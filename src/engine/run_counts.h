@@ -31,6 +31,12 @@ struct RunCounts {
     std::array<EngineCounts, kEngineCount + 1> engines{};  // by kind; 0 unused
     int linkedFetched = 0;
     int linkedFailed = 0;
+    // Site mode: the pages its crawls went on to (contact pages, the home page), the sites they
+    // reached, and the pages robots.txt did not let them fetch.
+    int sitePagesFetched = 0;
+    int sitePagesFailed = 0;
+    int sites = 0;
+    int robotsRefused = 0;
     int finds = 0;            // addresses shown
     int uniqueAddresses = 0;  // distinct addresses found, shown or not
     // Addresses the pages hid with Cloudflare's e-mail protection: counted, never collected.

@@ -37,6 +37,12 @@ CString EngineCountsLine(int engine, const EngineCounts& c) {
            Number(c.Failed());
 }
 
+CString SiteCountsLine(const RunCounts& counts) {
+    return Gbk("链接页 ") + Number(counts.linkedFetched) + Gbk("，联系页 ") +
+           Number(counts.sitePagesFetched) + Gbk("，网站 ") + Number(counts.sites) +
+           Gbk("，robots.txt 拒绝 ") + Number(counts.robotsRefused);
+}
+
 CString CountsPaneText(const RunCounts& counts) {
     return Gbk("结果页 ") + Number(counts.ResultsRead()) + "/" + Number(counts.ResultsRequested()) +
            Gbk(" 链接 ") + Number(counts.linkedFetched) + "/" +
@@ -55,6 +61,7 @@ CString CountsTipText(const RunCounts& counts, const std::vector<int>& engines) 
            Number(counts.linkedFailed) + "\n";
     tip += Gbk("找到地址 ") + Number(counts.finds) + "\n";
     tip += Gbk("不同地址 ") + Number(counts.uniqueAddresses) + Gbk(" 个") + "\n";
+    tip += SiteCountsLine(counts) + "\n";
     // Cloudflare's e-mail protection hides them from anyone who runs no script: told, not taken.
     tip += Gbk("受保护的地址 ") + Number(counts.protectedAddresses);
     return tip;

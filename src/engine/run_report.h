@@ -12,12 +12,17 @@
 // "<display name>：结果页 R，成功 S，无结果 N，被拦截 B，无法识别 U，失败 F"
 CString EngineCountsLine(int engine, const EngineCounts& counts);
 
+// "链接页 N，联系页 M，网站 S，robots.txt 拒绝 R": the linked pages fetched, the pages site
+// crawls went on to, the sites they reached and the pages robots.txt kept them from.
+CString SiteCountsLine(const RunCounts& counts);
+
 // The short text of the counts pane: "结果页 S/R 链接 F/L" (read of requested, fetched of
 // linked pages asked for).
 CString CountsPaneText(const RunCounts& counts);
 
 // The tooltip of the counts pane: a line per engine of the run with its failures by reason and
-// whether it was given up, then the linked pages, the finds and the protected addresses, lines
+// whether it was given up, then the linked pages, the finds, the distinct addresses, the site
+// crawls (SiteCountsLine) and the protected addresses, lines
 // separated by "\n".
 CString CountsTipText(const RunCounts& counts, const std::vector<int>& engines);
 

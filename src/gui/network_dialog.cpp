@@ -79,6 +79,8 @@ NetworkDialog::NetworkDialog(const NetworkSettings& settings, QWidget* parent)
                              QStringLiteral(" 毫秒"), this)),
       m_siteInterval(NumberField(0, kMaxSiteIntervalMs, settings.siteIntervalMs,
                                  QStringLiteral(" 毫秒"), this)),
+      m_sitePages(NumberField(kMinSitePages, kMaxSitePages, settings.sitePages,
+                              QStringLiteral(" 页"), this)),
       m_caFile(new QLineEdit(FromFs(settings.caFile), this)),
       m_logFile(new QLineEdit(FromFs(settings.logFile), this)),
       m_budget(
@@ -106,6 +108,9 @@ void NetworkDialog::AddFields() {
         "向同一个网站主机两次请求之间至少间隔的时间（随机增减25%），同时最多2个请求；"
         "用于搜索结果链接到的页面。0 表示不放慢。"));
     form->addRow(QStringLiteral("网站请求间隔(&W)："), m_siteInterval);
+    m_sitePages->setToolTip(QStringLiteral(
+        "“采集搜索结果及其网站联系页”时，每个网站最多采集的页面数，含搜索结果链接到的页面本身。"));
+    form->addRow(QStringLiteral("每个网站页数(&G)："), m_sitePages);
     form->addRow(QStringLiteral("代理服务器(&P)："), m_proxy);
     form->addRow(QString(),
                  NoteLabel(QStringLiteral("代理留空时使用环境变量 http_proxy / "
@@ -159,6 +164,7 @@ NetworkSettings NetworkDialog::Settings() const {
     settings.userAgent = agent.isEmpty() ? std::string(kDefaultUserAgent) : agent.toStdString();
     settings.searchIntervalMs = m_interval->value();
     settings.siteIntervalMs = m_siteInterval->value();
+    settings.sitePages = m_sitePages->value();
     settings.caFile = ToFs(m_caFile->text());
     settings.logFile = ToFs(m_logFile->text());
     settings.bodyBudgetMiB = m_budget->value();

@@ -28,6 +28,7 @@ public:
     QLineEdit* AgentField() const { return m_agent; }
     QSpinBox* IntervalField() const { return m_interval; }
     QSpinBox* SiteIntervalField() const { return m_siteInterval; }
+    QSpinBox* SitePagesField() const { return m_sitePages; }
     QLineEdit* CaFileField() const { return m_caFile; }
     QLineEdit* LogFileField() const { return m_logFile; }
     QSpinBox* BudgetField() const { return m_budget; }
@@ -49,6 +50,7 @@ private:
     QLineEdit* m_agent;
     QSpinBox* m_interval;
     QSpinBox* m_siteInterval;
+    QSpinBox* m_sitePages;
     QLineEdit* m_caFile;
     QLineEdit* m_logFile;
     QSpinBox* m_budget;

@@ -52,6 +52,7 @@ std::optional<RunError> Collector::Prepare(RunState& run) {
         return RunError{RunError::kOutputFile, tried, {}};
     }
     run.scheduler.Reset(PacingOf(settings.requests), settings.engines);
+    if (settings.mode == RunMode::kSitePages) run.scheduler.CrawlSites(settings.sitePages);
     return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 // The state of one run, shared by its threads. Internal to the run layer.
 //
 // Locks, each held briefly and never while a listener is called: the scheduler's (which takes
-// `sequenceMutex` inside it when it draws a job), `sequenceMutex`, `countsMutex`, the find
-// reporter's (which takes the event strand's inside it) and the strand's. No other two are held
-// together.
+// `sequenceMutex` inside it when it draws a job), `sequenceMutex`, `countsMutex`, `robotsMutex`,
+// the find reporter's (which takes the event strand's inside it) and the strand's. No other two
+// are held together.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 
 #include "engine/job_scheduler.h"
 #include "engine/page_fetcher.h"
+#include "engine/robots_cache.h"
 #include "engine/run_counts.h"
 #include "run/event_strand.h"
 #include "run/find_reporter.h"
@@ -43,6 +44,10 @@ struct RunState {
     RunCounts counts;
     std::optional<JobNote> lastJob;
     std::array<std::optional<PageVerdictNote>, kEngineCount + 1> verdicts;
+
+    // The robots.txt rules of the hosts the site crawls go on to; held briefly, alone.
+    std::mutex robotsMutex;
+    RobotsCache robots;
 
     EventStrand events;
     FindReporter finds;

@@ -30,6 +30,10 @@ std::optional<int> SiteIntervalFromText(std::string_view text) {
     return WholeNumber(text, 0, kMaxSiteIntervalMs);
 }
 
+std::optional<int> SitePagesFromText(std::string_view text) {
+    return WholeNumber(text, kMinSitePages, kMaxSitePages);
+}
+
 std::optional<int> BodyBudgetFromText(std::string_view text) {
     return WholeNumber(text, 1, kMaxBodyBudgetMiB);
 }

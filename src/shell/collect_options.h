@@ -40,6 +40,8 @@ struct CollectOptions {
     // The least time between two requests to one host of the pages results link to, in
     // milliseconds, with at most two in flight; 0 turns the pacing of hosts off.
     int siteIntervalMs = kDefaultSiteIntervalMs;
+    // In site mode, the pages of one site fetched at most, the linked page included.
+    int sitePages = kDefaultSitePages;
     // The request log (file system's encoding); empty: none.
     std::string logFile;
     // The bound on the page bodies all workers hold at once, in MiB.

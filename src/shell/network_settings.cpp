@@ -45,6 +45,9 @@ std::optional<CString> NetworkSettingsProblem(const NetworkSettings& settings) {
     if (settings.siteIntervalMs < 0 || settings.siteIntervalMs > kMaxSiteIntervalMs)
         return Gbk("同一网站的请求间隔须在0到") + FormatText("%d", kMaxSiteIntervalMs) +
                Gbk("毫秒之间。");
+    if (settings.sitePages < kMinSitePages || settings.sitePages > kMaxSitePages)
+        return Gbk("每个网站的页数须在") + FormatText("%d", kMinSitePages) + Gbk("到") +
+               FormatText("%d", kMaxSitePages) + Gbk("之间。");
     if (settings.bodyBudgetMiB < 1 || settings.bodyBudgetMiB > kMaxBodyBudgetMiB)
         return Gbk("网页内存上限须在1到") + FormatText("%d", kMaxBodyBudgetMiB) + Gbk("MiB之间。");
     if (!IsProxySetting(settings.proxy.view()))

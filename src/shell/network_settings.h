@@ -16,6 +16,7 @@ struct NetworkSettings {
     std::string userAgent;  // of browser-profile requests; empty: kDefaultUserAgent
     int searchIntervalMs = kDefaultSearchIntervalMs;
     int siteIntervalMs = kDefaultSiteIntervalMs;
+    int sitePages = kDefaultSitePages;  // of one site in site mode, the linked page included
     std::string caFile;   // extra certificates (file system's encoding); empty: none
     std::string logFile;  // the request log (file system's encoding); empty: none
     int bodyBudgetMiB = kDefaultBodyBudgetMiB;

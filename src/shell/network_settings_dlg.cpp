@@ -9,6 +9,7 @@ NetworkSettings CCollectDlg::CurrentNetworkSettings() const {
     settings.userAgent = m_options.fetch.userAgent;
     settings.searchIntervalMs = m_options.searchIntervalMs;
     settings.siteIntervalMs = m_options.siteIntervalMs;
+    settings.sitePages = m_options.sitePages;
     settings.caFile = m_options.fetch.caFile;
     settings.logFile = m_options.logFile;
     settings.bodyBudgetMiB = m_options.bodyBudgetMiB;
@@ -33,6 +34,7 @@ void CCollectDlg::ApplyNetworkChange() {
     m_options.fetch.userAgent = change.userAgent;
     m_options.searchIntervalMs = change.searchIntervalMs;
     m_options.siteIntervalMs = change.siteIntervalMs;
+    m_options.sitePages = change.sitePages;
     m_options.fetch.caFile = change.caFile;
     m_options.logFile = change.logFile;
     m_options.bodyBudgetMiB = change.bodyBudgetMiB;

@@ -34,6 +34,7 @@ constexpr int IDC_CHK_SOGOU = 1024;
 constexpr int IDC_BTN_BROWSEOUTPUT = 1030;  // "..." beside the output path
 constexpr int IDC_BTN_NETSETTINGS = 1031;   // opens the 网络设置 dialog
 constexpr int IDC_CHK_UNIQUE = 1040;        // 每个地址只记一次
+constexpr int IDC_RADIO_SITE = 1041;        // 采集搜索结果及其网站联系页
 
 // A control without an identifier of its own (group boxes and labels).
 constexpr int IDC_STATIC = -1;

@@ -56,8 +56,10 @@ RunSettings CCollectDlg::RunSettingsFromControls() {
     for (const CString& word : additions) settings.additions.push_back(Utf8(word));
     settings.engines = TickedEngines();
     settings.uniqueAddresses = IsDlgButtonChecked(IDC_CHK_UNIQUE) == 1;
-    settings.mode = IsDlgButtonChecked(IDC_RADIO_ONLYLIST) == 1 ? RunMode::kResultsPages
-                                                                : RunMode::kLinkedPages;
+    settings.mode = IsDlgButtonChecked(IDC_RADIO_SITE) == 1       ? RunMode::kSitePages
+                    : IsDlgButtonChecked(IDC_RADIO_ONLYLIST) == 1 ? RunMode::kResultsPages
+                                                                  : RunMode::kLinkedPages;
+    settings.sitePages = m_options.sitePages;
     // The field keeps what the user typed; only the number of workers is bounded.
     settings.threads = WorkerCountFromText(GetDlgItemText(IDC_EDIT_THREADCOUNT));
     settings.requests = RequestsOf(m_options);

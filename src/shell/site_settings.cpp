@@ -1,6 +1,7 @@
 #include "shell/site_settings.h"
 
 #include "engine/host_pacing.h"
+#include "engine/site_crawl.h"
 #include "run/setting_rules.h"
 #include "shell/collect_dlg.h"
 #include "shell/resource.h"
@@ -9,6 +10,30 @@
 namespace {
 
 constexpr int kValueBufferSize = 256;
+
+void PersistSiteMode(CCollectDlg& dlg, bool save) {
+    if (save) {
+        WriteSetting(dlg, "RadioGetSite", dlg.IsDlgButtonChecked(IDC_RADIO_SITE) != 0 ? "1" : "0");
+        return;
+    }
+    if (ReadSetting(dlg, "RadioGetSite", "0", kValueBufferSize) != "1") {
+        dlg.CheckDlgButton(IDC_RADIO_SITE, 0);
+        return;
+    }
+    dlg.CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
+    dlg.CheckDlgButton(IDC_RADIO_NEXTLEVEL, 0);
+    dlg.CheckDlgButton(IDC_RADIO_SITE, 1);
+}
+
+void PersistSitePages(CCollectDlg& dlg, bool save) {
+    if (save) {
+        WriteSetting(dlg, "SitePages", FormatText("%d", dlg.CurrentNetworkSettings().sitePages));
+        return;
+    }
+    const CString value =
+        ReadSetting(dlg, "SitePages", FormatText("%d", kDefaultSitePages), kValueBufferSize);
+    dlg.m_options.sitePages = SitePagesFromText(value.view()).value_or(kDefaultSitePages);
+}
 
 void PersistInterval(CCollectDlg& dlg, bool save) {
     // A change the 网络设置 dialog made for the next Start is what is saved.
@@ -33,6 +58,8 @@ void PersistUnique(CCollectDlg& dlg, bool save) {
 }  // namespace
 
 void PersistSiteSettings(CCollectDlg& dlg, bool save) {
+    PersistSiteMode(dlg, save);
+    PersistSitePages(dlg, save);
     PersistInterval(dlg, save);
     PersistUnique(dlg, save);
 }

@@ -89,6 +89,10 @@ TEST(RunReportTest, PaneAndTooltip) {
     counts.engines[kEngineSogou].givenUp = true;
     counts.engines[kEngineSogou].skipped = 30;
     counts.uniqueAddresses = 5;
+    counts.sitePagesFetched = 11;
+    counts.sitePagesFailed = 1;
+    counts.sites = 4;
+    counts.robotsRefused = 2;
     EXPECT_EQ(Utf8(CountsPaneText(counts)), "结果页 1/8 链接 7/9");
     EXPECT_EQ(Utf8(CountsTipText(counts, {kEngineBaidu, kEngineSogou})),
               "百度：结果页 6，成功 1，无结果 1，被拦截 1，无法识别 1，失败 2（超时 2）\n"
@@ -97,6 +101,7 @@ TEST(RunReportTest, PaneAndTooltip) {
               "链接页：成功 7，失败 2\n"
               "找到地址 12\n"
               "不同地址 5 个\n"
+              "链接页 7，联系页 11，网站 4，robots.txt 拒绝 2\n"
               "受保护的地址 3");
 }
 

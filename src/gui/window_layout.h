@@ -27,7 +27,7 @@ class WindowLayout : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kLeastRows = 3;
+    static constexpr int kLeastRows = 2;
 
     // `page` holds the controls `built` describes and becomes the scroll area's; the area and
     // `status` are children of `window`.

@@ -111,15 +111,17 @@ TEST_F(CliPageSetThreadTest, EveryPageGivesWhatAReaderCopiesAndNothingElse) {
     }
     ASSERT_GT(protectedAddresses, 0);
     EXPECT_EQ(summary.at("protected_addresses"), protectedAddresses) << summary;
-    // The console says it right after the count of finds and of distinct addresses.
+    // The console says it right after the counts of finds, of distinct addresses and of pages.
     const size_t total = run.err.find("共找到 ");
     const size_t distinct = run.err.find("\n不同地址 ");
+    const size_t pagesLine = run.err.find("\n链接页 ");
     const size_t told =
         run.err.find("\n受保护的地址（未收集）：" + std::to_string(protectedAddresses) + "\n");
     ASSERT_NE(total, std::string::npos) << run.err;
     ASSERT_NE(told, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n', total), distinct) << run.err;
-    EXPECT_EQ(run.err.find('\n', distinct + 1), told) << run.err;
+    EXPECT_EQ(run.err.find('\n', distinct + 1), pagesLine) << run.err;
+    EXPECT_EQ(run.err.find('\n', pagesLine + 1), told) << run.err;
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
 
 struct GroupCase {
     const char* name;
-    int before;  // the control Tab starts from, just before the group
-    int first, second;
+    int before;                // the control Tab starts from, just before the group
+    std::vector<int> buttons;  // in the group's order
 };
 
 class RadioGroupKeysTest : public KeyboardTest, public ::testing::WithParamInterface<GroupCase> {};
@@ -48,34 +48,37 @@ class RadioGroupKeysTest : public KeyboardTest, public ::testing::WithParamInter
 TEST_P(RadioGroupKeysTest, TabReachesTheSetButtonAndArrowsMoveAndSet) {
     const GroupCase& c = GetParam();
     OpenShown();
-    const std::vector<int> group = {c.first, c.second};
-    EXPECT_EQ(TabInto(c.before, group), c.first) << "the set button is the group's tab stop";
+    const std::vector<int>& group = c.buttons;
+    const int first = group.front();
+    const int last = group.back();
+    EXPECT_EQ(TabInto(c.before, group), first) << "the set button is the group's tab stop";
 
-    Press(Qt::Key_Down);
-    EXPECT_EQ(Focused(), c.second);
-    EXPECT_TRUE(Set(c.second));
-    EXPECT_FALSE(Set(c.first)) << "the group stays exclusive";
+    for (size_t i = 1; i < group.size(); ++i) {
+        Press(Qt::Key_Down);
+        EXPECT_EQ(Focused(), group[i]);
+        EXPECT_TRUE(Set(group[i]));
+        EXPECT_FALSE(Set(group[i - 1])) << "the group stays exclusive";
+    }
     Press(Qt::Key_Right);  // round the group
-    EXPECT_EQ(Focused(), c.first);
-    EXPECT_TRUE(Set(c.first));
+    EXPECT_EQ(Focused(), first);
+    EXPECT_TRUE(Set(first));
     Press(Qt::Key_Up);
-    EXPECT_EQ(Focused(), c.second);
-    Press(Qt::Key_Left);
-    Press(Qt::Key_Left);
-    EXPECT_TRUE(Set(c.second));
+    EXPECT_EQ(Focused(), last);
+    for (size_t i = 0; i < group.size(); ++i) Press(Qt::Key_Left);
+    EXPECT_TRUE(Set(last));
 
     // Tab leaves the group at once, and comes back to the button now set.
     Press(Qt::Key_Tab);
     EXPECT_TRUE(std::find(group.begin(), group.end(), Focused()) == group.end());
-    EXPECT_EQ(TabInto(c.before, group), c.second);
+    EXPECT_EQ(TabInto(c.before, group), last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, RadioGroupKeysTest,
-                         ::testing::Values(GroupCase{"collection_mode", IDC_EDIT_ADDITIONWORD,
-                                                     IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL},
-                                           GroupCase{"file_format", IDC_BTN_LOADPROGRESS,
-                                                     IDC_RADIO_TXT, IDC_RADIO_CSV}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Groups, RadioGroupKeysTest,
+    ::testing::Values(GroupCase{"collection_mode", IDC_EDIT_ADDITIONWORD,
+                                {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL, IDC_RADIO_SITE}},
+                      GroupCase{"file_format", IDC_BTN_LOADPROGRESS, {IDC_RADIO_TXT, IDC_RADIO_CSV}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, AnArrowKeyRunsTheButtonsHandler) {
     OpenShown();
@@ -97,8 +100,9 @@ TEST_F(KeyboardTest, AGroupWithNoButtonSetIsReachedAtItsFirst) {
     OpenShown();
     dlg->CheckDlgButton(IDC_RADIO_ONLYLIST, 0);  // as a settings file can leave it
     QTest::qWait(10);
-    EXPECT_EQ(TabInto(IDC_EDIT_ADDITIONWORD, {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL}),
-              IDC_RADIO_ONLYLIST);
+    EXPECT_EQ(
+        TabInto(IDC_EDIT_ADDITIONWORD, {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL, IDC_RADIO_SITE}),
+        IDC_RADIO_ONLYLIST);
 }
 
 // What shows the focus of a control: for a text field or the list, its border (inside them a

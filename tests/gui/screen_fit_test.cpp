@@ -103,7 +103,7 @@ TEST_F(ScreenFitTest, TheWholeWindowIsOnTheFreePartOfTheScreen) {
     ExpectEveryControlReachable();
 
     // The list still shows its least rows (five and more on all these screens but 1920 x 1080 at
-    // scale 2 with a window frame, whose room is for three).
+    // scale 2 with a window frame, whose room is for two below the three collection modes).
     for (int i = 0; i < 8; ++i) dlg->AddResultRow("a@b.c", "t", "http://x/");
     window->SyncRows();
     gui::ResultsView* list = window->ResultsList();

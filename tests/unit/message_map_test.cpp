@@ -115,10 +115,11 @@ TEST(ClickControlHandlerTest, ClickToStateClicksOnlyWhenTheStateDiffers) {
 }
 
 TEST(RadioGroupTest, GroupsRunFromAGroupStartToTheNext) {
-    const std::vector<int> list = {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL};
+    const std::vector<int> list = {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL, IDC_RADIO_SITE};
     const std::vector<int> format = {IDC_RADIO_TXT, IDC_RADIO_CSV};
     EXPECT_EQ(RadioGroupOf(IDC_RADIO_ONLYLIST), list);
     EXPECT_EQ(RadioGroupOf(IDC_RADIO_NEXTLEVEL), list);
+    EXPECT_EQ(RadioGroupOf(IDC_RADIO_SITE), list);
     EXPECT_EQ(RadioGroupOf(IDC_RADIO_TXT), format);
     EXPECT_EQ(RadioGroupOf(IDC_RADIO_CSV), format);
     EXPECT_TRUE(RadioGroupOf(IDC_CHK_BAIDU).empty());

@@ -73,6 +73,8 @@ TEST_F(NetworkChangeTest, EveryValueIsHeldToItsRule) {
          "同一网站的请求间隔须在0到60000毫秒之间"},
         {"site_interval_over_a_minute", [](NetworkSettings& s) { s.siteIntervalMs = 60001; },
          "同一网站的请求间隔须在0到60000毫秒之间"},
+        {"no_site_pages", [](NetworkSettings& s) { s.sitePages = 0; }, "每个网站的页数须在1到50之间"},
+        {"many_site_pages", [](NetworkSettings& s) { s.sitePages = 51; }, "每个网站的页数须在1到50之间"},
         {"no_budget", [](NetworkSettings& s) { s.bodyBudgetMiB = 0; }, "网页内存上限须在1到"},
         {"bad_proxy", [](NetworkSettings& s) { s.proxy = "http://"; }, "代理服务器地址无效"},
     };
@@ -95,6 +97,7 @@ TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
     change.userAgent = "Agent/2";
     change.searchIntervalMs = 0;
     change.siteIntervalMs = 1500;
+    change.sitePages = 9;
     change.logFile = "/tmp/请求.log";
     ASSERT_TRUE(saved.ChangeNetworkSettings(change));
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
@@ -108,7 +111,9 @@ TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
               std::string::npos)
         << ini;
     EXPECT_NE(ini.find("BodyBudgetMiB=1024\r\nProxy=127.0.0.1:9\r\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("OutputFolder=\r\nSiteIntervalMs=1500\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("OutputFolder=\r\nRadioGetSite=0\r\nSitePages=9\r\nSiteIntervalMs=1500\r\n"),
+              std::string::npos)
+        << ini;
 
     saved.ApplyNetworkChange();  // Start's step
     EXPECT_EQ(saved.m_options.requestProfile, RequestProfile::kClassic);
@@ -116,6 +121,7 @@ TEST_F(NetworkChangeTest, AChangeWaitsForTheNextStart) {
     EXPECT_EQ(saved.m_options.fetch.userAgent, "Agent/2");
     EXPECT_EQ(saved.m_options.searchIntervalMs, 0);
     EXPECT_EQ(saved.m_options.siteIntervalMs, 1500);
+    EXPECT_EQ(saved.m_options.sitePages, 9);
     EXPECT_EQ(saved.m_options.logFile, "/tmp/请求.log");
     EXPECT_EQ(saved.CurrentNetworkSettings(), change);
 }

@@ -67,8 +67,45 @@ TEST_F(SettingsTest, FirstSaveWritesTheSectionAndEveryKeyInOrder) {
             std::string(kDefaultUserAgent) +
             "\r\nSearchIntervalMs=1000\r\nCaFile=\r\nLogFile=\r\nBodyBudgetMiB=1024\r\nProxy=\r\n"
             "WindowGeometry=10,20,700,760\r\nListColumnWidths=\r\nKeywordFolder=" +
-            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\nSiteIntervalMs=500\r\n"
-            "UniqueAddresses=1\r\n");
+            Gbk("/home/u/关键字").str() + "\r\nProgressFolder=\r\nOutputFolder=\r\nRadioGetSite=0\r\n"
+            "SitePages=6\r\nSiteIntervalMs=500\r\nUniqueAddresses=1\r\n");
+}
+
+// The third mode is kept beside the two older ones: exactly one of the three is set after a
+// load, and a file from before it (or without any mode) reads as it always did.
+TEST_F(SettingsTest, TheSiteModeAndItsPagesComeBack) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        int set;  // the radio button checked after the load; 0: none
+        int sitePages;
+    };
+    const Case cases[] = {
+        {"site", "RadioGetOnlyList=1\r\nRadioGetNextLevel=0\r\nRadioGetSite=1\r\nSitePages=12\r\n",
+         IDC_RADIO_SITE, 12},
+        {"next", "RadioGetOnlyList=0\r\nRadioGetNextLevel=1\r\nRadioGetSite=0\r\n",
+         IDC_RADIO_NEXTLEVEL, kDefaultSitePages},
+        {"older_two_only", "RadioGetOnlyList=0\r\nRadioGetNextLevel=1\r\nSitePages=51\r\n",
+         IDC_RADIO_NEXTLEVEL, kDefaultSitePages},
+        {"none", "RadioGetOnlyList=0\r\nRadioGetNextLevel=0\r\nSitePages=0\r\n", 0,
+         kDefaultSitePages},
+    };
+    for (const Case& c : cases) {
+        tmp.Write("Setting.ini", std::string("[Velmora]\r\nThreadCount=8\r\n") + c.lines);
+        auto loaded = Reload();
+        for (int id : {IDC_RADIO_ONLYLIST, IDC_RADIO_NEXTLEVEL, IDC_RADIO_SITE})
+            EXPECT_EQ(loaded->IsDlgButtonChecked(id), id == c.set ? 1 : 0) << c.name << " " << id;
+        EXPECT_EQ(loaded->m_options.sitePages, c.sitePages) << c.name;
+    }
+    auto site = Reload();
+    site->CheckDlgButton(IDC_RADIO_ONLYLIST, 0);
+    site->CheckDlgButton(IDC_RADIO_SITE, 1);
+    site->m_options.sitePages = 3;
+    PersistSettings(*site, true);
+    auto next = Reload();
+    EXPECT_EQ(next->IsDlgButtonChecked(IDC_RADIO_SITE), 1);
+    EXPECT_EQ(next->IsDlgButtonChecked(IDC_RADIO_ONLYLIST), 0);
+    EXPECT_EQ(next->m_options.sitePages, 3);
 }
 
 // One row per address is the default of a new settings file; a file an older version wrote keeps

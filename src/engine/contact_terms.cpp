@@ -305,6 +305,14 @@ std::string ContactText(std::string_view text) {
             out += static_cast<char>(c);
             out += static_cast<char>(next);
             ++i;
+        } else if (c == 0xD0 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x90 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0xAF) {
+            // Cyrillic capitals А to Я: А to П become D0 B0..BF, Р to Я become D1 80..8F.
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            out += static_cast<char>(next < 0xA0 ? 0xD0 : 0xD1);
+            out += static_cast<char>(next < 0xA0 ? next + 0x20 : next - 0x20);
+            ++i;
         } else {
             out += AsciiLower(static_cast<char>(c));
         }

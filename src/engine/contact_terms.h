@@ -14,7 +14,7 @@ struct ContactMatch {
     bool whole;  // the text is the term itself (a menu item), not a longer text holding it
 };
 
-// A link text made comparable: ASCII and Latin-1 letters in lower case, runs of blanks as one
+// A link text made comparable: ASCII, Latin-1 and basic Cyrillic letters in lower case, runs of blanks as one
 // space, and the blanks and decorations menus put around items ("» 联系我们 |") taken off.
 std::string ContactText(std::string_view text);
 

@@ -182,9 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ÜBER UNS", 1, true}, TextCase{"À propos", 1, true},
                       TextCase{"Company", 1, true}, TextCase{"Company news", -1, false},
                       TextCase{"Customer Service Centre", 0, false},
-                      TextCase{"お問い合わせ", 0, true},
-                      TextCase{"Контакты", -1, false},  // Cyrillic capitals are not lowered
-                      TextCase{"контакты", 0, true}, TextCase{"招聘信息", 2 + 1, false},
+                      TextCase{"お問い合わせ", 0, true}, TextCase{"Контакты", 0, true},
+                      TextCase{"О КОМПАНИИ", 1, true}, TextCase{"招聘信息", 2 + 1, false},
                       TextCase{"Contact us to learn more about how our platform helps teams grow",
                                -1, false},
                       TextCase{"", -1, false}));

@@ -88,52 +88,68 @@ void ForEachLine(std::string_view s, Line line) {
 }
 
 // The keywords kept so far, found by their bytes: an open-addressing table of keyword numbers,
-// whose texts stay where the list keeps them. Four bytes a slot, at most twice as many slots as
-// keywords once it has grown.
+// whose texts stay where the list keeps them. Beside each slot a byte of the keyword's hash, so
+// that a probe reads the list only for a likely match. Five bytes a slot, at most 2.7 slots a
+// keyword.
 class KeptKeywords {
 public:
     KeptKeywords(const std::string& bytes, const std::vector<uint32_t>& ends)
-        : m_bytes(bytes), m_ends(ends), m_slots(16, 0) {}
+        : m_bytes(bytes), m_ends(ends) {
+        Resize(16);
+    }
 
     // Whether an equal keyword is kept; if not, the slot where it would go is remembered.
     bool Contains(std::string_view text) {
-        const size_t mask = m_slots.size() - 1;
-        for (m_slot = std::hash<std::string_view>()(text) & mask; m_slots[m_slot] != 0;
-             m_slot = (m_slot + 1) & mask)
-            if (Keyword(m_slots[m_slot] - 1) == text) return true;
+        const size_t hash = Hash(text);
+        m_tag = TagOf(hash);
+        for (m_slot = hash & m_mask; m_tags[m_slot] != 0; m_slot = (m_slot + 1) & m_mask)
+            if (m_tags[m_slot] == m_tag && Keyword(m_numbers[m_slot]) == text) return true;
         return false;
     }
 
     // Adds the list's last keyword, which Contains has just been asked about.
     void AddLast() {
-        m_slots[m_slot] = static_cast<uint32_t>(m_ends.size());
-        ++m_count;
-        if (m_count * 10 > m_slots.size() * 7) Grow();
+        m_tags[m_slot] = m_tag;
+        m_numbers[m_slot] = static_cast<uint32_t>(m_ends.size() - 1);
+        if (m_ends.size() * 4 > m_tags.size() * 3) Resize(m_tags.size() * 2);
     }
 
 private:
+    static size_t Hash(std::string_view text) { return std::hash<std::string_view>()(text); }
+    // The hash's top bits, never 0, which marks a free slot.
+    static uint8_t TagOf(size_t hash) {
+        return static_cast<uint8_t>(0x80 | (hash >> (sizeof(size_t) * 8 - 7)));
+    }
+
     std::string_view Keyword(size_t i) const {
         const uint32_t start = i == 0 ? 0 : m_ends[i - 1];
         return std::string_view(m_bytes).substr(start, m_ends[i] - start);
     }
 
-    void Grow() {
-        std::vector<uint32_t> slots(m_slots.size() * 2, 0);
-        const size_t mask = slots.size() - 1;
-        for (uint32_t entry : m_slots) {
-            if (entry == 0) continue;
-            size_t slot = std::hash<std::string_view>()(Keyword(entry - 1)) & mask;
-            while (slots[slot] != 0) slot = (slot + 1) & mask;
-            slots[slot] = entry;
+    // Built again from the list, in its order: the old table is given back first, and the list
+    // is read from front to back instead of at random.
+    void Resize(size_t slots) {
+        m_tags = std::vector<uint8_t>();
+        m_numbers = std::vector<uint32_t>();
+        m_tags.assign(slots, 0);
+        m_numbers.resize(slots);
+        m_mask = slots - 1;
+        for (size_t i = 0; i < m_ends.size(); ++i) {
+            const size_t hash = Hash(Keyword(i));
+            size_t slot = hash & m_mask;
+            while (m_tags[slot] != 0) slot = (slot + 1) & m_mask;
+            m_tags[slot] = TagOf(hash);
+            m_numbers[slot] = static_cast<uint32_t>(i);
         }
-        m_slots.swap(slots);
     }
 
     const std::string& m_bytes;
     const std::vector<uint32_t>& m_ends;
-    std::vector<uint32_t> m_slots;  // keyword number + 1; 0 for a free slot
-    size_t m_count = 0;
+    std::vector<uint8_t> m_tags;
+    std::vector<uint32_t> m_numbers;
+    size_t m_mask = 0;
     size_t m_slot = 0;
+    uint8_t m_tag = 0;
 };
 
 }  // namespace
@@ -142,7 +158,12 @@ KeywordFile CleanKeywords(std::string text, int uncleanedPosition) {
     if (text.size() > std::numeric_limits<uint32_t>::max())
         throw std::length_error("CleanKeywords: text over 4 GiB");
     KeywordFile file;
+    // Room for every line that could be a keyword, counted first, so that the ends are never
+    // copied to grow: pages of it that no keyword reaches are never touched.
+    size_t lines = 0;
+    ForEachLine(text, [&lines](Span line) { lines += !line.IsEmpty(); });
     std::vector<uint32_t> ends;
+    ends.reserve(lines);
     KeptKeywords kept(text, ends);
     int uncleaned = 0;  // lines that were keywords before lists were cleaned
     // Each keyword kept moves towards the front, never over a line still to be read.

@@ -90,6 +90,33 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
     EXPECT_FALSE(std::filesystem::exists(folder.File("config/velmora")));
 }
 
+// A keyword file as people keep them: a blank line, spaces and a repeat. Each keyword is searched
+// once, the import says what it left out, and a progress file written before lists were cleaned
+// goes on at the keyword its index meant: its index 2, the repeated K1, leads to K3.
+TEST_F(CliRunThreadTest, AnUntidyKeywordFileIsSearchedOnceAKeywordAndAnOldPositionByItsLine) {
+    const std::string keywords = folder.Write("untidy.txt", "K1\r\n\r\n  K2 \r\nK1\r\nK3\r\n");
+    const std::vector<std::string> engines = {"--engine", "baidu,google",      "--threads",
+                                              "1",        "--request-profile", "classic"};
+    std::vector<std::string> args = {"--keywords", keywords};
+    args.insert(args.end(), engines.begin(), engines.end());
+    ChildResult run = Cli(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(engine.Requests(), ExpectedSearchUrls({"K1", "K2", "K3"}, {}, true, true));
+    EXPECT_TRUE(Contains(run.err, "导入3关键字！（忽略空行1个，重复1个）\n")) << run.err;
+
+    engine.ClearRequests();
+    const std::string old =
+        folder.Write("old.progress",
+                     "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=2\r\n");
+    args = {"--resume", old, "--save-progress", folder.File("new.progress")};
+    args.insert(args.end(), engines.begin(), engines.end());
+    run = Cli(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(engine.Requests(), ExpectedSearchUrls({"K3"}, {}, true, true));
+    EXPECT_TRUE(Contains(run.err, "从第 3 个关键字继续，共 3 个关键字")) << run.err;
+    EXPECT_EQ(folder.Read("new.progress"), ProgressText(keywords, 2));
+}
+
 TEST_F(CliRunThreadTest, NextLevelPrintsEveryFindWithItsTitleAndNoPageCanBreakALine) {
     const std::string hostile = "http://site1-b.example.com/4b/index.html";
     const std::string broken = "http://site2-g.example.com/4b/index.html";

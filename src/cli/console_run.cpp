@@ -110,6 +110,8 @@ public:
           m_headless(DialogOptions(options), &m_observer),
           m_display(kStandardError, IsTerminal(kStandardError)) {
         (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
+        // Every find is printed from its notice; no list shows them, so none is kept.
+        m_dlg.Surface().KeepRows(false);
     }
     ConsoleRun(const ConsoleRun&) = delete;
     ConsoleRun& operator=(const ConsoleRun&) = delete;
@@ -233,6 +235,7 @@ RunEnd ConsoleRun::EndOfRun() {
     if (lost.records > 0)
         summary += "；" + Utf8(UnwrittenRecordsText(lost.records)) + "：" + Utf8(lost.where);
     m_display.Message(summary);
+    m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     (void)NewMessages();
     for (int engine : m_dlg.RunEngines())

@@ -28,6 +28,13 @@ void CountedFree(void* userdata, void* p) {
     std::free(p);
 }
 
+// The tree of an empty page, made once and shared, for a page read when nothing is left of the
+// budget.
+GumboOutput* EmptyOutput() {
+    static GumboOutput* const empty = gumbo_parse("");
+    return empty;
+}
+
 bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
@@ -176,7 +183,8 @@ HtmlDocument::HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> bu
     : m_ownText(WithoutLateDoctypes(utf8)),
       m_heap(std::make_unique<HeapCount>()),
       m_options(kGumboDefaultOptions),
-      m_lease(std::move(budget)) {
+      m_lease(std::move(budget)),
+      m_output(nullptr) {
     if (!m_ownText.empty()) utf8 = m_ownText;
     m_plan = PlanParse(utf8);
     const size_t granted = m_lease.Take(m_plan.memory);
@@ -185,7 +193,13 @@ HtmlDocument::HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> bu
         MarkupBound within;
         within.memory = granted;
         m_plan = PlanParse(utf8, within);
-        if (granted > m_plan.memory) m_lease.GiveBack(granted - m_plan.memory);
+        if (m_plan.memory > granted) {
+            m_lease.Release();
+            m_plan = ParsePlan();
+            m_output = EmptyOutput();
+            return;
+        }
+        m_lease.GiveBack(granted - m_plan.memory);
     }
     m_options.allocator = CountedAllocate<HeapCount>;
     m_options.deallocator = CountedFree<HeapCount>;
@@ -196,7 +210,7 @@ HtmlDocument::HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> bu
 }
 
 HtmlDocument::~HtmlDocument() {
-    gumbo_destroy_output(&m_options, m_output);
+    if (m_output != EmptyOutput()) gumbo_destroy_output(&m_options, m_output);
 }
 
 HtmlElement HtmlDocument::Root() const {

@@ -50,8 +50,8 @@ public:
     // Parses UTF-8 text, as much of it as stays within the bounds of markup_bound.h. With a
     // budget, the memory the parser will hold (as the scan of markup_bound.h bounds it) is taken
     // from it first, as page bodies take theirs, and given back when the document is destroyed;
-    // when less is left, only as much of the page is parsed as fits. The tree refers to the text,
-    // which must outlive the document.
+    // when less is left, only as much of the page is parsed as fits (nothing, when not even an
+    // empty page fits). The tree refers to the text, which must outlive the document.
     explicit HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> budget = nullptr);
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;

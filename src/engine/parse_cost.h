@@ -16,6 +16,7 @@ struct ParseCost {
     uint64_t work = 0;    // steps of about a nanosecond each
 
     uint64_t Memory() const { return memory + buffer; }
+    uint64_t Work() const;
     void Buffer(uint64_t bytes) {
         if (bytes > buffer) buffer = bytes;
     }
@@ -40,9 +41,16 @@ inline constexpr uint64_t kTag = 3 * 32;
 inline constexpr uint64_t kParser = 4096;
 
 // Steps: reading one input byte (the tokenizer's state machine and the tree builder's handling
-// of the character), one allocation and its release, looking at one entry of a list.
+// of the character), one allocation and its release, looking at one entry of a list, and each
+// byte of heap the parser takes (a process that grows its heap pays for every new page first
+// touched, which makes a page of many clones slow well before its memory bound).
 inline constexpr uint64_t kByteWork = 40;
-inline constexpr uint64_t kAllocationWork = 60;
+inline constexpr uint64_t kAllocationWork = 150;
 inline constexpr uint64_t kScanWork = 3;
+inline constexpr uint64_t kHeapByteWork = 2;
 
 }  // namespace parse_cost
+
+inline uint64_t ParseCost::Work() const {
+    return work + parse_cost::kHeapByteWork * Memory();
+}

@@ -2,9 +2,10 @@
 // the memory the HTML parser holds for them.
 //
 // A transfer takes bytes from the budget as they arrive and gives them back when its page has
-// been harvested; a page being parsed holds the parser's memory (html_document.h). A transfer that finds the budget spent is cut there and keeps what it has, as
-// at the size cap of one page: it never waits, because workers waiting for each other's budget
-// while holding their own would never go on.
+// been harvested; a page being parsed holds the parser's memory (html_document.h). A transfer that
+// finds the budget spent is cut there and keeps what it has, as at the size cap of one page: it
+// never waits, because workers waiting for each other's budget while holding their own would never
+// go on.
 #pragma once
 
 #include <atomic>

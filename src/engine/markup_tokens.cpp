@@ -211,8 +211,10 @@ size_t MarkupTokenizer::ScriptEnd(size_t from) const {
                 state = c == '-' ? S::kDashDash : S::kEscaped;
                 break;
             case S::kDashDash:
-                if (c == '>') state = S::kPlain;
-                else if (c != '-') state = S::kEscaped;
+                if (c == '>')
+                    state = S::kPlain;
+                else if (c != '-')
+                    state = S::kEscaped;
                 break;
             case S::kNested:
                 if (c == '-') state = S::kNestedDash;
@@ -221,8 +223,10 @@ size_t MarkupTokenizer::ScriptEnd(size_t from) const {
                 state = c == '-' ? S::kNestedDashDash : S::kNested;
                 break;
             case S::kNestedDashDash:
-                if (c == '>') state = S::kPlain;
-                else if (c != '-') state = S::kNested;
+                if (c == '>')
+                    state = S::kPlain;
+                else if (c != '-')
+                    state = S::kNested;
                 break;
             case S::kPlain:
                 break;
@@ -244,8 +248,10 @@ size_t MarkupTokenizer::CommentEnd(size_t from) const {
             case S::kStart:
             case S::kStartDash:
                 if (c == '>') return i + 1;
-                if (c == '-') state = state == S::kStart ? S::kStartDash : S::kEnd;
-                else state = S::kText;
+                if (c == '-')
+                    state = state == S::kStart ? S::kStartDash : S::kEnd;
+                else
+                    state = S::kText;
                 break;
             case S::kText: {
                 const void* dash = std::memchr(m_html.data() + i, '-', n - i);
@@ -259,8 +265,10 @@ size_t MarkupTokenizer::CommentEnd(size_t from) const {
                 break;
             case S::kEnd:
                 if (c == '>') return i + 1;
-                if (c == '!') state = S::kBang;
-                else if (c != '-') state = S::kText;
+                if (c == '!')
+                    state = S::kBang;
+                else if (c != '-')
+                    state = S::kText;
                 break;
             case S::kBang:
                 if (c == '>') return i + 1;
@@ -392,9 +400,12 @@ size_t MarkupTokenizer::AttributesEnd(size_t from, MarkupToken& token) {
                     m_attributes.back().value = m_html.substr(i + 1, close - i - 1);
                     i = close + 1;
                     if (i >= n) return std::string_view::npos;
-                    if (IsSpace(m_html[i])) ++i;
-                    else if (m_html[i] == '/') state = S::kSelfClosing, ++i;
-                    else if (m_html[i] == '>') return i + 1;
+                    if (IsSpace(m_html[i]))
+                        ++i;
+                    else if (m_html[i] == '/')
+                        state = S::kSelfClosing, ++i;
+                    else if (m_html[i] == '>')
+                        return i + 1;
                     if (state == S::kBeforeValue) state = S::kBeforeName;
                 } else {
                     const size_t start = i;
@@ -427,8 +438,8 @@ void MarkupTokenizer::ChargeTag(const MarkupToken& token) {
     // Each new attribute name is compared with every one before it.
     uint64_t names = 0;
     for (const MarkupAttribute& a : m_attributes) names += a.name.size() + 1;
-    m_cost.work += (token.end - token.begin) * kByteWork +
-                   (3 + 5 * attributes) * kAllocationWork + attributes * (names + attributes);
+    m_cost.work += (token.end - token.begin) * kByteWork + (3 + 5 * attributes) * kAllocationWork +
+                   attributes * (names + attributes);
 }
 
 MarkupToken MarkupTokenizer::Text(size_t from, size_t end, bool nulIsText) {

@@ -87,8 +87,7 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
         fetched.text.Replace("<em>", "");
         fetched.text.Replace("</em>", "");
         const int found = dlg.ExtractMails(fetched.text, job->url, job->origin);
-        const ResultsPageReading reading =
-            ReadResults(dlg, *job, fetcher, fetched, found);
+        const ResultsPageReading reading = ReadResults(dlg, *job, fetcher, fetched, found);
         // The back-off learns of a block before the links are followed, so that no other worker
         // asks the engine meanwhile.
         const bool askAgain =

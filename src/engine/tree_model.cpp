@@ -52,11 +52,15 @@ bool TreeModel::CurrentNodeForeign() const {
 
 uint64_t TreeModel::EndWork() const {
     const uint64_t depth = m_open.size() + 3;
-    return (m_templateModes.size() + 1) * 6 * depth * kScanWork + 8 * kAllocationWork;
+    return (m_templateModes.size() + 1) * 6 * depth * kScanWork + 8 * kAllocationWork +
+           EndMemory() / 8 * kAllocationWork + m_active.size() * depth * kScanWork;
 }
 
+// The end of the page may still make the implied <html>, <head> and <body>, and ends text in a
+// table, which rebuilds the active formatting elements there.
 uint64_t TreeModel::EndMemory() const {
-    return 3 * kElement + 3 * 32;
+    const bool tableText = m_mode == Mode::kInTableText && m_tableTextDirty;
+    return 3 * kElement + 3 * 32 + (tableText ? ReconstructMemory() : 0);
 }
 
 // ---- the stack of open elements -------------------------------------------------------------
@@ -77,6 +81,7 @@ uint32_t TreeModel::Pop() {
         return kNone;
     }
     m_cost.work += 4 * kScanWork;
+    m_pendingText = 0;
     const uint32_t id = m_open.back();
     m_open.pop_back();
     return id;
@@ -176,8 +181,8 @@ void TreeModel::CloseListItem(bool li) {
         const bool item = e.ns == kHtml && (li ? e.tag == GUMBO_TAG_LI
                                                : e.tag == GUMBO_TAG_DD || e.tag == GUMBO_TAG_DT);
         if (item) return CloseTags(e.ns, e.tag);
-        const bool passes = e.ns == kHtml && (e.tag == GUMBO_TAG_ADDRESS || e.tag == GUMBO_TAG_DIV ||
-                                              e.tag == GUMBO_TAG_P);
+        const bool passes = e.ns == kHtml && (e.tag == GUMBO_TAG_ADDRESS ||
+                                              e.tag == GUMBO_TAG_DIV || e.tag == GUMBO_TAG_P);
         if (Special(e.ns, e.tag) && !passes) return;
     }
 }
@@ -326,6 +331,7 @@ void TreeModel::Place(uint32_t id, uint32_t override) {
 }
 
 uint32_t TreeModel::Insert(const MarkupToken& t) {
+    m_pendingText = 0;
     const uint32_t id = MakeFromTag(t, kHtml);
     Place(id, kNone);
     Push(id);
@@ -333,6 +339,7 @@ uint32_t TreeModel::Insert(const MarkupToken& t) {
 }
 
 uint32_t TreeModel::InsertImplied(GumboTag tag) {
+    m_pendingText = 0;
     Element e;
     e.tag = tag;
     const uint32_t id = Make(e);
@@ -342,6 +349,7 @@ uint32_t TreeModel::InsertImplied(GumboTag tag) {
 }
 
 void TreeModel::Comment(uint32_t parent) {
+    m_pendingText = 0;
     m_cost.memory += kNode + kChildSlot;
     m_cost.work += kAllocationWork;
     ++m_elements[parent].children;
@@ -402,6 +410,17 @@ void TreeModel::Reconstruct() {
     }
 }
 
+// What rebuilding the list would clone at most: every entry after the last marker.
+uint64_t TreeModel::ReconstructMemory() const {
+    uint64_t memory = 0;
+    for (size_t i = m_active.size(); i-- > 0 && m_active[i] != kMarker;) {
+        const Element& e = Node(m_active[i]);
+        memory += kElement + HeapChunk(8 * e.attributes) +
+                  e.attributes * (HeapChunk(104) + 2 * 33) + e.attributeBytes;
+    }
+    return memory;
+}
+
 void TreeModel::ClearToMarker() {
     while (!m_active.empty()) {
         m_cost.work += kScanWork;
@@ -423,8 +442,8 @@ void TreeModel::PushFormatting(uint32_t id) {
         if (entry == kMarker) break;
         const Element& e = Node(entry);
         if (e.tag != added.tag || e.ns != added.ns) continue;
-        m_cost.work += 4 * e.attributes * (added.attributes + 1) + e.attributeBytes +
-                       added.attributeBytes;
+        m_cost.work +=
+            4 * e.attributes * (added.attributes + 1) + e.attributeBytes + added.attributeBytes;
         if (Equal(entry, id)) {
             ++count;
             earliest = i;
@@ -564,11 +583,15 @@ int Reference(std::string_view run, size_t at, size_t* length) {
     for (; i < run.size(); ++i) {
         const char c = run[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) break;
-        value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(digit), 0x110000);
+        value =
+            std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(digit), 0x110000);
     }
     if (i == digits) return -1;
     if (i < run.size() && run[i] == ';') ++i;
@@ -624,9 +647,12 @@ void TreeModel::TakeText(const MarkupToken& t) {
     if (m_ignoreLinefeed) {
         // A line feed right after <pre>, <listing> or <textarea> is dropped, "&#10;" too.
         size_t length = 0;
-        if (run.starts_with("\r\n")) at = 2;
-        else if (run.starts_with("\n") || run.starts_with("\r")) at = 1;
-        else if (Reference(run, 0, &length) == 10) at = length;
+        if (run.starts_with("\r\n"))
+            at = 2;
+        else if (run.starts_with("\n") || run.starts_with("\r"))
+            at = 1;
+        else if (Reference(run, 0, &length) == 10)
+            at = length;
         m_ignoreLinefeed = false;
     }
     const bool foreign = ForeignContent(t);
@@ -637,7 +663,10 @@ void TreeModel::InsertText(std::string_view run) {
     if (run.empty()) return;
     const uint64_t decoded = DecodedBound(run);
     m_cost.memory += kNode + kChildSlot + HeapChunk(decoded + 1);
-    m_cost.Buffer(4 * decoded + 64);
+    // Characters gather in one buffer until an element, an end or a comment takes them out: text
+    // around end tags that close nothing is one text node.
+    m_pendingText += decoded;
+    m_cost.Buffer(4 * m_pendingText + 64);
     m_cost.work += 2 * kAllocationWork;
     uint32_t target = m_open.empty() ? kDocument : Current();
     target = FosterTarget(target);

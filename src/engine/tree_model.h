@@ -69,11 +69,11 @@ private:
         uint8_t ns = kHtml;
         bool htmlIntegration = false;  // a MathML annotation-xml holding HTML
         uint32_t attributes = 0;
-        uint32_t own = 0;              // a formatting element's attributes, in m_attributeLists
+        uint32_t own = 0;  // a formatting element's attributes, in m_attributeLists
         uint32_t parent = 0;
-        uint64_t attributeBytes = 0;    // decoded names and values, an upper bound
-        uint64_t children = 0;          // an upper bound of the children it holds
-        std::string_view name;          // as written; empty for an element the parser adds
+        uint64_t attributeBytes = 0;     // decoded names and values, an upper bound
+        uint64_t children = 0;           // an upper bound of the children it holds
+        std::string_view name;           // as written; empty for an element the parser adds
         std::string_view attributeText;  // for equality of formatting elements
     };
     // An entry of the stack of open elements, with what its walks test.
@@ -168,6 +168,7 @@ private:
 
     // The list of active formatting elements.
     void Reconstruct();
+    uint64_t ReconstructMemory() const;
     void PushFormatting(uint32_t id);
     void PushMarker() { m_active.push_back(kMarker); }
     void ClearToMarker();
@@ -179,8 +180,8 @@ private:
 
     bool DoctypeQuirks(std::string_view doctype);
 
-    static constexpr uint8_t kDefaultScope = 1, kListScope = 2, kButtonScope = 3,
-                             kTableScope = 4, kSelectScope = 5, kOpenScope = 6;
+    static constexpr uint8_t kDefaultScope = 1, kListScope = 2, kButtonScope = 3, kTableScope = 4,
+                             kSelectScope = 5, kOpenScope = 6;
 
     ParseCost& m_cost;
     MarkupTokenizer* m_tokenizer = nullptr;
@@ -203,5 +204,6 @@ private:
     bool m_unknown = false;         // a step the model does not follow was needed
     bool m_tableTextDirty = false;  // the pending table text holds more than white space
     bool m_finished = false;
+    uint64_t m_pendingText = 0;  // decoded bytes in gumbo's text buffer since it was last emptied
     uint64_t m_made = 0;
 };

@@ -68,8 +68,7 @@ bool TreeModel::ForeignContent(const MarkupToken& t) const {
     const bool text = t.kind == Kind::kText;
     const bool start = t.kind == Kind::kStartTag;
     if (c.ns == kMath && MathIntegration(c.tag) &&
-        (text ||
-         (start && t.tag != GUMBO_TAG_MGLYPH && t.tag != GUMBO_TAG_MALIGNMARK)))
+        (text || (start && t.tag != GUMBO_TAG_MGLYPH && t.tag != GUMBO_TAG_MALIGNMARK)))
         return false;
     if (c.ns == kMath && c.tag == GUMBO_TAG_ANNOTATION_XML && start && t.tag == GUMBO_TAG_SVG)
         return false;
@@ -83,35 +82,60 @@ bool TreeModel::ForeignContent(const MarkupToken& t) const {
 
 void TreeModel::Dispatch(const MarkupToken& t) {
     m_cost.work += 8 * kScanWork;
-    if (ForeignContent(t)) Foreign(t);
-    else Html(t);
+    if (ForeignContent(t))
+        Foreign(t);
+    else
+        Html(t);
 }
 
 void TreeModel::Html(const MarkupToken& t) {
     switch (m_mode) {
-        case Mode::kInitial: return Initial(t);
-        case Mode::kBeforeHtml: return BeforeHtml(t);
-        case Mode::kBeforeHead: return BeforeHead(t);
-        case Mode::kInHead: return InHead(t);
-        case Mode::kInHeadNoscript: return InHeadNoscript(t);
-        case Mode::kAfterHead: return AfterHead(t);
-        case Mode::kInBody: return InBody(t);
-        case Mode::kText: return TextMode(t);
-        case Mode::kInTable: return InTable(t);
-        case Mode::kInTableText: return InTableText(t);
-        case Mode::kInCaption: return InCaption(t);
-        case Mode::kInColumnGroup: return InColumnGroup(t);
-        case Mode::kInTableBody: return InTableBody(t);
-        case Mode::kInRow: return InRow(t);
-        case Mode::kInCell: return InCell(t);
-        case Mode::kInSelect: return InSelect(t);
-        case Mode::kInSelectInTable: return InSelectInTable(t);
-        case Mode::kInTemplate: return InTemplate(t);
-        case Mode::kAfterBody: return AfterBody(t);
-        case Mode::kInFrameset: return InFrameset(t);
-        case Mode::kAfterFrameset: return AfterFrameset(t);
-        case Mode::kAfterAfterBody: return AfterAfterBody(t);
-        case Mode::kAfterAfterFrameset: return AfterAfterFrameset(t);
+        case Mode::kInitial:
+            return Initial(t);
+        case Mode::kBeforeHtml:
+            return BeforeHtml(t);
+        case Mode::kBeforeHead:
+            return BeforeHead(t);
+        case Mode::kInHead:
+            return InHead(t);
+        case Mode::kInHeadNoscript:
+            return InHeadNoscript(t);
+        case Mode::kAfterHead:
+            return AfterHead(t);
+        case Mode::kInBody:
+            return InBody(t);
+        case Mode::kText:
+            return TextMode(t);
+        case Mode::kInTable:
+            return InTable(t);
+        case Mode::kInTableText:
+            return InTableText(t);
+        case Mode::kInCaption:
+            return InCaption(t);
+        case Mode::kInColumnGroup:
+            return InColumnGroup(t);
+        case Mode::kInTableBody:
+            return InTableBody(t);
+        case Mode::kInRow:
+            return InRow(t);
+        case Mode::kInCell:
+            return InCell(t);
+        case Mode::kInSelect:
+            return InSelect(t);
+        case Mode::kInSelectInTable:
+            return InSelectInTable(t);
+        case Mode::kInTemplate:
+            return InTemplate(t);
+        case Mode::kAfterBody:
+            return AfterBody(t);
+        case Mode::kInFrameset:
+            return InFrameset(t);
+        case Mode::kAfterFrameset:
+            return AfterFrameset(t);
+        case Mode::kAfterAfterBody:
+            return AfterAfterBody(t);
+        case Mode::kAfterAfterFrameset:
+            return AfterAfterFrameset(t);
     }
 }
 
@@ -132,21 +156,18 @@ void TreeModel::Foreign(const MarkupToken& t) {
             break;
     }
     if (t.kind == Kind::kStartTag) {
-        bool breakout = In(t.tag, {GUMBO_TAG_B,      GUMBO_TAG_BIG,     GUMBO_TAG_BLOCKQUOTE,
-                                   GUMBO_TAG_BODY,   GUMBO_TAG_BR,      GUMBO_TAG_CENTER,
-                                   GUMBO_TAG_CODE,   GUMBO_TAG_DD,      GUMBO_TAG_DIV,
-                                   GUMBO_TAG_DL,     GUMBO_TAG_DT,      GUMBO_TAG_EM,
-                                   GUMBO_TAG_EMBED,  GUMBO_TAG_H1,      GUMBO_TAG_H2,
-                                   GUMBO_TAG_H3,     GUMBO_TAG_H4,      GUMBO_TAG_H5,
-                                   GUMBO_TAG_H6,     GUMBO_TAG_HEAD,    GUMBO_TAG_HR,
-                                   GUMBO_TAG_I,      GUMBO_TAG_IMG,     GUMBO_TAG_LI,
-                                   GUMBO_TAG_LISTING, GUMBO_TAG_MENU,   GUMBO_TAG_META,
-                                   GUMBO_TAG_NOBR,   GUMBO_TAG_OL,      GUMBO_TAG_P,
-                                   GUMBO_TAG_PRE,    GUMBO_TAG_RUBY,    GUMBO_TAG_S,
-                                   GUMBO_TAG_SMALL,  GUMBO_TAG_SPAN,    GUMBO_TAG_STRONG,
-                                   GUMBO_TAG_STRIKE, GUMBO_TAG_SUB,     GUMBO_TAG_SUP,
-                                   GUMBO_TAG_TABLE,  GUMBO_TAG_TT,      GUMBO_TAG_U,
-                                   GUMBO_TAG_UL,     GUMBO_TAG_VAR});
+        bool breakout =
+            In(t.tag, {GUMBO_TAG_B,       GUMBO_TAG_BIG,    GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_BODY,
+                       GUMBO_TAG_BR,      GUMBO_TAG_CENTER, GUMBO_TAG_CODE,       GUMBO_TAG_DD,
+                       GUMBO_TAG_DIV,     GUMBO_TAG_DL,     GUMBO_TAG_DT,         GUMBO_TAG_EM,
+                       GUMBO_TAG_EMBED,   GUMBO_TAG_H1,     GUMBO_TAG_H2,         GUMBO_TAG_H3,
+                       GUMBO_TAG_H4,      GUMBO_TAG_H5,     GUMBO_TAG_H6,         GUMBO_TAG_HEAD,
+                       GUMBO_TAG_HR,      GUMBO_TAG_I,      GUMBO_TAG_IMG,        GUMBO_TAG_LI,
+                       GUMBO_TAG_LISTING, GUMBO_TAG_MENU,   GUMBO_TAG_META,       GUMBO_TAG_NOBR,
+                       GUMBO_TAG_OL,      GUMBO_TAG_P,      GUMBO_TAG_PRE,        GUMBO_TAG_RUBY,
+                       GUMBO_TAG_S,       GUMBO_TAG_SMALL,  GUMBO_TAG_SPAN,       GUMBO_TAG_STRONG,
+                       GUMBO_TAG_STRIKE,  GUMBO_TAG_SUB,    GUMBO_TAG_SUP,        GUMBO_TAG_TABLE,
+                       GUMBO_TAG_TT,      GUMBO_TAG_U,      GUMBO_TAG_UL,         GUMBO_TAG_VAR});
         if (t.tag == GUMBO_TAG_FONT) {
             for (const MarkupAttribute& a : *t.attributes) {
                 // A name that starts with NUL loses it in gumbo; the rest is compared as written.
@@ -163,8 +184,8 @@ void TreeModel::Foreign(const MarkupToken& t) {
                 const Element& c = Node(Current());
                 const bool integration =
                     (c.ns == kMath && MathIntegration(c.tag)) ||
-                    (c.ns == kSvg && (c.tag == GUMBO_TAG_FOREIGNOBJECT ||
-                                      c.tag == GUMBO_TAG_DESC || c.tag == GUMBO_TAG_TITLE)) ||
+                    (c.ns == kSvg && (c.tag == GUMBO_TAG_FOREIGNOBJECT || c.tag == GUMBO_TAG_DESC ||
+                                      c.tag == GUMBO_TAG_TITLE)) ||
                     c.htmlIntegration;
                 if (integration || c.ns == kHtml) break;
             } while (!m_unknown);
@@ -177,10 +198,10 @@ void TreeModel::Foreign(const MarkupToken& t) {
     }
     // An end tag closes the foreign element of its name (compared as written, attributes and
     // all), else goes to the insertion mode.
-    const std::string_view written = t.attributeText.empty()
-                                         ? t.name
-                                         : std::string_view(t.name.data(), t.name.size() +
-                                                                               t.attributeText.size());
+    const std::string_view written =
+        t.attributeText.empty()
+            ? t.name
+            : std::string_view(t.name.data(), t.name.size() + t.attributeText.size());
     for (size_t i = m_open.size(); i-- > 1;) {
         m_cost.work += kScanWork;
         const Open& e = m_open[i];
@@ -191,6 +212,7 @@ void TreeModel::Foreign(const MarkupToken& t) {
 }
 
 uint32_t TreeModel::InsertForeign(const MarkupToken& t, uint8_t ns) {
+    m_pendingText = 0;
     const uint32_t id = MakeFromTag(t, ns);
     Element& e = m_elements[id];
     e.name = StartName(t.name);
@@ -356,8 +378,7 @@ void TreeModel::AfterHead(const MarkupToken& t) {
     }
     if (End(t, GUMBO_TAG_TEMPLATE)) return InHead(t);
     if (Start(t, GUMBO_TAG_HEAD) ||
-        (t.kind == Kind::kEndTag &&
-         !In(t.tag, {GUMBO_TAG_BODY, GUMBO_TAG_HTML, GUMBO_TAG_BR})))
+        (t.kind == Kind::kEndTag && !In(t.tag, {GUMBO_TAG_BODY, GUMBO_TAG_HTML, GUMBO_TAG_BR})))
         return;
     InsertImplied(GUMBO_TAG_BODY);
     m_mode = Mode::kInBody;
@@ -404,8 +425,7 @@ void TreeModel::InBodyStart(const MarkupToken& t) {
                  GUMBO_TAG_STYLE, GUMBO_TAG_TEMPLATE, GUMBO_TAG_TITLE}))
         return InHead(t);
     if (tag == GUMBO_TAG_BODY) {
-        if (m_open.size() < 2 || !IsHtml(m_open[1], GUMBO_TAG_BODY) ||
-            HasOpen(GUMBO_TAG_TEMPLATE))
+        if (m_open.size() < 2 || !IsHtml(m_open[1], GUMBO_TAG_BODY) || HasOpen(GUMBO_TAG_TEMPLATE))
             return;
         m_framesetOk = false;
         m_cost.memory += 16 * t.attributes->size();
@@ -420,12 +440,12 @@ void TreeModel::InBodyStart(const MarkupToken& t) {
         m_mode = Mode::kInFrameset;
         return;
     }
-    if (In(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE, GUMBO_TAG_BLOCKQUOTE,
-                 GUMBO_TAG_CENTER, GUMBO_TAG_DETAILS, GUMBO_TAG_DIR, GUMBO_TAG_DIV,
-                 GUMBO_TAG_DL, GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,
-                 GUMBO_TAG_FOOTER, GUMBO_TAG_HEADER, GUMBO_TAG_HGROUP, GUMBO_TAG_MENU,
-                 GUMBO_TAG_MAIN, GUMBO_TAG_NAV, GUMBO_TAG_OL, GUMBO_TAG_P, GUMBO_TAG_SECTION,
-                 GUMBO_TAG_SUMMARY, GUMBO_TAG_UL})) {
+    if (In(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,      GUMBO_TAG_BLOCKQUOTE,
+                 GUMBO_TAG_CENTER,  GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,        GUMBO_TAG_DIV,
+                 GUMBO_TAG_DL,      GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_FIGURE,
+                 GUMBO_TAG_FOOTER,  GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,     GUMBO_TAG_MENU,
+                 GUMBO_TAG_MAIN,    GUMBO_TAG_NAV,      GUMBO_TAG_OL,         GUMBO_TAG_P,
+                 GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_UL})) {
         CloseP();
         Insert(t);
         return;
@@ -638,12 +658,13 @@ void TreeModel::InBodyEnd(const MarkupToken& t) {
         if (tag == GUMBO_TAG_HTML) m_reprocess = true;
         return;
     }
-    if (In(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE, GUMBO_TAG_BLOCKQUOTE,
-                 GUMBO_TAG_BUTTON, GUMBO_TAG_CENTER, GUMBO_TAG_DETAILS, GUMBO_TAG_DIR,
-                 GUMBO_TAG_DIV, GUMBO_TAG_DL, GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
-                 GUMBO_TAG_FIGURE, GUMBO_TAG_FOOTER, GUMBO_TAG_HEADER, GUMBO_TAG_HGROUP,
-                 GUMBO_TAG_LISTING, GUMBO_TAG_MAIN, GUMBO_TAG_MENU, GUMBO_TAG_NAV, GUMBO_TAG_OL,
-                 GUMBO_TAG_PRE, GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY, GUMBO_TAG_UL})) {
+    if (In(tag, {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE, GUMBO_TAG_ASIDE,    GUMBO_TAG_BLOCKQUOTE,
+                 GUMBO_TAG_BUTTON,  GUMBO_TAG_CENTER,  GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,
+                 GUMBO_TAG_DIV,     GUMBO_TAG_DL,      GUMBO_TAG_FIELDSET, GUMBO_TAG_FIGCAPTION,
+                 GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,  GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,
+                 GUMBO_TAG_LISTING, GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,
+                 GUMBO_TAG_OL,      GUMBO_TAG_PRE,     GUMBO_TAG_SECTION,  GUMBO_TAG_SUMMARY,
+                 GUMBO_TAG_UL})) {
         if (!InScope(tag, kDefaultScope)) return;
         CloseTags(kHtml, tag);
         return;
@@ -689,8 +710,10 @@ void TreeModel::InBodyEnd(const MarkupToken& t) {
         for (size_t i = m_open.size(); i-- > 0 && !open;) {
             m_cost.work += 6 * kScanWork;
             const Open& e = m_open[i];
-            if (e.ns == kHtml && In(e.tag, headings)) open = true;
-            else if (ScopeBoundary(kDefaultScope, e.ns, e.tag)) break;
+            if (e.ns == kHtml && In(e.tag, headings))
+                open = true;
+            else if (ScopeBoundary(kDefaultScope, e.ns, e.tag))
+                break;
         }
         if (!open) return;
         ImpliedEndTags(GUMBO_TAG_LAST);
@@ -835,9 +858,9 @@ void TreeModel::InCaption(const MarkupToken& t) {
         m_mode = Mode::kInTable;
         return;
     }
-    if ((start && In(tag, {GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
-                           GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD,
-                           GUMBO_TAG_TR})) ||
+    if ((start &&
+         In(tag, {GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
+                  GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR})) ||
         (end && tag == GUMBO_TAG_TABLE)) {
         if (!InScope(GUMBO_TAG_CAPTION, kTableScope)) return;
         PopUntil(GUMBO_TAG_CAPTION);
@@ -846,9 +869,9 @@ void TreeModel::InCaption(const MarkupToken& t) {
         m_reprocess = true;
         return;
     }
-    if (end && In(tag, {GUMBO_TAG_BODY, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_HTML,
-                        GUMBO_TAG_TBODY, GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH,
-                        GUMBO_TAG_THEAD, GUMBO_TAG_TR}))
+    if (end &&
+        In(tag, {GUMBO_TAG_BODY, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_HTML, GUMBO_TAG_TBODY,
+                 GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR}))
         return;
     InBody(t);
 }
@@ -925,9 +948,7 @@ void TreeModel::InTableBody(const MarkupToken& t) {
 void TreeModel::InRow(const MarkupToken& t) {
     const GumboTag tag = t.tag;
     const bool start = t.kind == Kind::kStartTag, end = t.kind == Kind::kEndTag;
-    const auto clear = [&] {
-        ClearToContext({GUMBO_TAG_HTML, GUMBO_TAG_TR, GUMBO_TAG_TEMPLATE});
-    };
+    const auto clear = [&] { ClearToContext({GUMBO_TAG_HTML, GUMBO_TAG_TR, GUMBO_TAG_TEMPLATE}); };
     if (start && (tag == GUMBO_TAG_TH || tag == GUMBO_TAG_TD)) {
         clear();
         Insert(t);
@@ -974,9 +995,9 @@ void TreeModel::InCell(const MarkupToken& t) {
         CloseCellOf(tag);
         return;
     }
-    if (start && In(tag, {GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
-                          GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD,
-                          GUMBO_TAG_TR})) {
+    if (start &&
+        In(tag, {GUMBO_TAG_CAPTION, GUMBO_TAG_COL, GUMBO_TAG_COLGROUP, GUMBO_TAG_TBODY,
+                 GUMBO_TAG_TD, GUMBO_TAG_TFOOT, GUMBO_TAG_TH, GUMBO_TAG_THEAD, GUMBO_TAG_TR})) {
         if (!InScope(GUMBO_TAG_TH, kTableScope) && !InScope(GUMBO_TAG_TD, kTableScope)) return;
         m_reprocess = true;
         CloseCell();

@@ -308,8 +308,8 @@ Prepared ReadPage(std::string page) {
 }
 
 Prepared ReadSaved(const std::string& name) {
-    auto saved = std::make_shared<SavedResultsPage>(
-        ReadSavedPage(name), PageCharset::kUtf8, "https://www.google.com.hk/search?q=google");
+    auto saved = std::make_shared<SavedResultsPage>(ReadSavedPage(name), PageCharset::kUtf8,
+                                                    "https://www.google.com.hk/search?q=google");
     return [saved] {
         const ResultsPageReading reading = ReadGoogleResults(saved->page);
         return "page of " + Bytes(saved->body.size()) + ", " +

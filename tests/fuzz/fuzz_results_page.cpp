@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,11 +63,14 @@ void CheckVerdict(const ResultsPageReading& reading) {
         Check(reading.verdict == PageVerdict::kResults || reading.verdict == PageVerdict::kBlocked);
 }
 
-void CheckParserMemory(const ResultsPage& page) {
+// The whole page, and the part of it a small budget allows (the end of a page cut anywhere).
+void CheckParserMemory(const ResultsPage& page, uint8_t budgetKiB) {
     const std::string utf8 = BodyAsUtf8(page.body, EncodingOf(page.body, page.charset));
     const HtmlDocument document(utf8);
     Check(document.ParserPeakBytes() <= (uint64_t{64} << 20));
     Check(document.ParserPeakBytes() <= document.Plan().memory);
+    const HtmlDocument cut(utf8, std::make_shared<BodyBudget>((size_t{budgetKiB} + 8) << 10));
+    Check(cut.ParserPeakBytes() <= cut.Plan().memory);
 }
 
 std::vector<std::string> OlderLinks(Reader read, const ResultsPage& page) {
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page.base = (data[0] >> 5) * 10;
     page.count = 10;
     const CString text = DecodePage(CString(page.body), page.charset);
-    CheckParserMemory(page);
+    CheckParserMemory(page, data[1]);
 
     for (Reader read : kReaders) {
         page.text = nullptr;

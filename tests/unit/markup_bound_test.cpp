@@ -87,24 +87,25 @@ TEST_P(HostileMarkupTest, IsReadOnlyUpToTheBoundAndResultsBeforeItAreFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostileMarkupTest,
-    ::testing::Values(
-        HostileCase{"nested_blocks", "<div>"}, HostileCase{"nested_formatting", "<b>x"},
-        HostileCase{"end_tags_of_nothing_open", "<div></span>"},
-        HostileCase{"formatting_closed_across_a_block", "<a><div></a>"},
-        HostileCase{"block_closed_across_formatting", "<div><b></div>"},
-        HostileCase{"formatting_left_behind_by_tables", "<table><b id=1></table>x"},
-        HostileCase{"options_around_blocks", "<option><div>"},
-        HostileCase{"paragraphs_in_buttons", "<p><button>"},
-        HostileCase{"foreign_content", "<svg><g>"}, HostileCase{"short_tags", "<br>"},
-        HostileCase{"tags_with_attributes", "<i a b c d e f g h>"},
-        // The list of active formatting elements: three kinds of <b> kept (three of each), all
-        // rebuilt with their attributes in every paragraph.
-        HostileCase{"formatting_rebuilt_in_paragraphs",
-                    "<b a=1 b=2 c=3><b a=1 b=2 c=4><b a=1 b=2 c=5><p>x"},
-        HostileCase{"formatting_adopted_across_blocks", "<b a=1 b=2 c=3><div></b>"},
-        HostileCase{"blocks_inside_unclosed_spans", "<span><div></span>"},
-        HostileCase{"comments", "<!---->"}, HostileCase{"end_tags_making_paragraphs", "</p>"},
-        HostileCase{"markup_in_svg_style", "<svg><style><div>"}),
+    ::testing::Values(HostileCase{"nested_blocks", "<div>"},
+                      HostileCase{"nested_formatting", "<b>x"},
+                      HostileCase{"end_tags_of_nothing_open", "<div></span>"},
+                      HostileCase{"formatting_closed_across_a_block", "<a><div></a>"},
+                      HostileCase{"block_closed_across_formatting", "<div><b></div>"},
+                      HostileCase{"formatting_left_behind_by_tables", "<table><b id=1></table>x"},
+                      HostileCase{"options_around_blocks", "<option><div>"},
+                      HostileCase{"paragraphs_in_buttons", "<p><button>"},
+                      HostileCase{"foreign_content", "<svg><g>"}, HostileCase{"short_tags", "<br>"},
+                      HostileCase{"tags_with_attributes", "<i a b c d e f g h>"},
+                      // The list of active formatting elements: three kinds of <b> kept (three of
+                      // each), all rebuilt with their attributes in every paragraph.
+                      HostileCase{"formatting_rebuilt_in_paragraphs",
+                                  "<b a=1 b=2 c=3><b a=1 b=2 c=4><b a=1 b=2 c=5><p>x"},
+                      HostileCase{"formatting_adopted_across_blocks", "<b a=1 b=2 c=3><div></b>"},
+                      HostileCase{"blocks_inside_unclosed_spans", "<span><div></span>"},
+                      HostileCase{"comments", "<!---->"},
+                      HostileCase{"end_tags_making_paragraphs", "</p>"},
+                      HostileCase{"markup_in_svg_style", "<svg><style><div>"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 // A page of a few KB that makes the parser clone thousands of elements with all their

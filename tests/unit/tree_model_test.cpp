@@ -15,8 +15,8 @@ using namespace std::string_literals;
 uint64_t ElementsIn(const GumboNode* node) {
     uint64_t count = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
     const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
-                                  : count ? &node->v.element.children
-                                          : nullptr;
+                                  : count                           ? &node->v.element.children
+                                                                    : nullptr;
     for (unsigned i = 0; children && i < children->length; ++i)
         count += ElementsIn(static_cast<const GumboNode*>(children->data[i]));
     return count;
@@ -71,14 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         // gumbo compares them, references decoded), cleared at markers, adopted across blocks.
         ModelCase{"rebuilt_in_paragraphs", "<p><b id=1><i x=2><p>x<p>y<p> <p>\0z"s},
         ModelCase{"three_equal_entries", "<p><b x=1><b x=1><b x=1><b x=1><b x=2><p>x"},
-        ModelCase{"equal_once_decoded",
-                  "<p><b x=&#49;><b x=1><b X='1'><b x=\"1\" x=2><b x=1><p>x"},
+        ModelCase{"equal_once_decoded", "<p><b x=&#49;><b x=1><b X='1'><b x=\"1\" x=2><b x=1><p>x"},
         ModelCase{"markers_of_cells", "<table><td><b>x</td><td>y<i>z</table>w"},
         ModelCase{"adopted_across_a_block", "<b><div></b>x<a><div><div></a>y"},
         ModelCase{"adopted_for_eight_rounds",
                   "<b><div><div><div><div><div><div><div><div><div><div></b>x"},
-        ModelCase{"adoption_clones_formatting_between",
-                  "<a><b><i><s><u><em><div></a>x"},
+        ModelCase{"adoption_clones_formatting_between", "<a><b><i><s><u><em><div></a>x"},
         ModelCase{"anchor_closes_anchor", "<a href=1>x<div><a href=2>y"},
         ModelCase{"nobr_in_nobr", "<nobr>a<nobr>b<p>c"},
         // Tables: implied elements, text and formatting foster-parented.

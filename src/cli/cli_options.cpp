@@ -246,7 +246,7 @@ std::string ChineseUsage() {
   --user-agent 文字      browser 方式请求时的 User-Agent，默认是 Windows 上的 Chrome
   --search-interval 毫秒 browser 方式下同一个搜索引擎两次结果页请求之间至少间隔的毫秒数，
                          每次随机增减25%；默认 1000，0 表示不放慢。被拦截的搜索引擎暂停30秒，
-                         连续被拦截时加倍，最多8分钟；连续5次被拦截后本次运行不再搜索它
+                         连续被拦截时加倍，最多4分钟；连续5次被拦截后本次运行不再搜索它
   --cacert 文件          除系统的证书外再信任这个文件里的CA证书（PEM），用于检查TLS的代理等
   --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”、网址、
                          结果或失败原因、HTTP状态、字节数、毫秒数
@@ -338,7 +338,7 @@ Options:
   --search-interval MS   in the browser profile, the least time between two results pages of one
                          engine, in milliseconds, each gap varied at random by 25% either way;
                          default 1000, 0 for no pacing. A blocked engine pauses 30 seconds,
-                         doubling with each block in a row up to 8 minutes; after 5 blocks in a
+                         doubling with each block in a row up to 4 minutes; after 5 blocks in a
                          row it is given up for the rest of the run
   --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
                          for a proxy that inspects TLS, say

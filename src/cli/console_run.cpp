@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console_observer.h"
@@ -67,6 +70,25 @@ bool IsEndOfRunText(const CString& text) {
     return text.view().starts_with(Gbk("已停止!").view());
 }
 
+// The end-to-end tests wait out shorter pauses after a block than a user does: the first pause in
+// milliseconds, from VELMORA_TEST_FIRST_PAUSE_MS, and the later ones in the same proportions.
+// Nothing else sets it, so it is named neither in --help nor in the manual page.
+PacingRules BackOffRules() {
+    PacingRules rules;
+    const char* text = std::getenv("VELMORA_TEST_FIRST_PAUSE_MS");
+    if (!text) return rules;
+    const std::string_view value(text);
+    long long ms = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (error != std::errc() || end != value.data() + value.size() || ms <= 0 ||
+        ms > rules.firstPause.count())
+        return rules;
+    const auto bound = rules.maxPause / rules.firstPause;
+    rules.firstPause = std::chrono::milliseconds(ms);
+    rules.maxPause = rules.firstPause * bound;
+    return rules;
+}
+
 // The console never reads or writes the window's settings file: the hosts and the request
 // profile are the ones given.
 CollectOptions DialogOptions(const CliOptions& o) {
@@ -76,6 +98,7 @@ CollectOptions DialogOptions(const CliOptions& o) {
     options.fetch.userAgent = o.userAgent;
     options.fetch.caFile = o.caFile.empty() ? std::string() : AbsolutePath(o.caFile);
     options.searchIntervalMs = o.searchIntervalMs;
+    options.backOff = BackOffRules();
     options.logFile = o.logFile.empty() ? std::string() : AbsolutePath(o.logFile);
     options.bodyBudgetMiB = o.bodyBudgetMiB;
     return options;

@@ -18,9 +18,16 @@ bool IsResultBlock(HtmlElement e) {
            (e.HasClass("c-container") || e.HasClass("result") || e.HasClass("result-op"));
 }
 
+// Path /s is a search only on the search hosts: elsewhere on baidu.com it is content, such as
+// the articles of baijiahao.baidu.com/s?id=.
+bool IsSearchAt(const UrlLocation& where) {
+    return where.path == "/s" && (where.host == "www.baidu.com" || where.host == "m.baidu.com" ||
+                                  where.host == "wap.baidu.com");
+}
+
 bool IsBaiduSearch(std::string_view url) {
     const std::optional<UrlLocation> where = LocationOf(url);
-    return where && HostOnDomain(where->host, "baidu.com") && where->path == "/s";
+    return where && IsSearchAt(*where);
 }
 
 // The engine's own pages: searches, vertical searches, cached copies.
@@ -29,7 +36,7 @@ bool IsBaiduOwnPage(std::string_view url) {
     if (!where) return true;
     if (HostOnDomain(where->host, "baiducontent.com")) return true;
     if (!HostOnDomain(where->host, "baidu.com")) return false;
-    return where->path == "/s" || where->path.starts_with("/sf/") ||
+    return IsSearchAt(*where) || where->path.starts_with("/sf/") ||
            where->host.starts_with("cache.") || where->host.find("snapshot") != std::string::npos ||
            where->path.find("snapshot") != std::string::npos;
 }

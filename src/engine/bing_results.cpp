@@ -48,11 +48,33 @@ std::optional<std::string> ResultTarget(const ParsedResultsPage& page, std::stri
     return unwrapped ? unwrapped : url;
 }
 
-void AddHeadingLinks(const ParsedResultsPage& page, HtmlElement heading, LinkList& links) {
-    heading.ForEachDescendant([&](HtmlElement e) {
-        if (const auto href = e.Is("a") ? e.Attribute("href") : std::nullopt)
+bool HoldsHeading(HtmlElement e) {
+    return e.FindDescendant([](HtmlElement inner) { return inner.Is("h2"); }).has_value();
+}
+
+// The heading link of one result: the links inside its first <h2>, or the link around that <h2>
+// (the b_algoheader layout). Links before the heading that hold none, such as the site's icon
+// and name above it, are passed over.
+void AddHeadingLinks(const ParsedResultsPage& page, HtmlElement result, LinkList& links) {
+    bool done = false;
+    result.ForEachDescendant([&](HtmlElement e) {
+        if (done) return false;
+        if (e.Is("a")) {
+            if (!HoldsHeading(e)) return false;
+            const std::optional<std::string_view> href = e.Attribute("href");
+            if (!href) return true;
             links.Add(ResultTarget(page, *href));
-        return true;
+            done = true;
+            return false;
+        }
+        if (!e.Is("h2")) return true;
+        e.ForEachDescendant([&](HtmlElement inner) {
+            if (const auto href = inner.Is("a") ? inner.Attribute("href") : std::nullopt)
+                links.Add(ResultTarget(page, *href));
+            return true;
+        });
+        done = true;
+        return false;
     });
 }
 
@@ -62,11 +84,7 @@ TodaysMarkup ReadBingMarkup(const ParsedResultsPage& page) {
     page.Root().ForEachDescendant([&](HtmlElement e) {
         if (!e.Is("li") || !e.HasClass("b_algo")) return true;
         today.found = true;
-        e.ForEachDescendant([&](HtmlElement inner) {
-            if (!inner.Is("h2")) return true;
-            AddHeadingLinks(page, inner, links);
-            return false;
-        });
+        AddHeadingLinks(page, e, links);
         return false;
     });
     today.links = links.Take();
@@ -77,6 +95,29 @@ bool NoResultsBlock(const ParsedResultsPage& page) {
     return page.Root().FindDescendant([](HtmlElement e) { return e.HasClass("b_no"); }).has_value();
 }
 
+bool IsChallengeElement(HtmlElement e) {
+    if (e.Attribute("id") == std::string_view("turnstile-widget") || e.HasClass("turnstile-widget"))
+        return true;
+    if (!e.Is("form")) return false;
+    std::string_view action = e.Attribute("action").value_or("");
+    action = action.substr(0, action.find_first_of("?#"));
+    return action.ends_with("/challenge/verify");
+}
+
+// The challenge Bing shows instead of results. Its title is the query's and its scripts name
+// b_results, so only its elements tell it apart from a results page.
+bool TurnstileChallenge(const ParsedResultsPage& page) {
+    const auto isResultsList = [](HtmlElement e) {
+        return e.Attribute("id") == std::string_view("b_results");
+    };
+    const HtmlElement root = page.Root();
+    return !root.FindDescendant(isResultsList) && root.FindDescendant(IsChallengeElement);
+}
+
+constexpr PageMarker kBlockMarkers[] = {
+    {"turnstile challenge", {}, TurnstileChallenge},
+};
+
 constexpr PageMarker kNoResultsMarkers[] = {
     {"b_no", {}, NoResultsBlock},
 };
@@ -84,6 +125,7 @@ constexpr PageMarker kNoResultsMarkers[] = {
 }  // namespace
 
 ResultsPageReading ReadBingResults(const ResultsPage& page) {
-    return ReadResultsPage(page,
-                           {.readToday = ReadBingMarkup, .noResultsMarkers = kNoResultsMarkers});
+    return ReadResultsPage(page, {.readToday = ReadBingMarkup,
+                                  .blockMarkers = kBlockMarkers,
+                                  .noResultsMarkers = kNoResultsMarkers});
 }

@@ -11,8 +11,9 @@ CString FetchPage(CString url, CString verb, const void* optionalData, uint32_t 
     const TransferEnd end = PerformRequest(
         easy, {url, verb, optionalData, optionalLength, extraHeaders, port}, options, transfer);
     if (!end.made || end.status < 200 || end.status > 299) return CString();
-    return DecodePage(transfer.text.TakeText(),
-                      CharsetFromContentType(transfer.head.contentType()));
+    CString text = transfer.text.TakeText();
+    const PageCharsetDecision charset = DecideCharset(text.view(), transfer.head.contentType());
+    return DecodePage(std::move(text), charset);
 }
 
 FetchedResultsPage FetchResultsPage(const CString& url, const FetchOptions& options) {
@@ -35,10 +36,10 @@ FetchedResultsPage TakeResultsPage(const CString& url, const TransferEnd& end, T
     page.body = std::move(transfer.sent);
     page.lease = std::move(transfer.lease);
     CString text(KeepBeforeNulPerBlock(page.body));
-    page.charset = CharsetFromContentType(transfer.head.contentType());
-    if (page.charset == PageCharset::kUndetermined) page.charset = CharsetFromHeadSection(text);
+    page.decidedCharset = DecideCharset(text.view(), transfer.head.contentType());
+    page.charset = page.decidedCharset.Class();
     // Only a page that arrived whole or in part with a 2xx status has a text, as with FetchPage.
     if (page.status >= 200 && page.status <= 299)
-        page.text = DecodePage(std::move(text), page.charset);
+        page.text = DecodePage(std::move(text), page.decidedCharset);
     return page;
 }

@@ -84,7 +84,8 @@ struct FetchedResultsPage {
     // After every redirection, without a default port; the URL asked for when nothing arrived.
     std::string finalUrl;
     std::string body;  // the bytes as the server sent them, whatever the status, up to the cap
-    PageCharset charset = PageCharset::kUndetermined;  // from the header, else the head section
+    PageCharsetDecision decidedCharset;  // how the body is read, as a browser decides it
+    PageCharset charset = PageCharset::kUndetermined;  // the class of that charset
     CString text;  // exactly what FetchPage gives for the same request
     FetchFailure failure = FetchFailure::kNone;  // why nothing usable (or not all) arrived
     bool cut = false;    // the body was cut at the size cap or by the memory budget

@@ -55,6 +55,7 @@ std::optional<SearchJob> JobScheduler::TakeSetAside(Clock::time_point now) {
 
 // The job goes out now: its engine's next slot is one interval, give or take the jitter, away.
 SearchJob JobScheduler::Reserve(SearchJob job, Clock::time_point now) {
+    job.sentAt = now;
     if (m_rules.interval.count() > 0) {
         std::uniform_real_distribution<double> spread(1.0 - m_rules.jitter, 1.0 + m_rules.jitter);
         const auto gap = std::chrono::duration_cast<Clock::duration>(
@@ -68,6 +69,20 @@ SearchJob JobScheduler::Reserve(SearchJob job, Clock::time_point now) {
 void JobScheduler::Skip(const SearchJob& job) {
     // Never asked for, so never finished: the progress file keeps pointing at its keyword.
     ++State(job.engine).skipped;
+}
+
+void JobScheduler::SetAside(EngineState& e, SearchJob job) {
+    const auto at = std::upper_bound(
+        e.setAside.begin(), e.setAside.end(), job.serial,
+        [](uint64_t serial, const SearchJob& queued) { return serial < queued.serial; });
+    e.setAside.insert(at, std::move(job));
+}
+
+void JobScheduler::HoldBack(EngineState& e, SearchJob job) {
+    if (e.givenUp)
+        Skip(job);
+    else
+        SetAside(e, std::move(job));
 }
 
 // When the earliest engine that has something to do may go again.
@@ -129,21 +144,28 @@ std::optional<SearchJob> JobScheduler::Take(const Source& source, const std::ato
     }
 }
 
-bool JobScheduler::WaitToSend(const SearchJob& job, const std::atomic<bool>& stop) {
+SendTurn JobScheduler::WaitToSend(SearchJob& job, const std::atomic<bool>& stop) {
     std::unique_lock<std::mutex> lock(m_mutex);
     EngineState& e = State(job.engine);
-    if (job.gap.count() == 0) return true;
-    // The last request only moves later, so a wait that ends early just waits again.
+    // The last request only moves later and a pause only begins, so a wait that ends early just
+    // looks again.
     while (!stop.load()) {
-        const Clock::time_point due = e.lastSent + job.gap;
         const Clock::time_point now = Clock::now();
-        if (now >= due) {
+        if (e.inRun && (e.givenUp || now < e.pausedUntil)) {
+            HoldBack(e, job);
+            lock.unlock();
+            m_changed.notify_all();  // a worker waiting for work may take it once the pause ends
+            return SendTurn::kHeldBack;
+        }
+        const Clock::time_point due = e.lastSent + job.gap;
+        if (job.gap.count() == 0 || now >= due) {
             e.lastSent = now;
-            return true;
+            job.sentAt = now;
+            return SendTurn::kGo;
         }
         m_changed.wait_until(lock, due);
     }
-    return false;
+    return SendTurn::kStopped;
 }
 
 bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice) {
@@ -151,13 +173,25 @@ bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* 
     std::unique_lock<std::mutex> lock(m_mutex);
     EngineState& e = State(job.engine);
     if (!m_rules.backOff || !e.inRun || answer == JobAnswer::kNoAnswer) return false;
+    // Sent before the last counted block was judged: its answer tells nothing about the engine
+    // since then.
+    const bool earlier = job.sentAt < e.pauseBegan;
     if (answer == JobAnswer::kAnswered) {
-        e.blocksInRow = 0;
+        if (!earlier) e.blocksInRow = 0;
         return false;
+    }
+    if (earlier) {
+        // Asked again once the pause is over; once the engine is given up, left unfinished.
+        if (!e.givenUp) SetAside(e, job);
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
     }
     ++e.blocksInRow;
     BackOffNotice told{BackOffNotice::kPaused, job.engine, {}, e.blocksInRow};
     if (e.givenUp) return false;
+    const Clock::time_point now = Clock::now();
+    e.pauseBegan = now;
     if (e.blocksInRow >= m_rules.giveUpAfter) {
         e.givenUp = true;
         for (const SearchJob& dropped : e.setAside) Skip(dropped);
@@ -167,13 +201,13 @@ bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* 
         auto pause = m_rules.firstPause;
         for (int i = 1; i < e.blocksInRow && pause < m_rules.maxPause; ++i) pause *= 2;
         told.pause = std::min(pause, m_rules.maxPause);
-        e.pausedUntil = std::max(e.pausedUntil, Clock::now() + told.pause);
+        e.pausedUntil = std::max(e.pausedUntil, now + told.pause);
     }
     const bool again = !e.givenUp && !job.retry;
     if (again) {
         SearchJob retry = job;
         retry.retry = true;
-        e.setAside.push_front(std::move(retry));
+        SetAside(e, std::move(retry));
     }
     lock.unlock();
     m_changed.notify_all();

@@ -4,12 +4,21 @@
 // Jobs come from the search sequence in its order. A job whose engine may not be asked yet (its
 // interval has not passed, or it is paused after a block) is set aside in that engine's queue,
 // and the worker takes a job of another engine instead; it waits only when no job may go now.
-// When an engine's pause ends, its set-aside jobs go first, the blocked page itself at their
-// head. An engine blocked too often in a row is given up: its remaining jobs are skipped.
+// The set-aside queue keeps the sequence's order, so when an engine's pause ends the blocked page
+// goes first, unless a page taken before it was held back. An engine blocked too often in a row
+// is given up: its remaining jobs are skipped.
 //
-// Every job taken from the sequence counts as unfinished until the worker says it is done; the
-// progress file never points past the earliest keyword of an unfinished job, so a resumed run
-// skips no page that was set aside, skipped or still in flight.
+// From the moment a block is judged no request of that engine goes out until its pause ends, and
+// none once it is given up: a job already taken and waiting for its moment to be sent goes back to
+// the set-aside queue (or is skipped). Requests already on their way cannot be called back; a
+// block in their answers is the one being waited out, so it neither lengthens the pause nor
+// counts toward giving the engine up.
+//
+// Every job taken from the sequence counts as unfinished until the worker says it is done. A job
+// ended by Stop or Abort (its request never sent, its transfer cut, its linked pages not all
+// fetched) is never finished; the progress file never points past the earliest keyword of an
+// unfinished job, so a resumed run skips no page that was set aside, skipped, cut short or still
+// in flight.
 #pragma once
 
 #include <array>
@@ -38,6 +47,8 @@ struct SearchJob {
     bool retry = false;               // a blocked page asked again after its engine's pause
     uint64_t serial = 0;              // order in which the sequence gave it (set by the scheduler)
     std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
+    // When its request went out (WaitToSend), or, until then, when it was taken.
+    std::chrono::steady_clock::time_point sentAt{};
     std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
 };
 
@@ -50,16 +61,25 @@ struct PacingRules {
     // `jitter` either way. 0: no pacing.
     std::chrono::milliseconds interval{0};
     double jitter = 0.25;
-    // Pause after a block, doubling with each block in a row up to `maxPause`; after
-    // `giveUpAfter` blocks in a row the engine is given up. No back-off when `backOff` is false.
+    // Pause after a block, doubling with each block in a row up to `maxPause` (30, 60, 120 and
+    // 240 s); the block that makes `giveUpAfter` in a row gives the engine up. No back-off when
+    // `backOff` is false.
     bool backOff = false;
     std::chrono::milliseconds firstPause{30'000};
-    std::chrono::milliseconds maxPause{8 * 60'000};
+    std::chrono::milliseconds maxPause{240'000};
     int giveUpAfter = 5;
 };
 
 // What a results page came to, as the back-off sees it.
 enum class JobAnswer { kAnswered, kBlocked, kNoAnswer };
+
+// Whether a job taken may be sent now (WaitToSend).
+enum class SendTurn {
+    kGo,        // send it now
+    kStopped,   // Stop came first: it was never sent and stays unfinished
+    kHeldBack,  // its engine was paused or given up meanwhile: it is back in the set-aside queue,
+                // or skipped, and the worker takes another job
+};
 
 // What the back-off decided after a page, for the user to be told.
 struct BackOffNotice {
@@ -86,15 +106,18 @@ public:
     void WakeAll();
 
     // Waits, just before the job's request is sent on its ready connection, until the gap since the
-    // engine's last request has passed, and takes the moment as the engine's last request. The
-    // job was taken when its turn came, but connections take their own time to open, so the
-    // requests themselves are spaced here. False when `stop` ended the wait.
-    bool WaitToSend(const SearchJob& job, const std::atomic<bool>& stop);
+    // engine's last request has passed, and takes the moment as the engine's last request and the
+    // job's `sentAt`. The job was taken when its turn came, but connections take their own time to
+    // open, so the requests themselves are spaced here, and a pause or give-up that came
+    // meanwhile holds the job back.
+    SendTurn WaitToSend(SearchJob& job, const std::atomic<bool>& stop);
 
     // A results page's answer: a block pauses or gives up its engine, and the blocked page is
-    // set aside to be asked once more (then true is returned: the job is not finished).
+    // set aside to be asked once more (then true is returned: the job is not finished). A block
+    // in the answer to a request sent before the engine's last pause began sets the page aside
+    // again without counting; any other answer to such a request leaves the row as it is.
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
-    // The job, links included, is over.
+    // The job, links included, is over. A job ended by Stop or Abort is not: it is just left.
     void Finish(const SearchJob& job);
 
     // The earliest keyword of a job taken from the sequence and not finished; nothing when none.
@@ -109,6 +132,7 @@ private:
         Clock::time_point nextSlot{};
         Clock::time_point pausedUntil{};
         Clock::time_point lastSent{};
+        Clock::time_point pauseBegan{};  // of the last counted block
         int blocksInRow = 0;
         bool givenUp = false;
         int skipped = 0;
@@ -123,6 +147,10 @@ private:
     std::optional<Clock::time_point> NextChange() const;
     SearchJob Reserve(SearchJob job, Clock::time_point now);
     void Skip(const SearchJob& job);
+    // Back into the engine's queue, in the sequence's order.
+    void SetAside(EngineState& e, SearchJob job);
+    // A job taken that may not go now: set aside again, or skipped when its engine was given up.
+    void HoldBack(EngineState& e, SearchJob job);
     // One step of Take with the lock held: a job, or the time to wait for (max: no bound).
     std::optional<SearchJob> TryTake(const Source& source, Clock::time_point* wakeAt, bool* over);
 

@@ -77,11 +77,11 @@ FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine,
     return TakeResultsPage(url, end, transfer);
 }
 
-// One request of a linked page. `rawBody` receives a 2xx body as it arrived (decompressed, NUL
-// bytes dropped as FetchPage drops them), for the forwarding check.
+// One request of a linked page. A 2xx body is kept as it arrived (decompressed, NUL bytes
+// dropped as FetchPage drops them), with its Content-Type for the charset decision.
 FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
-                                         std::string* rawBody, PageCharset* charset,
-                                         std::string* finalUrl, long* redirects) {
+                                         std::string* contentType, std::string* finalUrl,
+                                         long* redirects) {
     FetchOptions options = m_context->fetch;
     options.maxRedirects = redirectsLeft;
     CurlEasy& easy = Handle();
@@ -97,8 +97,8 @@ FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
     *redirects = end.redirects;
     if (end.made && IsSuccess(end.status)) {
         // Moved, not copied: a page at the cap would otherwise be held twice for a moment.
-        *rawBody = std::move(transfer.text.TakeText().str());
-        *charset = CharsetFromContentType(transfer.head.contentType());
+        page.body = std::move(transfer.text.TakeText().str());
+        *contentType = transfer.head.contentType();
         *finalUrl = WithoutDefaultPort(end.finalUrl);
         page.lease = std::move(transfer.lease);
     }
@@ -111,20 +111,18 @@ FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
     long redirectsLeft = m_context->fetch.maxRedirects;
     CString url = link;
     for (;;) {
-        std::string raw;
-        PageCharset charset = PageCharset::kUndetermined;
+        std::string contentType;
         std::string finalUrl;
         long redirects = 0;
-        FetchedLinkedPage page =
-            FetchOnce(url, redirectsLeft, &raw, &charset, &finalUrl, &redirects);
+        FetchedLinkedPage page = FetchOnce(url, redirectsLeft, &contentType, &finalUrl, &redirects);
         elapsed += page.elapsed;
         redirectsLeft -= redirects;
+        page.charset = DecideCharset(page.body, contentType);
         std::optional<std::string> target;
         if (Browser() && page.failure == FetchFailure::kNone &&
-            raw.size() < kMaxForwardingPageBytes)
-            target = ForwardingTarget(raw, charset, finalUrl);
+            page.body.size() < kMaxForwardingPageBytes)
+            target = ForwardingTarget(page.body, page.charset.Class(), finalUrl);
         if (!target) {
-            page.text = DecodePage(CString(std::move(raw)), charset);
             page.forwarded = std::move(forwarded);
             page.elapsed = elapsed;
             return page;

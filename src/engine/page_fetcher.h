@@ -38,7 +38,10 @@ struct ForwardingHop {
 
 // A linked page as it arrived.
 struct FetchedLinkedPage {
-    CString text;     // what FetchPage gives for the page (at the end of any forwarding)
+    // The bytes of the page at the end of any forwarding, as FetchPage reads them before
+    // decoding, and how they are read; empty when nothing usable arrived.
+    std::string body;
+    PageCharsetDecision charset;
     std::string url;  // the address of the last request, where forwarding led
     long status = 0;
     FetchFailure failure = FetchFailure::kNone;
@@ -67,8 +70,8 @@ private:
     bool Browser() const { return m_context->profile == RequestProfile::kBrowser; }
     // The handle for the next request: the worker's own, made ready for it, or a new one.
     CurlEasy& Handle();
-    FetchedLinkedPage FetchOnce(const CString& url, long redirectsLeft, std::string* rawBody,
-                                PageCharset* charset, std::string* finalUrl, long* redirects);
+    FetchedLinkedPage FetchOnce(const CString& url, long redirectsLeft, std::string* contentType,
+                                std::string* finalUrl, long* redirects);
 
     std::shared_ptr<RequestContext> m_context;
     std::unique_ptr<CurlEasy> m_easy;

@@ -4,16 +4,18 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "text/code_page.h"
 
 namespace {
 
-// A URL is written as it was asked for; a byte that would break the line is escaped.
-std::string OneLine(std::string_view text) {
+// A field on one line: a control byte, and every byte above ASCII when `ascii` asks for it, is
+// written as %XX, which is how a URL escapes it anyway.
+std::string OneLine(std::string_view text, bool ascii) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
+        if (u < 0x20 || u == 0x7F || (ascii && u >= 0x80)) {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "%%%02X", u);
             out += escaped;
@@ -40,8 +42,10 @@ std::string LogTimestamp(std::chrono::system_clock::time_point when) {
 
 std::string RequestLogFields(const CString& who, std::string_view url, std::string_view outcome,
                              long status, size_t bytes, std::chrono::milliseconds elapsed) {
-    return OneLine(who.view()) + "\t" + OneLine(url) + "\t" + OneLine(outcome) + "\t" +
-           std::to_string(status) + "\t" + std::to_string(bytes) + "\t" +
+    // A URL holds ASCII as it is sent; raw bytes of a page's link, in whatever encoding, would
+    // make the line no UTF-8.
+    return OneLine(Utf8(who), false) + "\t" + OneLine(url, true) + "\t" + OneLine(outcome, true) +
+           "\t" + std::to_string(status) + "\t" + std::to_string(bytes) + "\t" +
            std::to_string(elapsed.count());
 }
 
@@ -57,7 +61,7 @@ bool RequestLog::Open(const std::string& fsPath, std::string* reason) {
 void RequestLog::Write(const CString& who, std::string_view url, std::string_view outcome,
                        long status, size_t bytes, std::chrono::milliseconds elapsed) {
     const std::string line = LogTimestamp(std::chrono::system_clock::now()) + "\t" +
-                             RequestLogFields(who, url, outcome, status, bytes, elapsed) + "\r\n";
+                             RequestLogFields(who, url, outcome, status, bytes, elapsed) + "\n";
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file.IsOpen()) (void)m_file.Append(line);
 }

@@ -1,9 +1,11 @@
 // A log of every request of a run for bug reports: one line per request, appended to a file the
-// user names. Each line holds, separated by TABs and ended by CR LF: the local time with
-// milliseconds, the engine's display name or "链接" for a linked page, the URL, the outcome (the
-// verdict of a results page, "fetched" or "forwarding" for a linked page, or the failure), the
-// HTTP status (0 when none arrived), the body's bytes after decompression and the milliseconds the
-// request took. Code page 936, like every file of the program. Safe for many threads.
+// user names. Each line holds, separated by TABs and ended by LF: the local time with
+// milliseconds, the engine's display name or "链接" for a linked page, the URL (bytes outside
+// printable ASCII as %XX), the outcome (the verdict of a results page, "fetched" or "forwarding"
+// for a linked page, or the failure), the HTTP status (0 when none arrived), the body's bytes
+// after decompression and the milliseconds the request took. UTF-8, as every log of the system
+// is read with `less` and `grep`; an older log in code page 936 is appended to all the same (no
+// reader of ours takes it in). Safe for many threads.
 #pragma once
 
 #include <chrono>
@@ -32,7 +34,7 @@ private:
     AppendFile m_file;
 };
 
-// The line Write appends, without its time; pure, for tests.
+// The line Write appends, without its time and its LF (UTF-8); pure, for tests.
 std::string RequestLogFields(const CString& who, std::string_view url, std::string_view outcome,
                              long status, size_t bytes, std::chrono::milliseconds elapsed);
 

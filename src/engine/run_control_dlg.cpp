@@ -55,33 +55,51 @@ ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, const Pag
 }
 
 // Fetches and harvests the result links of one results page, one after another, until the list
-// ends or Stop is pressed.
-void HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
+// ends or Stop is pressed. True when every link was fetched to its end: a results page is finished
+// only when its linked pages are.
+bool HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
                   const std::vector<std::string>& links) {
-    if (links.empty()) return;
     std::shared_ptr<const FindOrigin> origin;
-    if (job.origin) {
+    if (job.origin && !links.empty()) {
         FindOrigin linked = *job.origin;
         linked.linkedPage = true;
         origin = std::make_shared<const FindOrigin>(std::move(linked));
     }
-    for (size_t i = 0; i < links.size() && !dlg.m_stopRequested; ++i) {
-        const CString link(links[i]);
+    bool whole = true;
+    for (const std::string& text : links) {
+        if (dlg.m_stopRequested) return false;
+        const CString link(text);
         dlg.SetStatusText(3, link);
         const FetchedLinkedPage page = fetcher.FetchLinked(link);
-        dlg.ExtractMails(page.text, link, origin);
+        dlg.ExtractMails(DecodePage(CString(page.body), page.charset), link, origin);
         dlg.OnLinkedPageFetched(link, page, fetcher.Context().log.get());
+        whole = whole && page.failure != FetchFailure::kAborted;
     }
+    return whole;
+}
+
+// Fetches the job's results page when its turn to be sent comes. `turn` tells whether it was
+// sent at all.
+FetchedResultsPage FetchInTurn(CCollectDlg& dlg, PageFetcher& fetcher, SearchJob& job,
+                               SendTurn* turn) {
+    *turn = SendTurn::kGo;
+    return fetcher.FetchResults(job.url, job.engine, [&dlg, &job, turn] {
+        *turn = dlg.m_scheduler.WaitToSend(job, dlg.m_stopRequested);
+        return *turn == SendTurn::kGo;
+    });
 }
 
 void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
     const JobScheduler::Source draw = [&dlg] { return DrawFromCursor(dlg); };
     for (;;) {
-        const std::optional<SearchJob> job = dlg.m_scheduler.Take(draw, dlg.m_stopRequested);
+        std::optional<SearchJob> job = dlg.m_scheduler.Take(draw, dlg.m_stopRequested);
         if (!job) return;
-        FetchedResultsPage fetched = fetcher.FetchResults(job->url, job->engine, [&dlg, &job] {
-            return dlg.m_scheduler.WaitToSend(*job, dlg.m_stopRequested);
-        });
+        SendTurn turn;
+        FetchedResultsPage fetched = FetchInTurn(dlg, fetcher, *job, &turn);
+        // Nothing was asked: the job is back in its engine's queue (or skipped), or, after Stop,
+        // left unfinished.
+        if (turn == SendTurn::kHeldBack) continue;
+        if (turn == SendTurn::kStopped) return;
         // The engines mark the search words in their results; without the tags an address typed
         // as a search word is found whole.
         fetched.text.Replace("<em>", "");
@@ -92,8 +110,10 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
         // asks the engine meanwhile.
         const bool askAgain =
             dlg.OnResultsPageDone(*job, fetched, reading, fetcher.Context().log.get());
-        if (!resultPagesOnly) HarvestLinks(dlg, fetcher, *job, reading.links);
-        if (!askAgain) dlg.m_scheduler.Finish(*job);
+        // A page cut off by Abort, or whose links Stop or Abort cut short, stays unfinished.
+        bool whole = fetched.failure != FetchFailure::kAborted;
+        if (!resultPagesOnly) whole = HarvestLinks(dlg, fetcher, *job, reading.links) && whole;
+        if (!askAgain && whole) dlg.m_scheduler.Finish(*job);
         if (dlg.m_stopRequested) return;
     }
 }

@@ -7,15 +7,23 @@
 
 namespace {
 
-// The word at the index, or the empty text outside the list. A word longer than a fetched URL may
-// be (kMaxFetchUrlBytes) is taken only that far: its search URL is one the fetcher refuses either
-// way, and the panes show the same beginning of it, but a keyword of megabytes no longer makes
-// every job build and copy a URL three times its size while every worker waits for the cursor.
+// A word longer than a fetched URL may be (kMaxFetchUrlBytes) is taken only that far: its
+// search URL is one the fetcher refuses either way, and the panes show the same beginning of it,
+// but a keyword of megabytes no longer makes every job build and copy a URL three times its size
+// while every worker waits for the cursor.
+CString UpToUrlLimit(std::string_view word) {
+    return CString(word.data(), gbk::CutAtBoundary(word.data(), word.size(), kMaxFetchUrlBytes));
+}
+
+// The word at the index, as far as UpToUrlLimit takes it, or the empty text outside the list.
 CString EntryOrEmpty(const CStringArray& list, int index) {
     if (index < 0 || index >= list.GetSize()) return CString();
-    const CString& word = list[index];
-    return CString(word.GetString(),
-                   gbk::CutAtBoundary(word.GetString(), word.view().size(), kMaxFetchUrlBytes));
+    return UpToUrlLimit(list[index].view());
+}
+
+CString EntryOrEmpty(const PackedTextList& list, int index) {
+    if (index < 0 || index >= list.GetSize()) return CString();
+    return UpToUrlLimit(list[index]);
 }
 
 }  // namespace

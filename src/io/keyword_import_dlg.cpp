@@ -21,8 +21,8 @@ void CCollectDlg::OnImportKeywords() {
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // The file is read before the lock is taken: workers wait only for the swap.
-    CStringArray keywords = LoadKeywordFile(path, &m_readFailure);
-    if (!m_shard.IsWhole()) keywords = KeywordsOfShard(keywords, m_shard);
+    PackedTextList keywords = LoadKeywordFile(path, &m_readFailure);
+    if (!m_shard.IsWhole()) KeepShard(keywords, m_shard);
     const int count = keywords.GetSize();
     m_csCursor.Lock();
     m_keywords.Swap(keywords);

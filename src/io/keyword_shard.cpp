@@ -29,13 +29,8 @@ std::string ShardText(KeywordShard shard) {
     return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-CStringArray KeywordsOfShard(const CStringArray& all, KeywordShard shard) {
-    CStringArray mine;
-    for (int i = shard.index; i < all.GetSize(); i += shard.count) {
-        mine.Add(all[i]);
-        if (all.GetSize() - i <= shard.count) break;  // the next step would pass INT_MAX
-    }
-    return mine;
+void KeepShard(PackedTextList& keywords, KeywordShard shard) {
+    keywords.KeepEvery(shard.index, shard.count);
 }
 
 int ShardPosition(int wholeIndex, KeywordShard shard) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/string_array.h"
+#include "text/packed_text_list.h"
 
 struct KeywordShard {
     int index = 0;
@@ -22,8 +22,8 @@ inline constexpr int kMaxShards = 1000000;
 std::optional<KeywordShard> ParseShard(std::string_view text);
 std::string ShardText(KeywordShard shard);
 
-// The keywords of the shard, in list order.
-CStringArray KeywordsOfShard(const CStringArray& all, KeywordShard shard);
+// Keeps the keywords of the shard, in list order, and gives back the memory of the others.
+void KeepShard(PackedTextList& keywords, KeywordShard shard);
 // The position in the shard's list of the keyword at `wholeIndex` of the whole list; -1 when
 // that keyword belongs to another shard.
 int ShardPosition(int wholeIndex, KeywordShard shard);

@@ -62,7 +62,7 @@ bool CCollectDlg::PrepareRunOutput() {
             return false;
         }
         // Only this (user-interface) thread replaces the list, so reading it needs no lock.
-        const CString first = m_keywords.IsEmpty() ? CString() : m_keywords[0];
+        const CString first = m_keywords.IsEmpty() ? CString() : CString(m_keywords[0]);
         if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {
             m_surface.ShowMessage(Gbk("无法打开结果文件：") + output.Path());
             return false;

@@ -20,17 +20,19 @@ void RunBeforeRecordWriteHook(int id) {
     if (g_beforeRecordWrite) g_beforeRecordWrite(id);
 }
 
-// Control characters other than TAB, CR and LF, and DEL. None of these bytes is ever the second
-// byte of a code-page-936 character, so they are dropped byte by byte.
+// Control characters other than TAB, CR and LF, and DEL.
 bool IsDroppedControl(char c) {
     const unsigned char b = static_cast<unsigned char>(c);
     return (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F;
 }
 
-// One CSV cell. The bytes that shape a CSV file (quote, comma, CR, LF) never occur as the second
-// byte of a code-page-936 character either.
+// One CSV cell. A page's text is made well-formed first: a lead byte left before a control
+// character or a quote would otherwise pair with it, hiding the control character from the drop
+// and, once the file is UTF-8, taking the closing quote of the cell into one "?". In well-formed
+// text no control character, quote, comma, CR or LF is part of a double-byte character, so each
+// is dropped or quoted as a character of its own.
 std::string CsvCell(std::string_view text, bool fromWebPage) {
-    std::string kept(text);
+    std::string kept = fromWebPage ? WellFormedGbk(text) : std::string(text);
     if (fromWebPage)
         kept.erase(std::remove_if(kept.begin(), kept.end(), IsDroppedControl), kept.end());
     std::string cell;

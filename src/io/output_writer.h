@@ -5,8 +5,9 @@
 // - Text: one address per line, each address once per writer (ASCII letter case ignored).
 // - CSV: a heading row when the file is new or empty, then ID, address, page title and source
 //   page per row, quoted as RFC 4180 says; a cell that a spreadsheet would take for a formula
-//   gets a leading "'", and a cell from a page holds no control character but TAB, CR and LF
-//   (the others, DEL included, are dropped: `cat` of the file must not replay escape sequences).
+//   gets a leading "'", and a cell from a page is well-formed text (a byte or pair code page 936
+//   does not define is one "?") that holds no control character but TAB, CR and LF (the others,
+//   DEL included, are dropped: `cat` of the file must not replay escape sequences).
 // - A record that cannot be written whole (a full disk) is taken back, so the file never holds a
 //   torn one; a file that a crash left with a torn last record (its last line cut, or a quoted
 //   cell left open) gets that record ended before anything is appended.
@@ -53,8 +54,8 @@ private:
     std::unordered_set<std::string> m_written;  // lower-cased addresses of the text format
 };
 
-// The record's cells in the CSV file: what a page gave, without the control characters dropped
-// there, quoted as needed. Pure.
+// The record's cells in the CSV file: what a page gave, made well-formed, without the control
+// characters dropped there, guarded against formulas and quoted as needed. Pure.
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url);
 
 // Called with each record's ID just before it is written; tests stop the process there to see

@@ -1,4 +1,6 @@
 // Saving and restoring the position reached in the keyword list.
+#include <new>
+
 #include "io/file_chooser.h"
 #include "io/keyword_list.h"
 #include "io/progress_format.h"
@@ -59,22 +61,31 @@ RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path, ShardAdopti
 
 // Every step of a restore but its status text. A file that is discarded changes nothing.
 RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path, ShardAdoption adoption) {
-    std::string bytes;
     m_readFailure = FileReadFailure{path, std::string()};
-    if (!ReadWholeFile(FsPath(path), &bytes, &m_readFailure.reason))
-        return RestoreOutcome::CannotRead;
-    std::optional<ProgressFileContent> progress = ParseProgressText(bytes);
+    std::optional<ProgressFileContent> progress;
+    {
+        // Let go before the keyword file is read: either may be large.
+        std::string bytes;
+        if (!ReadWholeFile(FsPath(path), &bytes, &m_readFailure.reason))
+            return RestoreOutcome::CannotRead;
+        try {
+            progress = ParseProgressText(bytes);
+        } catch (const std::bad_alloc&) {
+            m_readFailure.reason = kOutOfMemory;
+            return RestoreOutcome::CannotRead;
+        }
+    }
     if (!progress) return RestoreOutcome::BadFormat;
     const KeywordShard shard = progress->shard;
     if (adoption == ShardAdoption::Keep && shard != m_shard)
         return m_shard.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
-    CStringArray keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
+    PackedTextList keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
     if (m_readFailure.Failed()) return RestoreOutcome::KeywordsUnreadable;
     const int whole = progress->keyIndex;
     // The index is one of the whole list, and one of the shard's keywords.
     if (whole < 0 || whole >= keywords.GetSize() || ShardPosition(whole, shard) < 0)
         return RestoreOutcome::Discarded;
-    if (!shard.IsWhole()) keywords = KeywordsOfShard(keywords, shard);
+    if (!shard.IsWhole()) KeepShard(keywords, shard);
     const int count = keywords.GetSize();
     const int index = ShardPosition(whole, shard);
     m_csCursor.Lock();

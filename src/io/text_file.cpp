@@ -1,5 +1,6 @@
 #include "io/text_file.h"
 
+#include <new>
 #include <string>
 
 #include "platform/file_system.h"
@@ -40,12 +41,16 @@ CString DecodeUtf16Le(std::string_view units) {
 
 }  // namespace
 
-CString DecodeTextFileBytes(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LeMark)) return DecodeUtf16Le(bytes.substr(kUtf16LeMark.size()));
-    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
-    if (bytes.starts_with(kUtf8Mark)) return Gbk(bytes.substr(kUtf8Mark.size()));
-    if (LooksLikeUtf8(bytes)) return Gbk(bytes);
-    return CString(bytes);
+CString DecodeTextFileBytes(std::string bytes) {
+    // Decoded in the bytes' own storage where it can be: a keyword file may be a gibibyte.
+    if (std::string_view(bytes).starts_with(kUtf16LeMark))
+        return DecodeUtf16Le(std::string_view(bytes).substr(kUtf16LeMark.size()));
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    const bool marked = std::string_view(bytes).starts_with(kUtf8Mark);
+    if (marked) bytes.erase(0, kUtf8Mark.size());
+    CString text(std::move(bytes));
+    if (marked || LooksLikeUtf8(text.view())) ConvertUtf8ToGbkInPlace(text);
+    return text;
 }
 
 CString ReadTextFile(CString path) {
@@ -54,8 +59,13 @@ CString ReadTextFile(CString path) {
 }
 
 CString ReadTextFile(const CString& path, std::string* reason) {
-    std::string bytes;
     reason->clear();
-    if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
-    return DecodeTextFileBytes(bytes);
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
+        return DecodeTextFileBytes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        *reason = kOutOfMemory;
+        return CString();
+    }
 }

@@ -12,13 +12,14 @@
 // - UTF-8 after its mark EF BB BF, or without a mark when LooksLikeUtf8 says so (a file saved on
 //   Linux);
 // - anything else byte for byte.
-// Characters that code page 936 lacks become "?"; the text ends at its first NUL.
-CString DecodeTextFileBytes(std::string_view bytes);
+// Characters that code page 936 lacks become "?"; the text ends at its first NUL. The text is
+// made in the storage of `bytes` where it can be, so that a file is not held twice.
+CString DecodeTextFileBytes(std::string bytes);
 
 // The whole content of the file at a code-page-936 path, decoded as above; the empty text when
 // the file cannot be opened or read.
 CString ReadTextFile(CString path);
 
 // The same, telling why a file could not be read: `reason` is left empty when it was read, and
-// set as ReadWholeFile sets it otherwise.
+// set as ReadWholeFile sets it otherwise (kOutOfMemory also when decoding ran out of memory).
 CString ReadTextFile(const CString& path, std::string* reason);

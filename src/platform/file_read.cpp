@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -28,19 +29,22 @@ bool Fail(std::string* reason, std::string text) {
 }
 
 // Reads up to one byte past the limit, so that a file that grew after its size was taken is
-// still caught. False with errno set on a read error.
-bool ReadUpToLimit(int fd, size_t expected, std::string* data) {
+// still caught. A file that reports no size but yields bytes is made up as it is read (a file of
+// /proc or /sys, which may never end): it is refused at its first bytes. Empty when the whole
+// file is in `data`, else why not. Throws std::bad_alloc when the memory runs out.
+std::string ReadUpToLimit(int fd, size_t expected, std::string* data) {
     data->reserve(std::min<size_t>(expected, kMaxReadFileBytes));
     std::vector<char> chunk(1 << 16);
     while (data->size() <= kMaxReadFileBytes) {
         const size_t want = std::min(chunk.size(), kMaxReadFileBytes + 1 - data->size());
         const ssize_t n = read(fd, chunk.data(), want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
+        if (n < 0) return SystemErrorText(errno);
+        if (n == 0) return std::string();
+        if (expected == 0) return kNotRegular;
         data->append(chunk.data(), static_cast<size_t>(n));
     }
-    return true;
+    return kTooLarge;
 }
 
 }  // namespace
@@ -60,15 +64,17 @@ bool ReadWholeFile(const std::string& fsPath, std::string* content, std::string*
     const int fd = open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Fail(reason, SystemErrorText(errno));
     const char* refusal = fstat(fd, &st) == 0 ? RefusalOf(st) : kNotRegular;
+    std::string why = refusal ? refusal : "";
     std::string data;
-    if (!refusal && !ReadUpToLimit(fd, static_cast<size_t>(st.st_size), &data)) {
-        const int error = errno;
-        close(fd);
-        return Fail(reason, SystemErrorText(error));
+    if (why.empty()) {
+        try {
+            why = ReadUpToLimit(fd, static_cast<size_t>(st.st_size), &data);
+        } catch (const std::bad_alloc&) {
+            why = kOutOfMemory;
+        }
     }
     close(fd);
-    if (!refusal && data.size() > kMaxReadFileBytes) refusal = kTooLarge;
-    if (refusal) return Fail(reason, refusal);
+    if (!why.empty()) return Fail(reason, std::move(why));
     *content = std::move(data);
     return true;
 }

@@ -17,9 +17,13 @@ std::string FsPath(const CString& path936);
 // The largest file read whole: a keyword, progress or settings file beyond it is refused.
 inline constexpr uint64_t kMaxReadFileBytes = uint64_t{1} << 30;
 
+// Why a file could not be read when the memory ran out while reading it (UTF-8).
+inline constexpr const char* kOutOfMemory = "内存不足";
+
 // The whole content of a regular file of at most kMaxReadFileBytes. Opening never blocks, so a
 // named pipe or a device is refused like a missing file: false, with `reason` (when given) set to
-// the system's text of the error, "不是普通文件" or "超过1GiB" (UTF-8).
+// the system's text of the error, "不是普通文件" (also for a file that reports no size but has
+// bytes, as those of /proc do), "超过1GiB" or kOutOfMemory (UTF-8).
 bool ReadWholeFile(const std::string& fsPath, std::string* content, std::string* reason = nullptr);
 
 // A file a handler could not read, and why: the path as the dialog holds it (code page 936) and

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -188,15 +189,20 @@ std::string SetProfileValue(std::string_view ini, std::string_view section, std:
 
 CString ReadProfileValue(const CString& section, const CString& key, const CString& defaultValue,
                          int bufferSize, const std::string& fsPath) {
-    std::string text;
-    if (!ReadWholeFile(fsPath, &text)) text.clear();
-    return ProfileValueFromText(text, section.view(), key.view(), defaultValue, bufferSize);
+    try {
+        std::string text;
+        if (!ReadWholeFile(fsPath, &text)) text.clear();
+        return ProfileValueFromText(text, section.view(), key.view(), defaultValue, bufferSize);
+    } catch (const std::bad_alloc&) {
+        // A file too large to take apart counts as one that cannot be read.
+        return ProfileValueFromText("", section.view(), key.view(), defaultValue, bufferSize);
+    }
 }
 
-bool WriteProfileValue(const CString& section, const CString& key, const CString& value,
-                       const std::string& fsPath) {
-    if (HasLineBreak(section.view()) || HasLineBreak(key.view()) || HasLineBreak(value.view()))
-        return false;
+namespace {
+
+bool WriteProfileValueOrThrow(const CString& section, const CString& key, const CString& value,
+                              const std::string& fsPath) {
     std::string text;
     const bool exists = ReadWholeFile(fsPath, &text);
     if (!exists) {
@@ -208,4 +214,17 @@ bool WriteProfileValue(const CString& section, const CString& key, const CString
     // Closing the window saves every option; unchanged ones cost no write and no flush.
     if (exists && updated == text) return true;
     return WriteFileAtomically(fsPath, updated);
+}
+
+}  // namespace
+
+bool WriteProfileValue(const CString& section, const CString& key, const CString& value,
+                       const std::string& fsPath) {
+    if (HasLineBreak(section.view()) || HasLineBreak(key.view()) || HasLineBreak(value.view()))
+        return false;
+    try {
+        return WriteProfileValueOrThrow(section, key, value, fsPath);
+    } catch (const std::bad_alloc&) {
+        return false;  // as for a file that cannot be read: its other lines would be lost
+    }
 }

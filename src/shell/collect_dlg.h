@@ -50,6 +50,7 @@
 #include "shell/network_settings.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
+#include "text/packed_text_list.h"
 #include "text/string_array.h"
 
 struct FetchedLinkedPage;
@@ -227,7 +228,7 @@ public:
     bool m_saveAsText = true;                  // the text-file format was chosen at Start
     CString m_appDir;                          // the executable's folder, ending with a separator
     CString m_outputPath;                      // output file path prepared at Start
-    CStringArray m_keywords;                   // the keywords
+    PackedTextList m_keywords;                 // the keywords
     CStringArray m_additionWords;              // the additional keywords
     CStringArray m_markers;                    // the address markers ("@")
     int m_engines[kEngineCount + 1] = {};      // the engines of the run, ended by 0

@@ -144,6 +144,19 @@ void ConvertUtf8ToGbkInPlace(CString& text) {
     s.resize(written);
 }
 
+std::string WellFormedGbk(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        if (DecodeGbk(text, i) == kBad)
+            out += '?';
+        else
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
 void AppendAsGbk(char32_t cp, std::string& out) {
     int32_t code = gbk::Encode(cp);
     if (code < 0) {

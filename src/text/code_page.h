@@ -23,6 +23,13 @@ void AppendAsGbk(char32_t cp, std::string& out);
 // the fetcher takes is converted without a second copy of it.
 void ConvertUtf8ToGbkInPlace(CString& text);
 
+// The text with each byte or pair that code page 936 does not define, and a lead byte at its
+// end, replaced by one "?", as the conversions above replace them; every other character is kept
+// byte for byte. What comes out converts to UTF-8 character for character, and the second byte
+// of each of its double-byte characters is 0x40 or above: no control character, quote or comma
+// hides in one.
+std::string WellFormedGbk(std::string_view text);
+
 // Whether the bytes are well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -205,10 +205,25 @@ std::string MillionLines() {
 Prepared ImportKeywords(std::string content) {
     auto d = std::make_shared<Dialog>();
     const std::string path = d->tmp.Write("keywords.txt", content);
-    return [d, path] {
+    const double fileMib = static_cast<double>(content.size()) / (1 << 20);
+    return [d, path, fileMib] {
+        const long start = StatusKib("VmRSS");
         d->Import(path);
-        return std::to_string(d->dlg.m_keywords.GetSize()) + " keywords";
+        // What the list costs against its file, the file's own bytes included.
+        const double growthMib = static_cast<double>(StatusKib("VmHWM") - start) / 1024;
+        char perMib[96];
+        std::snprintf(perMib, sizeof perMib, ", file %.0f MiB, peak %.2f MiB per MiB of file",
+                      fileMib, growthMib / fileMib);
+        return std::to_string(d->dlg.m_keywords.GetSize()) + " keywords" + perMib;
     };
+}
+
+// 100 MiB of one-letter lines: the most keywords a file of that size can hold.
+std::string OneLetterLines() {
+    std::string text;
+    text.reserve(100u << 20);
+    while (text.size() < (100u << 20)) text += "k\n";
+    return text;
 }
 
 Prepared RunLongKeyword(int workers) {
@@ -277,7 +292,7 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
     options.bodyBudgetMiB = budgetMiB;
     auto d = std::make_shared<Dialog>(options);
     // Eight results pages a keyword: enough keywords that every worker has a page of its own.
-    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k));
+    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k).view());
     return [d, server, workers] {
         ScopedProxyEnv env(server->Url(""), server->Url(""));
         CCollectDlg& dlg = d->dlg;
@@ -361,7 +376,7 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     CCollectDlg& dlg = d.dlg;
     // The settings loaded chose the default profile; the fake engine's pages are plain HTTP.
     dlg.m_options.requestProfile = RequestProfile::kClassic;
-    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k).view());
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));
@@ -406,6 +421,7 @@ int main(int argc, char** argv) {
         {"binary-16mib", [] { return Answer("image/png", RandomBytes(16u << 20, 3)); }},
         {"keywords-1m-lines", [] { return ImportKeywords(MillionLines()); }},
         {"keywords-one-50mb-line", [] { return ImportKeywords(std::string(50u << 20, 'k')); }},
+        {"keywords-100mib-one-letter-lines", [] { return ImportKeywords(OneLetterLines()); }},
         {"run-50mb-keyword-4-workers", [] { return RunLongKeyword(4); }},
         {"run-50mb-keyword-100-workers", [] { return RunLongKeyword(100); }},
         {"settings-additionword-64mb",

@@ -1,7 +1,8 @@
 // Reading a results page with its verdict, beside a bare parse of the same bytes by gumbo (the
 // parser the readers use) and by libxml2's HTML parser, in one run. Pages: a generated Baidu page
 // of 1 MiB in GBK with 100 result blocks, the saved Google page of 100 results (1.3 MiB of
-// UTF-8), and 16 MiB of nested <div>, which the readers parse only up to their work bound.
+// UTF-8), 16 MiB of nested <div>, which the readers parse only up to their work bound, and the
+// saved Bing page of ten click-tracking results (113 KiB of UTF-8).
 // "per_MiB" is the time of one reading of a MiB of the page.
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
@@ -32,14 +33,23 @@ BenchPage BaiduPage() {
             ReadBaiduResults};
 }
 
-BenchPage GooglePage() {
-    std::ifstream in(
-        std::string(VELMORA_TEST_DATA_DIR) + "/pages/google_2021-11_google_num100-a-h3.html",
-        std::ios::binary);
+std::string SavedPage(const std::string& name) {
+    std::ifstream in(std::string(VELMORA_TEST_DATA_DIR) + "/pages/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return {bytes.str(), PageCharset::kUtf8, bytes.str(), "https://www.google.com/search?q=google",
+    return bytes.str();
+}
+
+BenchPage GooglePage() {
+    std::string body = SavedPage("google_2021-11_google_num100-a-h3.html");
+    return {body, PageCharset::kUtf8, body, "https://www.google.com/search?q=google",
             ReadGoogleResults};
+}
+
+BenchPage BingPage() {
+    std::string body = SavedPage("bing_2026-04_javascript-tutorial_ck-a.html");
+    return {body, PageCharset::kUtf8, body, "https://www.bing.com/search?q=javascript+tutorial",
+            ReadBingResults};
 }
 
 BenchPage NestedPage() {
@@ -49,11 +59,12 @@ BenchPage NestedPage() {
 }
 
 const BenchPage& Page(int which) {
-    static const BenchPage pages[] = {BaiduPage(), GooglePage(), NestedPage()};
+    static const BenchPage pages[] = {BaiduPage(), GooglePage(), NestedPage(), BingPage()};
     return pages[which];
 }
 
-const char* const kPageNames[] = {"baidu_1MiB_gbk", "google_saved_1.3MiB", "nested_div_16MiB"};
+const char* const kPageNames[] = {"baidu_1MiB_gbk", "google_saved_1.3MiB", "nested_div_16MiB",
+                                  "bing_saved_113KiB"};
 
 void Report(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -82,7 +93,7 @@ void BM_ReadResultsPage(benchmark::State& state) {
     state.counters["links"] = static_cast<double>(links);
     Report(state, bench.body.size());
 }
-BENCHMARK(BM_ReadResultsPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadResultsPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_GumboParse(benchmark::State& state) {
     const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;
@@ -94,7 +105,7 @@ void BM_GumboParse(benchmark::State& state) {
     Report(state, utf8.size());
 }
 // The nested page is left out: gumbo alone takes minutes on it.
-BENCHMARK(BM_GumboParse)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumboParse)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_LibxmlParse(benchmark::State& state) {
     const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;
@@ -105,6 +116,6 @@ void BM_LibxmlParse(benchmark::State& state) {
             htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kOptions));
     Report(state, utf8.size());
 }
-BENCHMARK(BM_LibxmlParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibxmlParse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

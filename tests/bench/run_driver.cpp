@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
     ClickControl(dlg, nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, threads.c_str());
-    for (int k = 0; k < keywords; ++k) dlg.m_keywords.Add(FormatText("kw%d", k));
+    for (int k = 0; k < keywords; ++k) dlg.m_keywords.Add(FormatText("kw%d", k).view());
 
     const auto start = std::chrono::steady_clock::now();
     dlg.OnStart();

@@ -37,6 +37,10 @@ TEST(CsvSpreadsheetTest, LibreOfficeReadsANewFileWithItsChineseTexts) {
     ASSERT_TRUE(writer.Open(Gbk(tmp.File("finds.csv")), false));
     ASSERT_TRUE(
         writer.Write(1, "info@shop.cn", Gbk("手机商城, 联系我们"), Gbk("http://shop.cn/关于")));
+    // Formulas in a title whose last byte is a lone lead byte before a control character: the
+    // title stays one cell of text, and nothing in it is evaluated.
+    ASSERT_TRUE(writer.Write(2, "a@b.cn", "x,=1+2,=cmd|' /C calc'!A0,\x81\x01", "http://b.cn/"));
+    ASSERT_TRUE(writer.Write(3, "a@b.cn", "=1+2", "http://b.cn/"));
     writer.Close();
 
     // A headless conversion reads the byte-order mark only when asked for the file's own
@@ -49,7 +53,9 @@ TEST(CsvSpreadsheetTest, LibreOfficeReadsANewFileWithItsChineseTexts) {
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(tmp.Read("out/finds.csv"),
               "ID,邮箱地址,页面标题,来源页面\n"
-              "1,info@shop.cn,\"手机商城, 联系我们\",http://shop.cn/关于\n");
+              "1,info@shop.cn,\"手机商城, 联系我们\",http://shop.cn/关于\n"
+              "2,a@b.cn,\"x,=1+2,=cmd|' /C calc'!A0,?\",http://b.cn/\n"
+              "3,a@b.cn,'=1+2,http://b.cn/\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the fetcher decides from bytes a server sends: the Content-Type and head-section charset,
+// What the fetcher decides from bytes a server sends: the charset from the Content-Type, the <meta> prescan and the bytes,
 // the conversion of the body, the NUL rule, the response headers, and the links it is given.
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const CString text(bytes);
 
-    PageCharset fromHeader = CharsetFromContentType(bytes.substr(0, 120));
-    CharsetFromHeadSection(text);
-    DecodePage(text, fromHeader);
-    // A page the header calls GBK is used as it came.
-    if (!(DecodePage(text, PageCharset::kAnsi) == text)) std::abort();
+    const PageCharsetDecision charset = DecideCharset(bytes, bytes.substr(0, 120));
+    CharsetFromMetaPrescan(bytes);
+    DecodePage(text, charset);
+    // A page read as GB18030 is used as it came.
+    if (!(DecodePage(text, PageCharsetDecision{"GB18030", CharsetSource::kHeader}) == text))
+        std::abort();
 
     // Whatever portions the bytes arrive in, the kept text is the same and holds no NUL.
     ReceivedBody body(1u << 20);

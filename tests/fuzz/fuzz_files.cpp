@@ -43,13 +43,12 @@ void CheckProfile(std::string_view bytes) {
 }
 
 void CheckKeywordFile(std::string_view bytes) {
-    CString text = DecodeTextFileBytes(bytes);
+    CString text = DecodeTextFileBytes(std::string(bytes));
     if (text.view().find('\0') != std::string_view::npos) std::abort();
-    CStringArray keywords;
-    SplitKeywords(keywords, text);
+    const PackedTextList keywords = SplitKeywords(text.str());
     // No keyword holds a line end; an LF that is the second byte of a character is no line end.
-    for (const CString& k : keywords)
-        if (k.IsEmpty() || k.Find('\n') >= 0) std::abort();
+    for (int i = 0; i < keywords.GetSize(); ++i)
+        if (keywords[i].empty() || CString(keywords[i]).Find('\n') >= 0) std::abort();
 }
 
 }  // namespace

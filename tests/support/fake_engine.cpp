@@ -333,6 +333,11 @@ void FakeEngine::SetDelay(std::chrono::milliseconds delay) {
     m_delay = delay;
 }
 
+void FakeEngine::SetTunnelDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tunnelDelay = delay;
+}
+
 void FakeEngine::Hold(std::function<bool(const std::string& url)> matches) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hold = std::move(matches);
@@ -410,6 +415,13 @@ bool FakeEngine::WaitForTurn(const FakeRequest& request) {
     return !m_stopping;
 }
 
+bool FakeEngine::WaitToOpenTunnel() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_tunnelDelay.count() > 0)
+        m_changed.wait_for(lock, m_tunnelDelay, [&] { return m_stopping; });
+    return !m_stopping;
+}
+
 void FakeEngine::Serve(int fd, uint64_t connection) {
     SetTimeouts(fd);
     Channel channel(fd);
@@ -417,6 +429,7 @@ void FakeEngine::Serve(int fd, uint64_t connection) {
     if (head.empty()) return;
     const char* scheme = "http://";
     if (IsConnect(head)) {
+        if (!WaitToOpenTunnel()) return;
         channel.Send("HTTP/1.1 200 Connection established\r\n\r\n");
         if (!channel.StartTls(m_tls->ctx)) return;
         head = channel.ReadHead();

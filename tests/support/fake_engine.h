@@ -21,11 +21,11 @@
 // in <em> tags; every linked page also carries such a wrapped address, which must not be found
 // there. So a harvested page gives exactly one row, with ExpectedAddress(url).
 //
-// Requests can be held (to catch workers in the middle of a fetch) or slowed down, and every
-// request is recorded as the absolute URL it asked for, with its headers, the time it arrived and
-// the connection it came on. A request in HTTP/1.1 is answered in HTTP/1.1 and its connection
-// (or the tunnel of a CONNECT) kept open for the next request, as a browser-like client expects;
-// one in HTTP/1.0 is answered and the connection closed.
+// Requests can be held (to catch workers in the middle of a fetch) or slowed down, tunnels slowed
+// down before they open, and every request is recorded as the absolute URL it asked for, with its
+// headers, the time it arrived and the connection it came on. A request in HTTP/1.1 is answered in
+// HTTP/1.1 and its connection (or the tunnel of a CONNECT) kept open for the next request, as a
+// browser-like client expects; one in HTTP/1.0 is answered and the connection closed.
 #pragma once
 
 #include <chrono>
@@ -106,6 +106,9 @@ public:
 
     // Every later request waits this long before it is answered.
     void SetDelay(std::chrono::milliseconds delay);
+    // Every later CONNECT waits this long before its tunnel is open, as over a long way to the
+    // engine: a client's new connection takes that much longer before its first request.
+    void SetTunnelDelay(std::chrono::milliseconds delay);
     // Requests whose URL matches wait (after being recorded) until Release() or Stop(); Release()
     // ends holding altogether.
     void Hold(std::function<bool(const std::string& url)> matches);
@@ -142,6 +145,8 @@ private:
     // Answers one request; false when the connection is to be closed afterwards.
     bool Answer(Channel& channel, const FakeRequest& request);
     bool WaitForTurn(const FakeRequest& request);
+    // Waits out the tunnel delay; false when the engine is stopping.
+    bool WaitToOpenTunnel();
 
     const FakeEngineOptions m_options;
     uint16_t m_port = 0;
@@ -153,6 +158,7 @@ private:
     mutable std::condition_variable m_changed;
     bool m_stopping = false;
     std::chrono::milliseconds m_delay{0};
+    std::chrono::milliseconds m_tunnelDelay{0};
     std::function<bool(const std::string&)> m_hold;
     std::function<std::optional<FakeResponse>(const std::string&)> m_override;
     std::function<void(const std::string&)> m_listener;

@@ -101,19 +101,19 @@ protected:
 TEST_F(EndlessPagesTest, APageCutByTheBudgetIsKeptAndTheNextNeverWaits) {
     FetchedLinkedPage first = Fetch();
     EXPECT_EQ(first.failure, FetchFailure::kNone);
-    EXPECT_EQ(first.text.view().size(), kFetchBudget);
-    EXPECT_EQ(first.text.view().find_first_not_of('e'), std::string_view::npos);
+    EXPECT_EQ(first.body.size(), kFetchBudget);
+    EXPECT_EQ(std::string_view(first.body).find_first_not_of('e'), std::string_view::npos);
     EXPECT_EQ(first.lease.held(), kFetchBudget);
 
     const auto start = std::chrono::steady_clock::now();
     const FetchedLinkedPage starved = Fetch();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(starved.failure, FetchFailure::kNone);
-    EXPECT_TRUE(starved.text.IsEmpty());
+    EXPECT_TRUE(starved.body.empty());
 
     first = FetchedLinkedPage();
     EXPECT_EQ(budget->Left(), kFetchBudget);
-    EXPECT_EQ(Fetch().text.view().size(), kFetchBudget);
+    EXPECT_EQ(Fetch().body.size(), kFetchBudget);
 }
 
 class EndlessPagesThreadTest : public EndlessPagesTest {};
@@ -130,8 +130,8 @@ TEST_F(EndlessPagesThreadTest, WorkersTogetherKeepNoMoreThanTheBudget) {
     size_t kept = 0;
     for (const FetchedLinkedPage& page : pages) {
         EXPECT_EQ(page.failure, FetchFailure::kNone);
-        EXPECT_EQ(page.text.view().size(), page.lease.held());
-        kept += page.text.view().size();
+        EXPECT_EQ(page.body.size(), page.lease.held());
+        kept += page.body.size();
     }
     EXPECT_LE(kept, kFetchBudget);
     EXPECT_GT(kept, 0u);

@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord) {
-    for (int k = 0; k < 20; ++k) dlg.m_keywords.Add(CString("kw" + std::to_string(k)));
+    for (int k = 0; k < 20; ++k) dlg.m_keywords.Add("kw" + std::to_string(k));
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A\r\nB");
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);

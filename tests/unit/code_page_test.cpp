@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gbk_literals.h"
+#include "text/gbk.h"
 
 namespace {
 
@@ -91,6 +92,31 @@ TEST(CodePageTest, RoundTripsEveryGbkCharacter) {
         }
     }
     EXPECT_GT(checked, 21000);
+}
+
+// Well-formed text is the text as the conversions read it, kept in code page 936: it converts to
+// what the original converts to and back to itself, and no double-byte character in it hides a
+// byte below 0x40 (a control character, a quote, a comma).
+TEST(CodePageTest, WellFormedGbkKeepsWhatConvertsAndMarksTheRest) {
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        for (int second = -1; second <= 0xFF; ++second) {
+            std::string text = "a" + std::string(1, static_cast<char>(first));
+            if (second >= 0) text += static_cast<char>(second);
+            const std::string well = WellFormedGbk(text);
+            const auto at = [&] { return ::testing::Message() << first << " " << second; };
+            if (second != 0) {  // a NUL ends the text the conversions read
+                EXPECT_EQ(Utf8(CString(well)), Utf8(CString(text))) << at();
+                EXPECT_EQ(Gbk(Utf8(CString(well))).str(), well) << at();
+            }
+            for (size_t i = 0; i < well.size(); i += gbk::CharLength(well.data(), i, well.size())) {
+                if (gbk::CharLength(well.data(), i, well.size()) == 2) {
+                    EXPECT_GE(static_cast<unsigned char>(well[i + 1]), 0x40) << at();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(WellFormedGbk("x" + Hex("81 01") + "y" + Hex("D6 D0") + Hex("FF") + Hex("D6")),
+              "x?y" + Hex("D6 D0") + "??");
 }
 
 TEST(CodePageTest, GbkExactRefusesWhatGbkCannotHold) {

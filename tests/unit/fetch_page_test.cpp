@@ -80,10 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"utf8_without_hyphen_converted",
                    HttpAnswer(200, "Content-Type: text/html; charset=utf8\r\n", kUtf8Text),
                    kGbkText},
+        // The charset parameter counts, not a charset mentioned after it.
         AnswerCase{
-            "gb2312_and_utf8_counts_as_utf8",
+            "charset_parameter_counts",
             HttpAnswer(200, "Content-Type: text/html; charset=gb2312; q=utf-8\r\n", kUtf8Text),
-            kGbkText},
+            kUtf8Text},
         AnswerCase{"head_section_decides_without_charset",
                    HttpAnswer(200, "Content-Type: text/html\r\n", kUtf8Head + kUtf8Text),
                    kUtf8Head + kGbkText},
@@ -92,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
             HttpAnswer(200, "Content-Type: text/html; charset=gbk\r\n", kUtf8Head + kGbkText),
             kUtf8Head + kGbkText},
         AnswerCase{
-            "overlong_content_type_ignored",
+            "long_content_type_read",
             HttpAnswer(200,
                        "Content-Type: text/html; charset=utf-8; " + std::string(80, 'p') + "\r\n",
                        kUtf8Text),
-            kUtf8Text},
+            kGbkText},
         AnswerCase{"other_2xx_status", HttpAnswer(203, "", "fine"), "fine"},
         AnswerCase{"end_marked_by_close", HttpAnswer(200, "", "no length", false), "no length"},
         // The NUL at byte 2 drops the rest of the first 1024 bytes, not what follows them.

@@ -15,6 +15,7 @@ namespace {
 const std::string kUtf8Text = Hex("E4 B8 AD E6 96 87");
 const std::string kGbkText = Hex("D6 D0 CE C4");
 const std::string kUtf8Head = "<head><meta charset=utf-8><title>t</title></head>";
+const std::string kTitleFirst = "<HEAD><TITLE>t</TITLE><meta charset=\"UTF-8\"></HEAD>";
 const std::string kNulBody = "ab" + std::string(1, '\0') + "cd" + std::string(1019, 'x') + "ef" +
                              std::string(1, '\0') + "gh";
 
@@ -58,20 +59,24 @@ INSTANTIATE_TEST_SUITE_P(
         ResultsAnswerCase{"charset_of_the_head_section",
                           HttpAnswer(200, "Content-Type: text/html\r\n", kUtf8Head + kUtf8Text),
                           200, kUtf8Head + kUtf8Text, PageCharset::kUtf8, kUtf8Head + kGbkText},
-        ResultsAnswerCase{"charset_undetermined", HttpAnswer(200, "", kGbkText), 200, kGbkText,
-                          PageCharset::kUndetermined, kGbkText},
+        // Bytes that are no UTF-8 are read as GB18030 when nothing names a charset.
+        ResultsAnswerCase{"charset_from_the_bytes", HttpAnswer(200, "", kGbkText), 200, kGbkText,
+                          PageCharset::kAnsi, kGbkText},
+        ResultsAnswerCase{"meta_after_the_title",
+                          HttpAnswer(200, "Content-Type: text/html\r\n", kTitleFirst + kUtf8Text),
+                          200, kTitleFirst + kUtf8Text, PageCharset::kUtf8, kTitleFirst + kGbkText},
         // The reader sees every byte; the harvest's text drops what follows a NUL in its block.
         ResultsAnswerCase{"nul_in_the_body", HttpAnswer(200, "", kNulBody), 200, kNulBody,
-                          PageCharset::kUndetermined, "abef"},
+                          PageCharset::kUtf8, "abef"},
         // A block page answered with an error status is read, but harvested as no text.
         ResultsAnswerCase{"too_many_requests",
                           HttpAnswer(429, "Content-Type: text/html; charset=utf-8\r\n",
                                      "unusual traffic " + kUtf8Text),
                           429, "unusual traffic " + kUtf8Text, PageCharset::kUtf8, ""},
-        ResultsAnswerCase{"not_found_empty", HttpAnswer(404, "", ""), 404, "",
-                          PageCharset::kUndetermined, ""},
+        ResultsAnswerCase{"not_found_empty", HttpAnswer(404, "", ""), 404, "", PageCharset::kUtf8,
+                          ""},
         ResultsAnswerCase{"garbage_instead_of_http", "SSH-2.0-OpenSSH_9.2\r\n", 0, "",
-                          PageCharset::kUndetermined, ""}),
+                          PageCharset::kUtf8, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FetchResultsPageRequestTest : public ::testing::Test {

@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "不是普通文件"},
         RefusedFile{"folder", [](const TempFolder& t) { return t.Path(); }, "不是普通文件"},
+        // Files that report no size and are made up as they are read: the first would be read
+        // to the limit, a gibibyte, before anything was refused.
+        RefusedFile{"page_map_of_the_process",
+                    [](const TempFolder&) { return std::string("/proc/self/pagemap"); },
+                    "不是普通文件"},
+        RefusedFile{"status_of_the_process",
+                    [](const TempFolder&) { return std::string("/proc/self/status"); },
+                    "不是普通文件"},
         RefusedFile{
             "one_byte_over_a_gibibyte",
             [](const TempFolder& t) { return t.MakeSparse("huge.txt", kMaxReadFileBytes + 1); },

@@ -73,7 +73,7 @@ TEST_F(HostileFilesTest, KeywordFileOfOneFiftyMegabyteLineIsOneKeyword) {
     const std::string path = tmp.Write("one-line.txt", std::string(50u << 20, 'k'));
     Import(path);
     ASSERT_EQ(dlg.m_keywords.GetSize(), 1);
-    EXPECT_EQ(dlg.m_keywords[0].view().size(), 50u << 20);
+    EXPECT_EQ(dlg.m_keywords[0].size(), 50u << 20);
     EXPECT_EQ(Pane(0), Gbk("导入1关键字！").str());
 }
 
@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFile{"named_pipe", [](const TempFolder& t) { return t.MakeFifo("pipe"); },
                     "不是普通文件"},
         SpecialFile{"endless_device", [](const TempFolder&) { return std::string("/dev/zero"); },
+                    "不是普通文件"},
+        SpecialFile{"size_zero_file_with_bytes",
+                    [](const TempFolder&) { return std::string("/proc/self/status"); },
                     "不是普通文件"},
         SpecialFile{
             "over_a_gibibyte",

@@ -131,14 +131,111 @@ TEST(JobSchedulerThreadTest, RequestsAreSpacedWhenTheyAreSent) {
     scheduler.Reset(Paced(kInterval), {kEngineBaidu});
     Sequence sequence(1, {kEngineBaidu}, 2);
     const JobScheduler::Source source = sequence.Source();
-    const SearchJob slow = *scheduler.Take(source, kGoOn);
-    const SearchJob quick = *scheduler.Take(source, kGoOn);
-    ASSERT_TRUE(scheduler.WaitToSend(quick, kGoOn));
+    SearchJob slow = *scheduler.Take(source, kGoOn);
+    SearchJob quick = *scheduler.Take(source, kGoOn);
+    ASSERT_EQ(scheduler.WaitToSend(quick, kGoOn), SendTurn::kGo);
     const Clock::time_point quickSent = Clock::now();
-    ASSERT_TRUE(scheduler.WaitToSend(slow, kGoOn));
+    ASSERT_EQ(scheduler.WaitToSend(slow, kGoOn), SendTurn::kGo);
     EXPECT_GE(Clock::now() - quickSent, kInterval * 3 / 4 - kClockLag);
     EXPECT_GE(slow.gap, kInterval * 3 / 4);
     EXPECT_LE(slow.gap, kInterval * 5 / 4);
+}
+
+// What ends the wait of a job taken before something happened to its engine, and what becomes of
+// it: nothing of a paused or given-up engine goes out, and a job never sent is never finished.
+struct WaitEndCase {
+    const char* name;
+    enum { kBlock, kGiveUp, kStop } event;
+    SendTurn turn;
+    int skipped;
+};
+
+class WaitToSendThreadTest : public ::testing::TestWithParam<WaitEndCase> {};
+
+TEST_P(WaitToSendThreadTest, AJobWaitingForItsMomentIsNeverSentAfterIt) {
+    const WaitEndCase& c = GetParam();
+    constexpr auto kInterval = 400ms;
+    JobScheduler scheduler;
+    PacingRules rules = BackingOff(200ms);
+    rules.interval = kInterval;
+    if (c.event == WaitEndCase::kGiveUp) rules.giveUpAfter = 1;
+    scheduler.Reset(rules, {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 2);
+    const JobScheduler::Source source = sequence.Source();
+    std::atomic<bool> stop{false};
+
+    // Both taken; the second is sent first, so the first must wait a whole interval after it.
+    SearchJob first = *scheduler.Take(source, kGoOn);
+    SearchJob second = *scheduler.Take(source, kGoOn);
+    ASSERT_EQ(scheduler.WaitToSend(second, kGoOn), SendTurn::kGo);
+    const Clock::time_point sent = Clock::now();
+    auto waiting =
+        std::async(std::launch::async, [&] { return scheduler.WaitToSend(first, stop); });
+    ASSERT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+
+    if (c.event == WaitEndCase::kStop) {
+        stop = true;
+        scheduler.WakeAll();
+    } else {
+        scheduler.Judge(second, JobAnswer::kBlocked, nullptr);
+    }
+    EXPECT_EQ(waiting.get(), c.turn);
+    EXPECT_LT(Clock::now() - sent, first.gap) << "the wait ended when the engine's state changed";
+    EXPECT_EQ(scheduler.Skipped(kEngineBaidu), c.skipped);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0) << "nothing was read";
+
+    // After a pause, the held-back page goes first, in the sequence's order, then the blocked one.
+    std::vector<std::string> after;
+    while (std::optional<SearchJob> job = scheduler.Take(source, stop)) {
+        after.push_back(job->url.str());
+        EXPECT_GE(Clock::now() - sent, 200ms) << "taken during the pause";
+        scheduler.Finish(*job);
+    }
+    const std::vector<std::string> expected = c.event == WaitEndCase::kBlock
+                                                  ? std::vector<std::string>{"k0e1p0", "k0e1p1"}
+                                                  : std::vector<std::string>{};
+    EXPECT_EQ(after, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WaitToSendThreadTest,
+    ::testing::Values(WaitEndCase{"BlockJudged", WaitEndCase::kBlock, SendTurn::kHeldBack, 0},
+                      WaitEndCase{"EngineGivenUp", WaitEndCase::kGiveUp, SendTurn::kHeldBack, 1},
+                      WaitEndCase{"Stop", WaitEndCase::kStop, SendTurn::kStopped, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Requests on their way when a block is judged: a block in their answers is the same block and
+// is asked again after the pause, uncounted; a good answer says nothing of the engine since.
+TEST(JobSchedulerTest, AnswersToRequestsSentBeforeThePauseDoNotMoveTheRow) {
+    JobScheduler scheduler;
+    scheduler.Reset(BackingOff(50ms), {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 3);
+    const JobScheduler::Source source = sequence.Source();
+    std::vector<SearchJob> sent;
+    for (int i = 0; i < 3; ++i) {
+        sent.push_back(*scheduler.Take(source, kGoOn));
+        ASSERT_EQ(scheduler.WaitToSend(sent.back(), kGoOn), SendTurn::kGo);
+    }
+    BackOffNotice notice;
+    EXPECT_TRUE(scheduler.Judge(sent[0], JobAnswer::kBlocked, &notice));
+    EXPECT_EQ(notice.blocksInRow, 1);
+    EXPECT_TRUE(scheduler.Judge(sent[1], JobAnswer::kBlocked, &notice)) << "asked again";
+    EXPECT_EQ(notice.kind, BackOffNotice::kNone) << "no second pause";
+    EXPECT_FALSE(scheduler.Judge(sent[2], JobAnswer::kAnswered, &notice));
+    scheduler.Finish(sent[2]);
+
+    // After the pause: the blocked page once more, then the other, each sent now.
+    SearchJob retry = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(retry.url, "k0e1p0");
+    EXPECT_TRUE(retry.retry);
+    ASSERT_EQ(scheduler.WaitToSend(retry, kGoOn), SendTurn::kGo);
+    EXPECT_FALSE(scheduler.Judge(retry, JobAnswer::kBlocked, &notice));
+    EXPECT_EQ(notice.blocksInRow, 2) << "neither one more for page 1 nor none after page 2";
+    EXPECT_EQ(notice.pause, 100ms);
+    scheduler.Finish(retry);
+    const SearchJob other = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(other.url, "k0e1p1");
+    EXPECT_FALSE(other.retry) << "its block was never counted, so it keeps its second chance";
 }
 
 // A block pauses its engine: its pages are set aside, the other engine goes on, and when the
@@ -222,26 +319,52 @@ TEST(JobSchedulerThreadTest, BlocksInARowGiveTheEngineUp) {
     EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 1) << "a resumed run asks for them again";
 }
 
+// The answer to a request sent now, after every pause so far began.
+BackOffNotice JudgeFresh(JobScheduler& scheduler, SearchJob& job, JobAnswer answer) {
+    BackOffNotice notice;
+    job.sentAt = Clock::now();
+    scheduler.Judge(job, answer, &notice);
+    return notice;
+}
+
+SearchJob RetriedBaiduPage() {
+    SearchJob job;
+    job.engine = kEngineBaidu;
+    job.retry = true;  // never set aside again: only the row is looked at
+    return job;
+}
+
+TEST(JobSchedulerTest, PausesOfHalfAMinuteDoubleAndTheFifthBlockInARowGivesUp) {
+    JobScheduler scheduler;
+    PacingRules rules;
+    rules.backOff = true;
+    scheduler.Reset(rules, {kEngineBaidu});
+    SearchJob job = RetriedBaiduPage();
+    std::vector<std::chrono::milliseconds> pauses;
+    for (int i = 0; i < 4; ++i) {
+        const BackOffNotice notice = JudgeFresh(scheduler, job, JobAnswer::kBlocked);
+        EXPECT_EQ(notice.kind, BackOffNotice::kPaused);
+        pauses.push_back(notice.pause);
+    }
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{30s, 60s, 120s, 240s}));
+    EXPECT_EQ(JudgeFresh(scheduler, job, JobAnswer::kBlocked).kind, BackOffNotice::kGivenUp);
+    EXPECT_TRUE(scheduler.GivenUp(kEngineBaidu));
+}
+
 TEST(JobSchedulerTest, PausesDoubleUpToTheirBoundAndAnAnswerStartsTheRowAgain) {
     JobScheduler scheduler;
     PacingRules rules = BackingOff(1ms);
     rules.giveUpAfter = 10;
     scheduler.Reset(rules, {kEngineBaidu});
-    SearchJob job;
-    job.engine = kEngineBaidu;
-    job.retry = true;  // never set aside again: only the row is looked at
+    SearchJob job = RetriedBaiduPage();
     std::vector<std::chrono::milliseconds> pauses;
-    BackOffNotice notice;
-    for (int i = 0; i < 4; ++i) {
-        scheduler.Judge(job, JobAnswer::kBlocked, &notice);
-        pauses.push_back(notice.pause);
-    }
+    for (int i = 0; i < 4; ++i)
+        pauses.push_back(JudgeFresh(scheduler, job, JobAnswer::kBlocked).pause);
     EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1ms, 2ms, 4ms, 4ms}));
-    scheduler.Judge(job, JobAnswer::kNoAnswer, &notice);  // a time-out says nothing either way
-    scheduler.Judge(job, JobAnswer::kBlocked, &notice);
-    EXPECT_EQ(notice.blocksInRow, 5);
-    scheduler.Judge(job, JobAnswer::kAnswered, &notice);
-    scheduler.Judge(job, JobAnswer::kBlocked, &notice);
+    JudgeFresh(scheduler, job, JobAnswer::kNoAnswer);  // a time-out says nothing either way
+    EXPECT_EQ(JudgeFresh(scheduler, job, JobAnswer::kBlocked).blocksInRow, 5);
+    JudgeFresh(scheduler, job, JobAnswer::kAnswered);
+    const BackOffNotice notice = JudgeFresh(scheduler, job, JobAnswer::kBlocked);
     EXPECT_EQ(notice.blocksInRow, 1);
     EXPECT_EQ(notice.pause, 1ms);
 }

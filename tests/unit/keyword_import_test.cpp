@@ -13,7 +13,7 @@ protected:
 
     std::vector<std::string> Keywords() const {
         std::vector<std::string> out;
-        for (const CString& s : dlg.m_keywords) out.push_back(s.str());
+        for (int i = 0; i < dlg.m_keywords.GetSize(); ++i) out.emplace_back(dlg.m_keywords[i]);
         return out;
     }
 

@@ -43,15 +43,16 @@ TEST(KeywordShardTest, ReadsOnlyAShareThatExists) {
 // position in its shard leads back to its index in the whole list.
 TEST(KeywordShardTest, ShardsTogetherHoldEveryKeywordOnce) {
     for (const int size : {0, 1, 2, 5, 7, 12}) {
-        CStringArray all;
-        for (int i = 0; i < size; ++i) all.Add(CString("k" + std::to_string(i)));
+        PackedTextList all;
+        for (int i = 0; i < size; ++i) all.Add("k" + std::to_string(i));
         for (const int count : {1, 2, 3, 7, 20}) {
             std::map<std::string, int> seen;
             for (int index = 0; index < count; ++index) {
                 const KeywordShard shard{index, count};
-                const CStringArray mine = KeywordsOfShard(all, shard);
+                PackedTextList mine = all;
+                KeepShard(mine, shard);
                 for (int p = 0; p < mine.GetSize(); ++p) {
-                    ++seen[mine[p].str()];
+                    ++seen[std::string(mine[p])];
                     const int whole = WholeIndex(p, shard);
                     ASSERT_LT(whole, size);
                     EXPECT_EQ(all[whole], mine[p]);

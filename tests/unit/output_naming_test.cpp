@@ -95,7 +95,7 @@ protected:
 
     void SetFirstKeyword(const CString& keyword) {
         dlg.m_keywords.RemoveAll();
-        dlg.m_keywords.Add(keyword);
+        dlg.m_keywords.Add(keyword.view());
         dlg.m_keywords.Add("second");
     }
 

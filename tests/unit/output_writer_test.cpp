@@ -115,6 +115,42 @@ TEST_P(OutputWriterCsvTest, RoundTripKeepsEveryTitleAndDisarmsFormulas) {
             << "record " << i;
 }
 
+// A title that ends in a lead byte of code page 936 followed by a control character, a quote or a
+// comma, or by nothing: the pair is a character code page 936 does not define, one "?", so the
+// cell keeps its closing quote in either encoding and the formulas before it stay inside it. The
+// next run appends after the last record as it stands: it was whole, and nothing is mended.
+TEST_P(OutputWriterCsvTest, ATitleEndingInALoneLeadByteStaysOneCell) {
+    const std::string payload = "x,=1+2,=cmd|' /C calc'!A0,";
+    std::vector<std::string> titles;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        const std::string start = payload + static_cast<char>(lead);
+        titles.push_back(start);
+        for (int next = 0; next < 0x20; ++next) titles.push_back(start + static_cast<char>(next));
+        for (char next : {'\x7F', '"', ','}) titles.push_back(start + next);
+    }
+    const CsvFileCase& c = GetParam();
+    TempFolder tmp;
+    if (c.before) tmp.Write("out.csv", c.before);
+    OutputWriter writer;
+    ASSERT_TRUE(writer.Open(Gbk(tmp.File("out.csv")), false));
+    for (size_t i = 0; i < titles.size(); ++i)
+        ASSERT_TRUE(writer.Write(static_cast<int>(i + 1), "a@b.cn", titles[i], "http://b.cn/"));
+    writer.Close();
+
+    const std::string written = tmp.Read("out.csv");
+    const Rows rows = ParseCsv(c.utf8 ? written.substr(kUtf8Mark.size()) : written);
+    ASSERT_EQ(rows.size(), titles.size() + 1);
+    for (size_t i = 0; i < titles.size(); ++i)
+        ASSERT_EQ(rows[i + 1], (std::vector<std::string>{std::to_string(i + 1), "a@b.cn",
+                                                         payload + "?", "http://b.cn/"}))
+            << "title " << i;
+
+    ASSERT_TRUE(writer.Open(Gbk(tmp.File("out.csv")), false));
+    ASSERT_TRUE(writer.Write(1, "c@d.cn", "next", "v"));
+    writer.Close();
+    EXPECT_EQ(tmp.Read("out.csv"), written + "1,c@d.cn,next,v\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, OutputWriterCsvTest,
                          ::testing::Values(CsvFileCase{"new", nullptr, true},
                                            CsvFileCase{"empty", "", true},

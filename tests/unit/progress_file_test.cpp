@@ -320,7 +320,7 @@ TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
             const int n = dlg.m_keywords.GetSize();
             if (n > 0) {
                 dlg.m_keywordIndex = (dlg.m_keywordIndex + 1) % n;
-                EXPECT_FALSE(dlg.m_keywords[dlg.m_keywordIndex].IsEmpty());
+                EXPECT_FALSE(dlg.m_keywords[dlg.m_keywordIndex].empty());
             }
             dlg.m_csCursor.Unlock();
         }

@@ -19,35 +19,48 @@ TEST(RequestLogTest, OneLinePerRequestWithItsFields) {
     std::string reason;
     ASSERT_TRUE(log.Open(folder.File("requests.log"), &reason)) << reason;
     log.Write(Gbk("百度"), "https://www.baidu.com/s?wd=a", "blocked", 200, 1234, milliseconds(87));
-    log.Write(Gbk("链接"), "http://x.example.com/a\tb\r\nc", "timeout", 0, 0, milliseconds(30000));
+    // A link as a page wrote it: raw bytes of its own encoding, and bytes that break a line.
+    log.Write(Gbk("链接"), "http://x.example.com/\xCA\xD6\tb\r\nc", "timeout", 0, 0,
+              milliseconds(30000));
     log.Close();
     const std::string text = folder.Read("requests.log");
+    EXPECT_TRUE(IsValidUtf8(text)) << text;
     const std::regex line(
         "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\t([^\t\r\n]*)\t([^\t\r\n]*)\t"
-        "([^\t\r\n]*)\t(\\d+)\t(\\d+)\t(\\d+)\r\n");
+        "([^\t\r\n]*)\t(\\d+)\t(\\d+)\t(\\d+)\n");
     std::vector<std::smatch> lines;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
          it != std::sregex_iterator(); ++it)
         lines.push_back(*it);
     ASSERT_EQ(lines.size(), 2u) << text;
     EXPECT_EQ(lines[0].position(), 0);
-    EXPECT_EQ(lines[0][1].str(), Gbk("百度").str()) << "code page 936, like every file";
+    EXPECT_EQ(lines[0][1].str(), "百度") << "UTF-8, like every log";
     EXPECT_EQ(lines[0][2].str(), "https://www.baidu.com/s?wd=a");
     EXPECT_EQ(lines[0][3].str(), "blocked");
     EXPECT_EQ(lines[0][4].str() + " " + lines[0][5].str() + " " + lines[0][6].str(), "200 1234 87");
-    EXPECT_EQ(lines[1][2].str(), "http://x.example.com/a%09b%0D%0Ac") << "one line per request";
+    EXPECT_EQ(lines[1][1].str(), "链接");
+    EXPECT_EQ(lines[1][2].str(), "http://x.example.com/%CA%D6%09b%0D%0Ac")
+        << "one line per request";
     EXPECT_EQ(lines[1][3].str() + " " + lines[1][4].str(), "timeout 0");
     EXPECT_EQ(static_cast<size_t>(lines[1].position() + lines[1].length()), text.size());
 }
 
+// A log an older version wrote in code page 936 with CR LF keeps its lines, and the new ones
+// come in UTF-8 with LF all the same.
 TEST(RequestLogTest, AppendsToAnOldLogAndRefusesWhatIsNoFile) {
     TempFolder folder;
-    folder.Write("old.log", "earlier\r\n");
+    const std::string earlier = Gbk("百度").str() + "\thttp://a\tresults\t200\t1\t1\r\n";
+    folder.Write("old.log", earlier);
     RequestLog log;
     ASSERT_TRUE(log.Open(folder.File("old.log"), nullptr));
-    log.Write("x", "u", "fetched", 200, 1, milliseconds(1));
+    log.Write(Gbk("百度"), "u", "fetched", 200, 1, milliseconds(1));
     log.Close();
-    EXPECT_EQ(folder.Read("old.log").rfind("earlier\r\n", 0), 0u);
+    const std::string text = folder.Read("old.log");
+    ASSERT_EQ(text.rfind(earlier, 0), 0u);
+    const std::string added = text.substr(earlier.size());
+    EXPECT_TRUE(IsValidUtf8(added) && added.find("\t百度\tu\tfetched\t") != std::string::npos &&
+                added.find('\r') == std::string::npos && added.ends_with("\n"))
+        << added;
 
     std::string reason;
     RequestLog folderLog;
@@ -73,8 +86,8 @@ TEST(RequestLogThreadTest, LinesOfManyThreadsNeverMix) {
     log.Close();
     const std::string text = folder.Read("requests.log");
     size_t lines = 0;
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2, ++lines) {
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1, ++lines) {
         const std::string one = text.substr(start, end - start);
         const size_t who = one.find("\tw") + 2;
         const char t = one[who];

@@ -66,7 +66,7 @@ protected:
         {
             std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
             dlg.m_keywords.RemoveAll();
-            for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+            for (const std::string& k : keywords) dlg.m_keywords.Add(k);
         }
         for (const EngineControl& control : EngineControls())
             ClickToState(dlg, control.checkBoxId,
@@ -309,6 +309,34 @@ TEST_F(ForwardingRunThreadTest, AForwardingLoopEndsAtTheRedirectionBound) {
     EXPECT_EQ(counts.linkedFetched, 15);
 }
 
+// ---- the engine's own content hosts --------------------------------------------------------
+
+// An article on Baidu's publishing host is a result like any other, though its path is /s: it is
+// fetched in next-level mode and its address found under it.
+TEST_F(RequestsRunThreadTest, ABaiduArticleIsFetchedAsAResult) {
+    const std::string article = "http://baijiahao.baidu.com/s?id=1797843458612871205&wfr=spider";
+    engine.SetOverride([&](const std::string& url) -> std::optional<FakeResponse> {
+        if (url == article)
+            return FakeResponse(200, "text/html; charset=utf-8",
+                                "<title>文章</title><p>author@article.example.com</p>");
+        if (!Contains(url, "www.baidu.com/s?") || !Contains(url, "pn=0&")) return std::nullopt;
+        return FakeResponse(200, "text/html; charset=utf-8",
+                            "<title>K_百度搜索</title><div id=\"content_left\"><div "
+                            "class=\"result c-container\" id=\"1\"><h3><a href=\"" +
+                                article + "\">t</a></h3></div></div>");
+    });
+    Run({"K"}, {kEngineBaidu}, true);
+    const std::vector<std::string> requests = engine.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), article), 1);
+    bool found = false;
+    for (int row = 0; row < dlg.Surface().RowCount(); ++row)
+        if (dlg.Surface().RowText(row, 1) == "author@article.example.com") {
+            found = true;
+            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), article);
+        }
+    EXPECT_TRUE(found);
+}
+
 // ---- pacing ---------------------------------------------------------------------------------
 
 // Results pages of one engine reach the engine at least the interval apart, less the jitter;
@@ -483,14 +511,12 @@ TEST_F(RequestsRunThreadTest, TheLogHasALineForEveryRequest) {
     });
     Run({"K"}, {kEngineBaidu}, true);
     const std::string log = folder.Read("requests.log");
-    size_t lines = 0;
-    for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    EXPECT_EQ(lines, engine.RequestCount());
+    EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), engine.RequestCount());
+    EXPECT_FALSE(Contains(log, "\r"));
     const std::string baidu =
-        Gbk("百度").str() + "\thttps://www.baidu.com/s?wd=%4B&pn=0&rn=50&ie=utf-8\tresults\t200\t";
+        "百度\thttps://www.baidu.com/s?wd=%4B&pn=0&rn=50&ie=utf-8\tresults\t200\t";
     EXPECT_TRUE(Contains(log, baidu)) << log;
-    const std::string link =
-        Gbk("链接").str() + "\thttp://site1-b.example.com/4b/index.html\tfetched\t200\t";
+    const std::string link = "链接\thttp://site1-b.example.com/4b/index.html\tfetched\t200\t";
     EXPECT_TRUE(Contains(log, link)) << log;
     EXPECT_TRUE(Contains(log, "\thttp://site2-b.example.com/4b/index.html\thttp-status\t404\t0\t"))
         << log;

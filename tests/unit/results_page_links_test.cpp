@@ -51,6 +51,15 @@ std::string BingResult(const std::string& href) {
     return "<li class=\"b_algo\"><h2><a href=\"" + href + "\">t</a></h2></li>";
 }
 
+// A result of Bing's later layout: the link around the heading, after the site's own link.
+std::string BingHeaderResult(const std::string& href, const std::string& siteHref) {
+    return "<li class=\"b_algo\"><div class=\"b_tpcn\"><a class=\"tilk\" href=\"" + siteHref +
+           "\"><div class=\"tptt\">site</div></a></div><div class=\"b_algoheader\"><a href=\"" +
+           href +
+           "\"><h2 class=\"\">t</h2></a></div><div class=\"b_caption\"><a "
+           "href=\"https://caption.com/\">c</a></div></li>";
+}
+
 class ReaderLinksTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(ReaderLinksTest, ReadsThePagesLinks) {
@@ -112,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BaiduBlock(3, "http://cache.baiducontent.com/c?m=9f&amp;p=1") +
                       BaiduBlock(4, "javascript:;") + BaiduBlock(5, "http://ok.cn/")),
             {"http://ok.cn/"}},
+        LinkCase{"searches_only_on_the_search_hosts",
+                 ReadBaiduResults,
+                 kBaidu,
+                 BaiduPage(BaiduBlock(1, "https://m.baidu.com/s?word=y") +
+                           BaiduBlock(2, "https://wap.baidu.com/s?word=y") +
+                           BaiduBlock(3, "https://baijiahao.baidu.com/s?id=17&amp;wfr=spider") +
+                           BaiduBlock(4, "https://mbd.baidu.com/newspage/data/landingsuper?c=1") +
+                           BaiduBlock(5, "http://www.baidu.com/link?url=E",
+                                      " mu=\"https://m.baidu.com/s?word=z\"") +
+                           BaiduBlock(6, "http://www.baidu.com/link?url=F",
+                                      " mu=\"http://baijiahao.baidu.com/s?id=18\"")),
+                 {"https://baijiahao.baidu.com/s?id=17&wfr=spider",
+                  "https://mbd.baidu.com/newspage/data/landingsuper?c=1",
+                  "http://www.baidu.com/link?url=E", "http://baijiahao.baidu.com/s?id=18"}},
         LinkCase{"only_numbered_blocks_in_the_results_column",
                  ReadBaiduResults,
                  kBaidu,
@@ -199,6 +222,19 @@ INSTANTIATE_TEST_SUITE_P(
                      BingResult("https://www.bing.com/ck/a?u=a1aHR0cHM6Ly_kvovlrZAuY29tL-"
                                 "i3rz9xPeS4rQ"),
                  {"https://example.com/path?q=1", "https://xn--fsqu00a.com/%E8%B7%AF?q=%E4%B8%AD"}},
+        LinkCase{
+            "link_around_the_heading_beside_the_older_layout",
+            ReadBingResults,
+            kBing,
+            "<ol id=\"b_results\">" + BingResult("https://a.com/") +
+                BingHeaderResult("https://b.com/", "https://site-b.com/") +
+                "<li class=\"b_ad\"><div class=\"b_algoheader\"><a href=\"https://ad.com/"
+                "\"><h2>ad</h2></a></div></li>" +
+                BingHeaderResult("https://www.bing.com/ck/a?!&amp;&amp;p=cd&amp;u="
+                                 "a1aHR0cHM6Ly9leGFtcGxlLmNvbS9wYXRoP3E9MQ&amp;ntb=1",
+                                 "https://example.com/") +
+                BingResult("https://c.com/") + "</ol>",
+            {"https://a.com/", "https://b.com/", "https://example.com/path?q=1", "https://c.com/"}},
         LinkCase{"click_links_without_a_web_address_kept",
                  ReadBingResults,
                  kBing,

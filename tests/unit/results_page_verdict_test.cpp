@@ -18,6 +18,7 @@ using Reader = ResultsPageReading (*)(const ResultsPage&);
 
 constexpr const char* kBaidu = "http://www.baidu.com/s?wd=x";
 constexpr const char* kGoogle = "https://www.google.com.hk/search?q=x";
+constexpr const char* kBing = "https://www.bing.com/search?q=x";
 
 const std::string kBaiduResult =
     "<div id=\"content_left\"><div class=\"result c-container\" id=\"1\"><h3><a "
@@ -92,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"baidu_timeout_page", ReadBaiduResults, kBaidu,
                                   "<div class=\"timeout-title\">网络不给力，请稍后重试</div>",
                                   PageVerdict::kBlocked, "baidu timeout page"},
+                      VerdictCase{"bing_turnstile_widget", ReadBingResults, kBing,
+                                  "<title>x - Search</title><script>var r=\"#b_results\";"
+                                  "</script><div id=\"turnstile-widget\"></div>",
+                                  PageVerdict::kBlocked, "turnstile challenge"},
+                      VerdictCase{"bing_challenge_form", ReadBingResults, kBing,
+                                  "<form method=\"post\" action=\"/challenge/verify?partner=7\">"
+                                  "<input name=\"token\"></form>",
+                                  PageVerdict::kBlocked, "turnstile challenge"},
                       VerdictCase{"google_javascript_shell", ReadGoogleResults, kGoogle, kEnableJs,
                                   PageVerdict::kBlocked, "javascript shell"},
                       VerdictCase{"google_javascript_shell_by_its_emsg", ReadGoogleResults, kGoogle,
@@ -116,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"javascript_shell_beside_no_results", ReadGoogleResults, kGoogle,
                     kEnableJs + "<p>Your search - <b>zzqx</b> - did not match any documents.</p>",
                     PageVerdict::kNoResults, "did not match any documents"},
+        // A results list beside the widget is a page of results, even with none in it.
+        VerdictCase{"bing_results_list_beside_a_challenge", ReadBingResults, kBing,
+                    "<ol id=\"b_results\"></ol><div class=\"turnstile-widget\"></div>",
+                    PageVerdict::kUnrecognised, "no known markup"},
+        VerdictCase{"bing_other_forms", ReadBingResults, kBing,
+                    "<form action=\"/search\"></form><form action=\"/challenge/verify/x\">"
+                    "</form><p>turnstile-widget</p>",
+                    PageVerdict::kUnrecognised, "no known markup"},
         VerdictCase{"timeout_title_alone", ReadBaiduResults, kBaidu,
                     "<div class=\"timeout-title\"></div>", PageVerdict::kUnrecognised,
                     "no known markup"}),

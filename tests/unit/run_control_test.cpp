@@ -53,7 +53,7 @@ protected:
     void SetKeywords(const std::vector<std::string>& keywords) {
         std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
         dlg.m_keywords.RemoveAll();
-        for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+        for (const std::string& k : keywords) dlg.m_keywords.Add(k);
     }
     void SetEngines(bool baidu, bool google) {
         ClickToState(dlg, IDC_CHK_BAIDU, baidu);

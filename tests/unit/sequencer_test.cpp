@@ -44,7 +44,7 @@ protected:
     // The cursor as Start leaves it.
     void Begin(const std::vector<std::string>& keywords, const std::vector<std::string>& additions,
                const std::vector<int>& engines, int keywordIndex = 0) {
-        for (const std::string& k : keywords) dlg.m_keywords.Add(CString(k));
+        for (const std::string& k : keywords) dlg.m_keywords.Add(k);
         for (const std::string& a : additions) dlg.m_additionWords.Add(CString(a));
         size_t i = 0;
         for (; i < engines.size(); ++i) dlg.m_engines[i] = engines[i];

@@ -69,13 +69,10 @@ struct SplitCase {
 class SplitKeywordsTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitKeywordsTest, CutsLinesAndDropsEmptyOnes) {
-    CStringArray list;
-    list.Add("stale");
-    const int n = SplitKeywords(list, GetParam().text);
+    const PackedTextList list = SplitKeywords(GetParam().text);
     std::vector<std::string> got;
-    for (const CString& s : list) got.push_back(s.str());
+    for (int i = 0; i < list.GetSize(); ++i) got.emplace_back(list[i]);
     EXPECT_EQ(got, GetParam().expected);
-    EXPECT_EQ(n, list.GetSize());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -129,7 +129,7 @@ std::optional<std::string> FirstForwarding(std::string_view html) {
         const MarkupToken token = tokenizer.Next(false);
         if (token.kind == MarkupToken::Kind::kEof) return std::nullopt;
         if (inScript && token.kind == MarkupToken::Kind::kText) {
-            // The parser makes a NUL of a script U+FFFD.
+            // The parser turns each NUL of a script into U+FFFD.
             std::string script(token.text);
             for (size_t at = script.find('\0'); at != std::string::npos; at = script.find('\0', at))
                 script.replace(at, 1, "\xEF\xBF\xBD");

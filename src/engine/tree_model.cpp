@@ -294,7 +294,8 @@ uint32_t TreeModel::MakeFromTag(const MarkupToken& t, uint8_t ns) {
     e.attributeText = t.attributeText;
     e.attributes = static_cast<uint32_t>(t.attributes ? t.attributes->size() : 0);
     e.attributeBytes = DecodedBound(t.attributeText);
-    if (ns == kHtml && Has(kFormatting, t.tag)) e.own = AttributeList(t);
+    // Attributes are read for comparison only when an equal entry is looked for.
+    if (!t.attributeText.empty()) e.own = kUnread;
     return Make(e);
 }
 

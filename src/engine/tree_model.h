@@ -84,6 +84,7 @@ private:
         operator uint32_t() const { return id; }
     };
     static constexpr uint32_t kMarker = UINT32_MAX;
+    static constexpr uint32_t kUnread = UINT32_MAX;
     static constexpr uint32_t kDocument = 0;
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -173,8 +174,8 @@ private:
     void PushMarker() { m_active.push_back(kMarker); }
     void ClearToMarker();
     int IndexActive(uint32_t id) const;
-    bool Equal(uint32_t a, uint32_t b) const;
-    uint32_t AttributeList(const MarkupToken& t);
+    bool Equal(uint32_t a, uint32_t b);
+    uint32_t AttributeList(uint32_t id);
     bool Adopt(GumboTag subject);
     void RemoveFromParent(uint32_t id);
 

@@ -1178,22 +1178,30 @@ void TreeModel::AfterAfterFrameset(const MarkupToken& t) {
 
 // ---- attributes -----------------------------------------------------------------------------
 
-// A formatting element's attributes as gumbo compares them with another's.
-uint32_t TreeModel::AttributeList(const MarkupToken& t) {
-    if (t.attributeText.empty() || !t.attributes || t.attributes->empty()) {
-        if (PlainAttributes(t.attributeText)) return 0;
-    }
+// A formatting element's attributes as gumbo compares them with another's: read from its text
+// the first time it is compared, as the tokenizer reads them, or by gumbo itself where character
+// references, NUL, carriage returns or malformed UTF-8 make them differ from what is written.
+uint32_t TreeModel::AttributeList(uint32_t id) {
+    Element& e = m_elements[id];
+    if (e.own != kUnread) return e.own;
+    e.own = 0;
     std::vector<std::pair<std::string, std::string>> list;
-    if (PlainAttributes(t.attributeText)) {
-        for (const MarkupAttribute& attribute : *t.attributes) {
-            std::string name(attribute.name);
-            for (char& c : name) c = Lower(c);
-            bool seen = false;
-            for (const auto& p : list) seen |= p.first == name;
-            if (!seen) list.emplace_back(std::move(name), std::string(attribute.value));
+    if (PlainAttributes(e.attributeText)) {
+        const std::string tag = "<x" + std::string(e.attributeText) + ">";
+        ParseCost unused;
+        MarkupTokenizer tokenizer(tag, unused);
+        const MarkupToken token = tokenizer.Next(false);
+        if (token.attributes) {
+            for (const MarkupAttribute& attribute : *token.attributes) {
+                std::string name(attribute.name);
+                for (char& c : name) c = Lower(c);
+                bool seen = false;
+                for (const auto& p : list) seen |= p.first == name;
+                if (!seen) list.emplace_back(std::move(name), std::string(attribute.value));
+            }
         }
     } else {
-        auto decoded = DecodeAttributes(t.attributeText);
+        auto decoded = DecodeAttributes(e.attributeText);
         if (!decoded) {
             m_unknown = true;
             return 0;
@@ -1203,12 +1211,14 @@ uint32_t TreeModel::AttributeList(const MarkupToken& t) {
     if (list.empty()) return 0;
     std::sort(list.begin(), list.end());
     m_attributeLists.push_back(std::move(list));
-    return static_cast<uint32_t>(m_attributeLists.size() - 1);
+    e.own = static_cast<uint32_t>(m_attributeLists.size() - 1);
+    return e.own;
 }
 
 // Equal in gumbo's sense: the same names with the same values, in any order.
-bool TreeModel::Equal(uint32_t a, uint32_t b) const {
-    const uint32_t x = Node(a).own, y = Node(b).own;
+bool TreeModel::Equal(uint32_t a, uint32_t b) {
+    if (Node(a).own == 0 && Node(b).own == 0) return true;
+    const uint32_t x = AttributeList(a), y = AttributeList(b);
     return x == y || m_attributeLists[x] == m_attributeLists[y];
 }
 

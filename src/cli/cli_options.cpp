@@ -253,7 +253,8 @@ std::string ChineseUsage() {
   --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
                          超出时页面被截断，不等待
   --json                 每个找到的地址在标准输出上写成一个JSON对象（每行一个），代替TAB分隔的行；
-                         最后一行是 {"summary": ...}，含各搜索引擎的结果页计数和地址总数
+                         最后一行是 {"summary": ...}，含各搜索引擎的结果页计数、地址总数和
+                         受保护（未收集）的地址数
   --shard I/N            分片运行（0 ≤ I < N）：只搜索序号除以 N 余 I 的关键字（从0数起），
                          附加关键字、搜索引擎和页面照常；N 个分片合起来正好是一次完整的运行；
                          进度文件多一行 Shard=I/N，窗口程序不恢复这样的文件
@@ -267,7 +268,8 @@ title、url、engine（搜索引擎，如 baidu）、keyword、addition（无附
 page（"results" 搜索结果页，"linked" 下层页面）。
 进度显示在标准错误上：终端上是一行实时刷新的状态，否则是逐行的记录；消息中的控制字符显示为转义
 （如 \n、\x1b）。
-运行结束时，在“共找到…”之后，每个选用的搜索引擎在标准错误上占一行：
+运行结束时，在“共找到…”之后是一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
+隐藏、本程序不解开的地址数），然后每个选用的搜索引擎在标准错误上占一行：
   <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
 按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
 代理按 http_proxy、https_proxy、no_proxy 环境变量。
@@ -348,7 +350,8 @@ Options:
                          default 1024; a page beyond it is cut, never waited for
   --json                 write every find to standard output as one JSON object a line, in place
                          of the TAB-separated line; the last line is {"summary": ...}, with the
-                         results-page counts of each engine and the total of finds
+                         results-page counts of each engine, the total of finds and the number
+                         of protected addresses not collected
   --shard I/N            run one shard (0 <= I < N): only the keywords whose index (from 0)
                          modulo N is I, with their additional keywords, engines and pages as
                          usual; N shards together make exactly one whole run; the progress file
@@ -364,9 +367,11 @@ baidu), keyword, addition (null when none) and page ("results" for a results pag
 a page a result links to).
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
-At the end of the run, after the count of finds, each engine of the run gets one line on standard
-error, in a fixed form that scripts read (its words are Chinese, as in --help): the results pages
-requested, read, without results, blocked, unrecognised and failed.
+At the end of the run, after the count of finds, a line gives the addresses that sites hid with
+Cloudflare's e-mail protection, which are counted and not collected ("受保护的地址（未收集）：N");
+then each engine of the run gets one line on standard error, in a fixed form that scripts read
+(its words are Chinese, as in --help): the results pages requested, read, without results,
+blocked, unrecognised and failed.
 The first Ctrl-C stops (each worker finishes its page), a second aborts transfers in flight;
 SIGTERM does both.
 Proxies come from the environment variables http_proxy, https_proxy and no_proxy.

@@ -233,6 +233,7 @@ RunEnd ConsoleRun::EndOfRun() {
     if (lost.records > 0)
         summary += "；" + Utf8(UnwrittenRecordsText(lost.records)) + "：" + Utf8(lost.where);
     m_display.Message(summary);
+    m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     (void)NewMessages();
     for (int engine : m_dlg.RunEngines())

@@ -57,5 +57,8 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
                             {"given_up", e.givenUp}});
     }
     const Json linked{{"fetched", counts.linkedFetched}, {"failed", counts.linkedFailed}};
-    return Line(Json{{"summary", Json{{"finds", finds}, {"engines", list}, {"linked", linked}}}});
+    return Line(Json{{"summary", Json{{"finds", finds},
+                                      {"protected_addresses", counts.protectedAddresses},
+                                      {"engines", list},
+                                      {"linked", linked}}}});
 }

@@ -2,46 +2,86 @@
 
 #include <array>
 
-#include "text/gbk.h"
+#include "engine/address_domain.h"
 
 namespace {
 
-// The 65 characters an address is made of besides its "@".
-constexpr std::array<bool, 256> MakeAlphabet() {
-    std::array<bool, 256> a{};
-    for (char c :
-         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ_-abcdefghijklmnopqrstuvwxyz.0123456789"))
-        a[static_cast<unsigned char>(c)] = true;
-    return a;
+constexpr std::array<bool, 256> MakeSet(std::string_view extra) {
+    std::array<bool, 256> set{};
+    for (int c = '0'; c <= '9'; ++c) set[static_cast<size_t>(c)] = true;
+    for (int c = 'a'; c <= 'z'; ++c) set[static_cast<size_t>(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) set[static_cast<size_t>(c)] = true;
+    for (char c : extra) set[static_cast<unsigned char>(c)] = true;
+    return set;
 }
-constexpr std::array<bool, 256> kAlphabet = MakeAlphabet();
+constexpr std::array<bool, 256> kRunning = MakeSet("._+-");
+constexpr std::array<bool, 256> kMailtoAtext = MakeSet(".!#$%&'*+/=?^_`{|}~-");
+constexpr std::array<bool, 256> kAttributeAtext = MakeSet(".!$'*+^_`{|}~-");
 
-inline bool InAlphabet(char c) {
-    return kAlphabet[static_cast<unsigned char>(c)];
+bool In(const std::array<bool, 256>& set, char c) {
+    return set[static_cast<unsigned char>(c)];
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A dot-atom: no dot at either end, no two dots in a row.
+bool IsDotAtom(std::string_view local) {
+    return !local.empty() && local.size() <= kLongestLocalPart && local.front() != '.' &&
+           local.back() != '.' && local.find("..") == std::string_view::npos;
+}
+
+std::string_view Before(std::string_view text, size_t end) {
+    const size_t from = end > kSiteContext ? end - kSiteContext : 0;
+    return text.substr(from, end - from);
 }
 
 }  // namespace
 
-CString ExpandAddress(const CString& text, int at) {
-    const char* s = text.GetString();
-    const int n = text.GetLength();
-    if (at < 0 || at >= n) return CString();
+AddressReading ReadRunningAddress(std::string_view text, size_t at) {
+    if (at >= text.size() || text[at] != '@') return {};
+    size_t start = at;
+    while (start > 0 && at - start <= kLongestLocalPart && In(kRunning, text[start - 1])) --start;
+    if (start > 0 && at - start > kLongestLocalPart && In(kRunning, text[start - 1])) return {};
+    // Dots before the local part end a sentence or an ellipsis; they are no part of it.
+    while (start < at && text[start] == '.') ++start;
+    const std::string_view local = text.substr(start, at - start);
+    const std::string_view rest = text.substr(at + 1);
+    AddressSite site;
+    site.local = local;
+    site.domainRun = rest.substr(0, DomainRunLength(rest));
+    site.before = Before(text, start);
+    const std::optional<DomainReading> domain = ReadDomain(rest);
+    if (domain) site.asciiDomain = domain->ascii;
+    const size_t domainEnd = domain ? domain->length : site.domainRun.size();
+    site.after = rest.substr(domainEnd, kSiteContext);
+    AddressReading reading;
+    if (local.empty()) return reading;
+    if ((reading.junk = JunkRuleFor(site)) != nullptr) return reading;
+    if (!domain || !IsDotAtom(local)) return reading;
+    reading.address = std::string(local) + "@" + domain->ascii;
+    return reading;
+}
 
-    int l = at - 1;
-    while (l >= 0 && InAlphabet(s[l])) --l;
-    int localStart = l + 1;
-    // A letter right after a lead byte is that character's second byte, not part of the address.
-    if (localStart < at && !gbk::IsCharBoundary(s, 0, static_cast<size_t>(localStart)))
-        ++localStart;
-
-    int r = at + 1;
-    while (r < n && InAlphabet(s[r])) ++r;
-    int domainEnd = r;
-    if (domainEnd > at + 1 && s[domainEnd - 1] == '.') --domainEnd;
-
-    const std::string_view local(s + localStart, static_cast<size_t>(at - localStart));
-    const std::string_view domain(s + at + 1, static_cast<size_t>(domainEnd - at - 1));
-    if (local.empty() || domain.empty() || domain.find('.') == std::string_view::npos)
-        return CString();
-    return CString(s + localStart, static_cast<size_t>(domainEnd - localStart));
+AddressReading ReadDelimitedAddress(std::string_view value, Delimited where) {
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    const size_t at = value.find('@');
+    if (at == std::string_view::npos || at == 0) return {};
+    const std::string_view local = value.substr(0, at);
+    const std::string_view domain = value.substr(at + 1);
+    const std::array<bool, 256>& atext = where == Delimited::kMailto ? kMailtoAtext : kAttributeAtext;
+    for (char c : local)
+        if (!In(atext, c)) return {};
+    if (!IsDotAtom(local) || DomainRunLength(domain) != domain.size()) return {};
+    AddressSite site;
+    site.local = local;
+    site.domainRun = domain;
+    const std::optional<std::string> ascii = AsciiDomain(domain);
+    if (ascii) site.asciiDomain = *ascii;
+    AddressReading reading;
+    if ((reading.junk = JunkRuleFor(site)) != nullptr || !ascii) return reading;
+    reading.address = std::string(local) + "@" + *ascii;
+    return reading;
 }

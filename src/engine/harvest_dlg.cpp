@@ -1,54 +1,30 @@
-// Harvesting the page title and the e-mail addresses of one fetched page.
-#include <string>
-#include <unordered_set>
+// Harvesting one fetched page: the finds become rows of the results list, the protected
+// addresses a count of the run.
+#include <mutex>
 
-#include "engine/address.h"
+#include "engine/page_harvest.h"
 #include "shell/collect_dlg.h"
-#include "text/ascii.h"
-#include "text/text_helpers.h"
+#include "text/code_page.h"
 
-namespace {
-
-// The last label of the domain names a picture, style sheet or script ("logo@2x.png" from the
-// name of an image for sharp screens), not a mail host.
-bool EndsInFileExtension(std::string_view address) {
-    static constexpr std::string_view kExtensions[] = {"png", "jpg", "jpeg", "gif", "webp",
-                                                       "svg", "bmp", "ico",  "css", "js"};
-    size_t dot = address.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string_view label = address.substr(dot + 1);
-    for (std::string_view ext : kExtensions)
-        if (AsciiEqualsNoCase(label, ext)) return true;
-    return false;
+int CCollectDlg::ExtractMails(const PageHarvest& harvest, const CString& sourceUrl,
+                              const std::shared_ptr<const FindOrigin>& origin) {
+    // The list shows code page 936: the title as a lower-cased, trimmed text of it.
+    CString title = Gbk(harvest.title);
+    title.MakeLower();
+    title.TrimLeft();
+    title.TrimRight();
+    for (const std::string& address : harvest.addresses)
+        AddResultRow(CString(address), title, sourceUrl, origin);
+    if (harvest.protectedAddresses > 0) {
+        std::lock_guard<std::mutex> lock(m_countsMutex);
+        m_counts.protectedAddresses += harvest.protectedAddresses;
+    }
+    return static_cast<int>(harvest.addresses.size());
 }
-
-bool IsMalformed(const CString& address) {
-    std::string_view a = address.view();
-    return a.front() == '.' || a.back() == '.' || EndsInFileExtension(a);
-}
-
-}  // namespace
 
 int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl,
                               const std::shared_ptr<const FindOrigin>& origin) {
-    CString title = ExtractBetween(page, "<title", ">", "</title");
-    title.TrimLeft();
-    title.TrimRight();
-
-    // The addresses reported for this page: the set answers "seen?" at once on pages with many.
-    std::unordered_set<std::string> seen;
-    int count = 0;
-    for (const CString& marker : m_markers) {
-        int pos = 0;
-        for (int hit; (hit = page.Find(marker, pos)) >= 0;) {
-            pos = hit + 1;
-            CString address = ExpandAddress(page, hit);
-            if (address.IsEmpty() || seen.count(address.str()) != 0 || IsMalformed(address))
-                continue;
-            AddResultRow(address, title, sourceUrl, origin);
-            seen.insert(address.str());
-            ++count;
-        }
-    }
-    return count;
+    // A text of code page 936 is a GB18030 page.
+    return ExtractMails(HarvestPage(page.view(), PageCharsetDecision{"GB18030", CharsetSource::kHeader}),
+                        sourceUrl, origin);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/engine_table.h"
 #include "engine/page_fetcher.h"
+#include "engine/page_harvest.h"
 #include "engine/thread_count.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
@@ -71,7 +72,7 @@ bool HarvestLinks(CCollectDlg& dlg, PageFetcher& fetcher, const SearchJob& job,
         const CString link(text);
         dlg.SetStatusText(3, link);
         const FetchedLinkedPage page = fetcher.FetchLinked(link);
-        dlg.ExtractMails(DecodePage(CString(page.body), page.charset), link, origin);
+        dlg.ExtractMails(HarvestPage(page.body, page.charset), link, origin);
         dlg.OnLinkedPageFetched(link, page, fetcher.Context().log.get());
         whole = whole && page.failure != FetchFailure::kAborted;
     }
@@ -100,11 +101,14 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
         // left unfinished.
         if (turn == SendTurn::kHeldBack) continue;
         if (turn == SendTurn::kStopped) return;
-        // The engines mark the search words in their results; without the tags an address typed
-        // as a search word is found whole.
+        // The engines mark the search words in their results; the readers of older markup want
+        // the text without the tags. The harvest reads the body, where inline tags join anyway.
         fetched.text.Replace("<em>", "");
         fetched.text.Replace("</em>", "");
-        const int found = dlg.ExtractMails(fetched.text, job->url, job->origin);
+        const bool arrived = fetched.status >= 200 && fetched.status <= 299;
+        const int found = dlg.ExtractMails(
+            arrived ? HarvestPage(fetched.body, fetched.decidedCharset) : PageHarvest(), job->url,
+            job->origin);
         const ResultsPageReading reading = ReadResults(dlg, *job, fetcher, fetched, found);
         // The back-off learns of a block before the links are followed, so that no other worker
         // asks the engine meanwhile.

@@ -32,6 +32,8 @@ struct RunCounts {
     int linkedFetched = 0;
     int linkedFailed = 0;
     int finds = 0;  // addresses shown
+    // Addresses the pages hid with Cloudflare's e-mail protection: counted, never collected.
+    int protectedAddresses = 0;
 
     const EngineCounts& Of(int kind) const&;
     // Of a temporary, such as a dialog's Counts(), a copy: a reference would outlive it.

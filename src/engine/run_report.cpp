@@ -53,7 +53,9 @@ CString CountsTipText(const RunCounts& counts, const std::vector<int>& engines) 
     }
     tip += Gbk("链接页：成功 ") + Number(counts.linkedFetched) + Gbk("，失败 ") +
            Number(counts.linkedFailed) + "\n";
-    tip += Gbk("找到地址 ") + Number(counts.finds);
+    tip += Gbk("找到地址 ") + Number(counts.finds) + "\n";
+    // Cloudflare's e-mail protection hides them from anyone who runs no script: told, not taken.
+    tip += Gbk("受保护的地址 ") + Number(counts.protectedAddresses);
     return tip;
 }
 

@@ -17,7 +17,8 @@ CString EngineCountsLine(int engine, const EngineCounts& counts);
 CString CountsPaneText(const RunCounts& counts);
 
 // The tooltip of the counts pane: a line per engine of the run with its failures by reason and
-// whether it was given up, then the linked pages and the finds, lines separated by "\n".
+// whether it was given up, then the linked pages, the finds and the protected addresses, lines
+// separated by "\n".
 CString CountsTipText(const RunCounts& counts, const std::vector<int>& engines);
 
 // The engines of the run whose results pages were all blocked or failed (pages ended on purpose,

@@ -54,6 +54,7 @@
 #include "text/string_array.h"
 
 struct FetchedLinkedPage;
+struct PageHarvest;
 struct RequestContext;
 class RequestLog;
 
@@ -147,6 +148,11 @@ public:
     std::optional<PageVerdictNote> LastVerdict(int engine) const;
 
     // ---- harvesting ----------------------------------------------------------------------------
+    // Adds a row for each find of a harvested page (the domain of an internationalised address
+    // in its A-label form) and counts its protected addresses; returns the number of finds.
+    int ExtractMails(const PageHarvest& harvest, const CString& sourceUrl,
+                     const std::shared_ptr<const FindOrigin>& origin = nullptr);
+    // Harvests a page of code page 936 and adds its finds.
     int ExtractMails(const CString& page, const CString& sourceUrl,
                      const std::shared_ptr<const FindOrigin>& origin = nullptr);
 

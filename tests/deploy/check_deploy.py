@@ -84,6 +84,11 @@ def check_containerfile(path):
     text = path.read_text()
     check("install-deps.sh --cli" in text and "--preset cli" in text, "the console build only")
     check('ENTRYPOINT ["velmora-cli"]' in text, "velmora-cli is the entry point")
+    # The runtime image holds the libraries the console links and the list address domains are
+    # checked against.
+    runtime = text[text.rfind("FROM "):]
+    for package in ("libcurl4", "libgumbo1", "libidn2-0", "libpsl5", "publicsuffix"):
+        check(package in runtime, "the runtime image installs " + package)
 
 
 def main():

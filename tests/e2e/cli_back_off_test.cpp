@@ -75,18 +75,22 @@ TEST_F(CliBackOffThreadTest, ABlockedEngineIsAskedOnlyBetweenItsPausesAndGivenUp
     const ChildResult run = RunChild(VELMORA_CLI_PATH, Args("25"), env);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
-    // Within a round the requests come the interval apart, at most an answer's time in all;
-    // between rounds lies a pause.
+    // Between rounds lies a pause; within one, the requests come the interval apart, in all at
+    // most an answer's time (and whatever a loaded machine adds). The four longest gaps are the
+    // pauses, and no fifth pause follows the fifth round.
     const std::vector<Clock::time_point> baidu = Arrivals(IsBaiduResults);
-    std::vector<Clock::duration> pauses;
-    for (size_t i = 1; i < baidu.size(); ++i)
-        if (baidu[i] - baidu[i - 1] >= kFirstPause * 4 / 5)
-            pauses.push_back(baidu[i] - baidu[i - 1]);
-    ASSERT_EQ(pauses.size(), 4u) << baidu.size() << " requests";
+    std::vector<Clock::duration> gaps;
+    for (size_t i = 1; i < baidu.size(); ++i) gaps.push_back(baidu[i] - baidu[i - 1]);
+    std::sort(gaps.rbegin(), gaps.rend());
+    ASSERT_GE(gaps.size(), 4u) << baidu.size() << " requests";
     // A request can be recorded a little after it was sent, on a loaded machine.
     constexpr auto kRecordingLag = 50ms;
-    for (size_t i = 0; i < pauses.size(); ++i)
-        EXPECT_GE(pauses[i], kFirstPause * (1 << i) - kRecordingLag) << "pause " << i + 1;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_GE(gaps[i], kFirstPause * (8 >> i) - kRecordingLag) << "pause " << 4 - i;
+    EXPECT_EQ(std::count_if(gaps.begin(), gaps.end(),
+                            [&](Clock::duration gap) { return gap >= kFirstPause * 2; }),
+              3)
+        << "the pauses after the second, third and fourth block; none after the fifth";
 
     EXPECT_EQ(Occurrences(run.err, "百度连续5次被拦截，本次运行不再搜索百度"), 1u) << run.err;
     // What was counted is what reached the engine: a page held back was never asked.

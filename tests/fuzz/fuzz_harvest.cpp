@@ -1,29 +1,40 @@
-// Address and title harvesting on arbitrary pages.
+// Address and title harvesting of a code-page-936 page through the dialog, on arbitrary pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "engine/address.h"
 #include "shell/collect_dlg.h"
 
 namespace {
 
-bool IsAddressByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.';
+bool IsLocalByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view(".!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
 }
 
-// Every find is alphabet characters around exactly one "@", with a dot in the domain.
+bool IsDomainByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
+}
+
+// Every find is a local part of the characters an address may hold, one "@" and an ASCII domain
+// of at least two labels.
 void CheckAddress(const CString& a) {
-    size_t at = a.view().find('@');
-    if (at == std::string_view::npos || at == 0 ||
-        a.view().find('@', at + 1) != std::string_view::npos)
+    const std::string_view v = a.view();
+    const size_t at = v.find('@');
+    if (at == std::string_view::npos || at == 0 || at > 64 ||
+        v.find('@', at + 1) != std::string_view::npos)
         std::abort();
-    for (char c : a.view())
-        if (c != '@' && !IsAddressByte(c)) std::abort();
-    if (a.view().find('.', at) == std::string_view::npos) std::abort();
+    for (char c : v.substr(0, at))
+        if (!IsLocalByte(c)) std::abort();
+    const std::string_view domain = v.substr(at + 1);
+    if (domain.find('.') == std::string_view::npos || domain.front() == '.' ||
+        domain.back() == '.')
+        std::abort();
+    for (char c : domain)
+        if (!IsDomainByte(c)) std::abort();
 }
 
 }  // namespace
@@ -35,23 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return d;
     }();
     const CString page(reinterpret_cast<const char*>(data), size);
-    int ats = 0;
-    for (int i = 0; i < page.GetLength(); ++i)
-        if (page.GetAt(i) == '@') {
-            ++ats;
-            CString a = ExpandAddress(page, i);
-            if (a.IsEmpty()) continue;
-            CheckAddress(a);
-            // The address is the page's own text around this very "@".
-            const size_t local = a.view().find('@');
-            if (local > static_cast<size_t>(i) ||
-                page.view().substr(static_cast<size_t>(i) - local, a.view().size()) != a.view())
-                std::abort();
-        }
     // A fresh list for each page, so that every find of this page can be read back.
     dlg->Surface().ClearRows();
     const int n = dlg->ExtractMails(page, "http://fuzz/");
-    if (n < 0 || n > ats) std::abort();
+    if (n < 0) std::abort();
     // Past 1000 rows the list empties itself; below, every find of the page is there.
     if (n >= 1000) return 0;
     if (n != dlg->Surface().RowCount()) std::abort();

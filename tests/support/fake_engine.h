@@ -18,8 +18,9 @@
 //   the linked pages (see LinksOf)               odd numbers in UTF-8, even ones in GBK, each
 //                                                 with a title and one address
 // and 404 for anything else. Every results page carries one address whose local part is wrapped
-// in <em> tags; every linked page also carries such a wrapped address, which must not be found
-// there. So a harvested page gives exactly one row, with ExpectedAddress(url).
+// in <em> tags, which join it as a browser shows it; every linked page also carries a form
+// field's hint that looks like an address and must not be found. So a harvested page gives
+// exactly one row, with ExpectedAddress(url).
 //
 // Requests can be held (to catch workers in the middle of a fetch) or slowed down, tunnels slowed
 // down before they open, and every request is recorded as the absolute URL it asked for, with its

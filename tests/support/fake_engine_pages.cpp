@@ -188,7 +188,8 @@ FakeResponse LinkedPage(int n, char letter, size_t padding) {
         std::string("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; ") +
         (utf8 ? "charset=utf-8" : "charset=gb2312") + "\"><title>第" + number +
         "号公司 - 联系我们</title></head><body>\n<p>电子邮件: contact" + number + "@site" + number +
-        "-" + letter + kLinkDomain + "</p>\n<p>搜索词: <em>hidden</em>@em-trap.example.com</p>\n";
+        "-" + letter + kLinkDomain +
+        "</p>\n<p>订阅: <input name=email placeholder=\"hidden@hint-trap.example.com\"></p>\n";
     body += Filler(padding, false) + "</body></html>\n";
     if (!utf8) body = Gbk(body).str();
     return {200, utf8 ? "text/html; charset=utf-8" : "text/html", body};

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/address.h"
 #include "shell/collect_dlg.h"
 #include "support/gbk_literals.h"
 
@@ -42,28 +41,40 @@ TEST_P(ExtractMailsTest, ReportsEachAcceptedAddressOncePerPage) {
 
 using V = std::vector<std::string>;
 
+// The edge texts of plain-text harvesting. Where a row's outcome differs from what growing each
+// "@" over a fixed alphabet gave, its comment says what that gave and why this is what a reader
+// copies.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtractMailsTest,
     ::testing::Values(
-        HarvestCase{"whole_text", "x@y.z", V{"x@y.z"}},
-        HarvestCase{"at_text_start", "ab@y.z and more", V{"ab@y.z"}},
-        HarvestCase{"after_label", "mail: x@y.z", V{"x@y.z"}},
-        HarvestCase{"no_dot_in_domain", "a@b", V{}}, HarvestCase{"leading_dot", " .x@y.z", V{}},
-        HarvestCase{"one_trailing_dot_removed", "x@y.z.", V{"x@y.z"}},
-        HarvestCase{"two_trailing_dots", "x@y.z..", V{}},
-        HarvestCase{"two_addresses", "a@b.c;d@e.f", V{"a@b.c", "d@e.f"}},
-        HarvestCase{"dot_joins", "a@b.c.d@e.f", V{"a@b.c.d", "b.c.d@e.f"}},
-        HarvestCase{"repeat_on_page", "a@b.c d@e.f a@b.c", V{"a@b.c", "d@e.f"}},
-        HarvestCase{"case_differs", "Info@y.z info@y.z", V{"Info@y.z", "info@y.z"}},
-        HarvestCase{"plus_not_in_alphabet", "a+b@y.z", V{"b@y.z"}},
-        HarvestCase{"double_at", "x@@y.z", V{}}, HarvestCase{"empty_local", "@y.z", V{}},
-        HarvestCase{"chinese_domain", "x@" + Hex("D6 D0 CE C4") + ".com", V{}},
+        HarvestCase{"whole_text", "x@y.cn", V{"x@y.cn"}},
+        // Gave "x@y.z": ".z" is no public suffix, so "y.z" is no domain.
+        HarvestCase{"invented_ending", "x@y.z", V{}},
+        HarvestCase{"at_text_start", "ab@y.cn and more", V{"ab@y.cn"}},
+        HarvestCase{"after_label", "mail: x@y.cn", V{"x@y.cn"}},
+        HarvestCase{"no_dot_in_domain", "a@b", V{}},
+        // Gave nothing: a dot before the local part is punctuation, not part of it.
+        HarvestCase{"leading_dot", " .x@y.cn", V{"x@y.cn"}},
+        HarvestCase{"one_trailing_dot_removed", "x@y.cn.", V{"x@y.cn"}},
+        // Gave nothing: dots after the domain end a sentence or an ellipsis.
+        HarvestCase{"two_trailing_dots", "x@y.cn..", V{"x@y.cn"}},
+        HarvestCase{"two_addresses", "a@b.cn;d@e.cn", V{"a@b.cn", "d@e.cn"}},
+        // Gave "a@b.cn.d" and "b.cn.d@e.cn": ".d" is no ending, and a local part right after
+        // another "@" is a handle's.
+        HarvestCase{"dot_joins", "a@b.cn.d@e.cn", V{"a@b.cn"}},
+        HarvestCase{"repeat_on_page", "a@b.cn d@e.cn a@b.cn", V{"a@b.cn", "d@e.cn"}},
+        HarvestCase{"case_differs", "Info@y.cn info@y.cn", V{"Info@y.cn", "info@y.cn"}},
+        // Gave "b@y.cn", someone else's address: "+" belongs to the local part.
+        HarvestCase{"plus_addressing", "a+b@y.cn", V{"a+b@y.cn"}},
+        HarvestCase{"double_at", "x@@y.cn", V{}}, HarvestCase{"empty_local", "@y.cn", V{}},
+        // Gave nothing: a domain of Chinese letters is a domain, written in its A-label form.
+        HarvestCase{"chinese_domain", "x@" + Hex("D6 D0 CE C4") + ".com", V{"x@xn--fiq228c.com"}},
         // 81 40 is one character whose second byte has the value of "@".
-        HarvestCase{"trail_byte_at", Hex("81 40") + "y.z", V{}},
+        HarvestCase{"trail_byte_at", Hex("81 40") + "y.cn", V{}},
         // The letter after a lead byte belongs to that character, not to the address.
-        HarvestCase{"trail_byte_letter", Hex("81 61") + "b@y.z", V{"b@y.z"}},
-        HarvestCase{"even_lead_run", Hex("D6 D0") + "ab@y.z", V{"ab@y.z"}},
-        HarvestCase{"odd_lead_run", Hex("B0 D6 D0") + "ab@y.z", V{"b@y.z"}},
+        HarvestCase{"trail_byte_letter", Hex("81 61") + "b@y.cn", V{"b@y.cn"}},
+        HarvestCase{"even_lead_run", Hex("D6 D0") + "ab@y.cn", V{"ab@y.cn"}},
+        HarvestCase{"odd_lead_run", Hex("B0 D6 D0") + "ab@y.cn", V{"b@y.cn"}},
         HarvestCase{"retina_image", "logo@2x.png icon@2X.PNG s@x.js", V{}},
         HarvestCase{"image_then_address", "a@2x.jpeg a@site.cn", V{"a@site.cn"}},
         HarvestCase{"extension_only_in_last_label", "me@png.example.com", V{"me@png.example.com"}}),
@@ -76,7 +87,7 @@ protected:
 };
 
 TEST_F(ExtractMailsRecordTest, EveryRecordCarriesTheTrimmedLowerCaseTitleAndTheSource) {
-    EXPECT_EQ(dlg.ExtractMails("<TITLE> Hello World </TITLE> x@y.z q@r.s", "http://page/1"), 2);
+    EXPECT_EQ(dlg.ExtractMails("<TITLE> Hello World </TITLE> x@y.cn q@r.cn", "http://page/1"), 2);
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(dlg.Surface().RowText(r, 2).str(), "hello world");
         EXPECT_EQ(dlg.Surface().RowText(r, 3).str(), "http://page/1");
@@ -84,13 +95,13 @@ TEST_F(ExtractMailsRecordTest, EveryRecordCarriesTheTrimmedLowerCaseTitleAndTheS
 }
 
 TEST_F(ExtractMailsRecordTest, TitleIsEmptyWithoutAClosingTag) {
-    dlg.ExtractMails("<title>Hello x@y.z", "u");
+    dlg.ExtractMails("<title>Hello x@y.cn", "u");
     EXPECT_EQ(dlg.Surface().RowText(0, 2).str(), "");
 }
 
 TEST_F(ExtractMailsRecordTest, SeenListLivesForOnePage) {
-    dlg.ExtractMails("a@b.c", "u1");
-    dlg.ExtractMails("a@b.c", "u2");
+    dlg.ExtractMails("a@b.cn", "u1");
+    dlg.ExtractMails("a@b.cn", "u2");
     EXPECT_EQ(dlg.Surface().RowCount(), 2);
 }
 
@@ -107,9 +118,10 @@ std::string ReadCorpus(const char* name) {
 }
 
 TEST_F(ExtractMailsRecordTest, RealPagesGiveNoFalseFinds) {
-    // The mailing-list page writes addresses "user at host" and "%40" in links, and is full of
-    // "@@" diff markers: none of it is an address.
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("email_pipermail_twisted_2002-06.html")), V{});
+    // The mailing-list page writes its posters' addresses "user at host", for people only, and is
+    // full of "@@" diff markers; the list's own address is the target of its mailto: links.
+    EXPECT_EQ(Harvest(dlg, ReadCorpus("email_pipermail_twisted_2002-06.html")),
+              V{"twisted-python@twistedmatrix.com"});
     // The Baidu pages name an image "result@2.png" and carry "...jpeg@w_100" and "@v" in links.
     EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2020-08_python_utf8.html")), V{});
     EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2015-01_number_utf8.html")), V{});
@@ -126,11 +138,10 @@ TEST_F(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
     EXPECT_FALSE(dlg.Surface().RowText(0, 2).IsEmpty());
 }
 
-TEST(ExpandAddressTest, StaysInsideTheText) {
-    EXPECT_EQ(ExpandAddress("x@y.z", 1).str(), "x@y.z");
-    EXPECT_EQ(ExpandAddress("x@y.z", -1).str(), "");
-    EXPECT_EQ(ExpandAddress("x@y.z", 5).str(), "");
-    EXPECT_EQ(ExpandAddress("@", 0).str(), "");
+TEST_F(ExtractMailsRecordTest, ProtectedAddressesReachTheCounts) {
+    EXPECT_EQ(dlg.ExtractMails("<span data-cfemail=\"7b1215\">x</span>", "u"), 0);
+    dlg.ExtractMails("<a href=\"/cdn-cgi/l/email-protection#7b1216\">y</a>", "u2");
+    EXPECT_EQ(dlg.Counts().protectedAddresses, 2);
 }
 
 }  // namespace

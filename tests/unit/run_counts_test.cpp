@@ -60,6 +60,7 @@ RunCounts Sample() {
     counts.linkedFetched = 7;
     counts.linkedFailed = 2;
     counts.finds = 12;
+    counts.protectedAddresses = 3;
     return counts;
 }
 
@@ -93,7 +94,8 @@ TEST(RunReportTest, PaneAndTooltip) {
               "搜狗：结果页 2，成功 0，无结果 0，被拦截 1，无法识别 0，失败 1（TLS 1）；"
               "已放弃，跳过 30 页\n"
               "链接页：成功 7，失败 2\n"
-              "找到地址 12");
+              "找到地址 12\n"
+              "受保护的地址 3");
 }
 
 TEST(RunReportTest, TellsOnlyEnginesThatReadNothing) {

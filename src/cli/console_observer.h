@@ -14,7 +14,7 @@ class ConsoleObserver : public SurfaceObserver {
 public:
     void ControlChanged(int /*id*/) override {}
     void PaneChanged(int pane, const CString& text) override;
-    // Every find is printed, also the ones the list has since dropped at its row limit.
+    // Every find is printed as its notice carries it.
     void RowAppended(const ResultRow& row) override;
     void RowsCleared() override {}
     void TimerChanged(bool /*running*/) override {}

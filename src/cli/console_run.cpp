@@ -111,6 +111,8 @@ public:
           m_headless(DialogOptions(options), &m_observer),
           m_display(kStandardError, IsTerminal(kStandardError)) {
         (void)m_observer.Take(0ms);  // the dialog's initial texts tell nothing here
+        // Every find is printed from its notice; no list shows them, so none is kept.
+        m_dlg.Surface().KeepRows(false);
     }
     ConsoleRun(const ConsoleRun&) = delete;
     ConsoleRun& operator=(const ConsoleRun&) = delete;

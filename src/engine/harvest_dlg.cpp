@@ -25,6 +25,7 @@ int CCollectDlg::ExtractMails(const PageHarvest& harvest, const CString& sourceU
 int CCollectDlg::ExtractMails(const CString& page, const CString& sourceUrl,
                               const std::shared_ptr<const FindOrigin>& origin) {
     // A text of code page 936 is a GB18030 page.
-    return ExtractMails(HarvestPage(page.view(), PageCharsetDecision{"GB18030", CharsetSource::kHeader}),
-                        sourceUrl, origin);
+    return ExtractMails(
+        HarvestPage(page.view(), PageCharsetDecision{"GB18030", CharsetSource::kHeader}), sourceUrl,
+        origin);
 }

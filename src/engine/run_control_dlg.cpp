@@ -231,7 +231,6 @@ StartOutcome CCollectDlg::StartRun() {
     {
         std::lock_guard<CCriticalSection> list(m_csList);
         m_mailCount = 0;
-        m_listResetTold = false;
     }
     m_abortTransfers = false;
     BeginCounting(engines, requests);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kRowLimit = 1000;
-
 bool HasWebScheme(const CString& url) {
     for (std::string_view scheme : {"http://", "https://"})
         if (url.view().size() > scheme.size() && AsciiStartsWithNoCase(url.view(), scheme))
@@ -16,40 +14,29 @@ bool HasWebScheme(const CString& url) {
     return false;
 }
 
-// Emptying the list loses nothing when the finds are also in the output file; the user is told
-// which is the case, once a run.
-CString ListResetText(bool saving) {
-    return saving ? Gbk("列表已满1000行并清空，全部结果都在结果文件中")
-                  : Gbk("列表已满1000行并清空（结果未保存到文件）");
-}
-
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl, std::shared_ptr<const FindOrigin> origin) {
+    // The row's texts are copied before the lock: workers that find at once wait for each other
+    // only for the ID, the file and the list. The list keeps every row of every run.
+    ResultRow row;
+    row.cells = {CString(), address, title, sourceUrl};
+    row.origin = std::move(origin);
     m_csList.Lock();
-    bool firstReset = false;
-    if (m_list.GetItemCount() >= kRowLimit) {
-        m_list.DeleteAllItems();
-        firstReset = !std::exchange(m_listResetTold, true);
-    }
     const int id = m_mailCount + 1;
-    // The record goes to the output file in ID order, also after the list has been emptied, and
-    // before the row is shown: whenever the process ends, every find shown was written first.
+    // The record goes to the output file in ID order, before the row is shown: whenever the
+    // process ends, every find shown was written first.
     if (!m_output.Write(id, address, title, sourceUrl)) ++m_unwrittenRecords;
     const bool firstWriteError = m_output.TakeFirstFailure();
     const CString place =
         firstWriteError ? OutputFailurePlace(m_output.Path(), m_output.FailureReason()) : CString();
-    ResultRow row;
-    row.cells = {FormatText("%d", id), address, title, sourceUrl};
-    row.origin = std::move(origin);
+    row.cells[0] = DecimalText(id);
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
-    const bool saving = m_output.IsOpen() && !m_output.Failed();
     m_csList.Unlock();
     // The status lock is never taken while the list lock is held.
-    if (firstReset) SetStatusText(0, ListResetText(saving));
     if (!firstWriteError) return;
     m_csStatus.Lock();
     m_outputFailurePlace = place;

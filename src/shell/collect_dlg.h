@@ -284,9 +284,6 @@ public:
     // run. Imports and restores keep only its keywords, and the progress file names it and holds
     // the index in the whole list. Set before the first import, on the user-interface thread.
     KeywordShard m_shard;
-    // The list has been emptied at its row limit in this run, so the user has been told where the
-    // finds went; m_csList.
-    bool m_listResetTold = false;
     // Kept in the settings file; read and written on the user-interface thread only.
     DesktopState m_desktop;
     // Network settings changed since the last Start; the user-interface thread only.

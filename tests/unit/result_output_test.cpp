@@ -50,12 +50,12 @@ protected:
     CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};  // closing saves the settings
 };
 
-TEST_F(ResultOutputTest, NothingIsLostWhenTheListEmptiesItself) {
+TEST_F(ResultOutputTest, EveryRecordReachesTheFileAndTheList) {
     StartInto("#firstkeyword#.csv");
     constexpr int kRecords = 2500;
     for (int i = 0; i < kRecords; ++i)
         dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
-    EXPECT_EQ(dlg.m_list.GetItemCount(), kRecords % 1000);
+    EXPECT_EQ(dlg.m_list.GetItemCount(), kRecords);
     dlg.OnClose();
     std::vector<int> expected(kRecords);
     for (int i = 0; i < kRecords; ++i) expected[static_cast<size_t>(i)] = i + 1;

@@ -137,6 +137,7 @@ void CloseRun(CCollectDlg& dlg) {
     dlg.SetStatusText(1, CString());
     dlg.SetStatusText(2, CString());
     dlg.SetStatusText(3, CString());
+    dlg.ShowRunEnded();
     dlg.EnableDlgItem(IDC_BTN_START, true);
     dlg.EnableDlgItem(IDC_BTN_STOP, false);
     // Finds the output file did not take are counted where the run's end is shown, and told once
@@ -239,6 +240,7 @@ StartOutcome CCollectDlg::StartRun() {
     SetStatusText(0, Gbk("运行中..."));
     EnableDlgItem(IDC_BTN_START, false);
     EnableDlgItem(IDC_BTN_STOP, true);
+    ShowRunStarted();
 
     // The field keeps what the user typed; only the number of workers is bounded.
     const int wanted = WorkerCountFromText(GetDlgItemText(IDC_EDIT_THREADCOUNT));

@@ -44,6 +44,7 @@ SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
                                             ? SaveProgressOutcome::Saved
                                             : SaveProgressOutcome::CannotWrite;
     SetStatusText(0, SaveProgressText(outcome, path));
+    if (outcome == SaveProgressOutcome::Saved) RememberProgressFile(path);
     return outcome;
 }
 
@@ -95,6 +96,7 @@ RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path, ShardAdoption 
     m_restored = true;
     m_shard = shard;
     m_csCursor.Unlock();
+    RememberProgressFile(path);
     SetDlgItemInt(IDC_STATIC_SEARCHED, index + 1);
     SetDlgItemInt(IDC_STATIC_REMAINING, count - index - 1);
     SetDlgItemInt(IDC_STATIC_TOTAL, count);

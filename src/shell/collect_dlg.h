@@ -8,7 +8,8 @@
 // checks the rule and this list of which dialog file defines which member (inline members are
 // defined below):
 //   shell/collect_dlg.cpp: CCollectDlg, ~CCollectDlg, RegisterControls, OnInitDialog, OnTimer,
-//     OnSaveToFileClicked, OnClose
+//     OnSaveToFileClicked, QueryClose, OnClose, SaveRunPosition
+//   shell/run_controls_dlg.cpp: ShowRunStarted, ShowRunEnded
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines
 //   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
@@ -82,6 +83,10 @@ public:
     virtual bool OnInitDialog();
     virtual void OnOK() {}
     virtual void OnCancel() {}
+    // Whether the window may close: during a run only when the user agrees to stop it.
+    bool QueryClose();
+    // Saves the settings and ends a running run; a run that was restored from or saved to a
+    // progress file has its position saved there.
     void OnClose();
     void OnTimer(int timerId);
     void OnSaveToFileClicked();
@@ -89,6 +94,13 @@ public:
     // ---- status bar ----------------------------------------------------------------------------
     void CreateStatusBar();
     void SetStatusText(int pane, CString text);
+
+    // ---- the controls a run fixes at Start ------------------------------------------------------
+    // The engines, the mode, the output and its format, the additional keywords and the thread
+    // count are taken at Start: disabled while the run goes, enabled again at its end. Start also
+    // shows the run's address count from 0.
+    void ShowRunStarted();
+    void ShowRunEnded();
 
     // ---- run control and workers ---------------------------------------------------------------
     void OnStart();
@@ -219,6 +231,12 @@ public:
 private:
     void RegisterControls();
     RestoreOutcome ReadProgressFile(const CString& path, ShardAdoption adoption);
+    // Closing's step: the position of the run goes to its progress file (see m_progressFile).
+    void SaveRunPosition();
+    void RememberProgressFile(const CString& path) {
+        m_progressFile = path;
+        m_progressKeywordFile = m_keywordFilePath;
+    }
 
 public:
     // The surface comes first: the list and status-bar handles below refer to it.
@@ -288,4 +306,9 @@ public:
     DesktopState m_desktop;
     // Network settings changed since the last Start; the user-interface thread only.
     std::optional<NetworkSettings> m_networkChange;
+    // The progress file last saved to or restored from, with the keyword file it names: closing
+    // during a run of that keyword file saves the run's position there. The user-interface thread
+    // only.
+    CString m_progressFile;
+    CString m_progressKeywordFile;
 };

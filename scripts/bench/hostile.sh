@@ -21,7 +21,8 @@ slow=(silent trickle-byte-every-2s trickle-5kib-per-s)
 for c in "${slow[@]}"; do "$driver" "$c" $quick >"$work/$c" & done
 for c in endless-body endless-body-utf8 endless-body-x32 endless-headers redirect-loop \
     reset-mid-body invalid-utf8-1mib invalid-gbk-1mib binary-16mib keywords-1m-lines \
-    keywords-one-50mb-line keywords-100mib-one-letter-lines run-50mb-keyword-4-workers \
+    keywords-one-50mb-line keywords-100mib-one-letter-lines keywords-100mib-distinct-short-lines \
+    run-50mb-keyword-4-workers \
     run-50mb-keyword-100-workers settings-additionword-64mb settings-random-16mib \
     progress-random-16mib close-100-workers; do
     "$driver" "$c" $quick >"$work/$c"

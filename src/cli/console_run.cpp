@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -159,6 +158,7 @@ private:
     int m_emptyShardOf = -1;
     int m_interruptsSeen = 0;
     bool m_importGaveNoKeywords = false;
+    CString m_importText;  // pane 0 after the import, which names an empty keyword file
     bool m_stopped = false;
     std::optional<std::chrono::steady_clock::time_point> m_abortedAt;
     bool m_outputFailed = false;  // standard output could not be written
@@ -290,10 +290,11 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
     const ImportOutcome outcome = m_dlg.ImportKeywordsFrom(path);
     if (outcome == ImportOutcome::CannotRead) return ReadFailureLine(m_dlg.LastReadFailure());
     m_importGaveNoKeywords = outcome == ImportOutcome::NoKeywords;
+    m_importText = m_dlg.Surface().GetPane(0);
     // A shard of a list shorter than the number of shards has nothing to search: that is no
     // fault of the list, and the other shards do the work.
     if (m_importGaveNoKeywords && !m_dlg.m_shard.IsWhole())
-        m_emptyShardOf = LoadKeywordFile(path).GetSize();
+        m_emptyShardOf = LoadKeywordFile(path).keywords.GetSize();
     KeepNotes(m_observer.Take(0ms));
     if (!m_notes.empty()) m_notes.back() += ShardNote();
     return std::nullopt;
@@ -333,7 +334,7 @@ std::optional<std::string> ConsoleRun::Start() {
         std::vector<CString> messages = NewMessages();
         // An empty keyword file is the reason there are no keywords: say so first.
         if (outcome == StartOutcome::NoKeywords && m_importGaveNoKeywords)
-            messages.insert(messages.begin(), ImportStatusText(0));
+            messages.insert(messages.begin(), m_importText);
         return JoinFields(messages);
     }
     for (const std::string& note : m_notes) m_display.Message(note);
@@ -414,7 +415,8 @@ bool ConsoleRun::WriteOutput(const std::string& text) {
     m_outputFailed = true;
     m_outputClosed = errno == EPIPE;
     if (!m_outputClosed)
-        m_display.Message(kProgramName + std::string("标准输出写入失败：") + std::strerror(errno));
+        m_display.Message(kProgramName + std::string("标准输出写入失败：") +
+                          SystemErrorText(errno));
     return false;
 }
 

@@ -21,7 +21,10 @@ void CCollectDlg::OnImportKeywords() {
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // The file is read before the lock is taken: workers wait only for the swap.
-    PackedTextList keywords = LoadKeywordFile(path, &m_readFailure);
+    KeywordFile file = LoadKeywordFile(path, &m_readFailure);
+    PackedTextList& keywords = file.keywords;
+    const KeywordImportSummary summary{keywords.GetSize(), file.emptyLines, file.repeats, path,
+                                       m_readFailure.Failed()};
     if (!m_shard.IsWhole()) KeepShard(keywords, m_shard);
     const int count = keywords.GetSize();
     m_csCursor.Lock();
@@ -31,7 +34,7 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     m_restored = false;
     m_csCursor.Unlock();
     SetDlgItemInt(IDC_STATIC_TOTAL, count);
-    SetStatusText(0, ImportStatusText(count));
+    SetStatusText(0, ImportStatusText(summary, count));
     if (m_readFailure.Failed()) return ImportOutcome::CannotRead;
     return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
 }

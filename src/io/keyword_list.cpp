@@ -1,14 +1,23 @@
 #include "io/keyword_list.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "io/text_file.h"
 #include "text/gbk.h"
 
 namespace {
+
+constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // the space U+3000 is A1 A1
+
+bool IsSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The first LF at or after `from` (a character boundary) that starts a character, or npos.
 size_t FindLineEnd(std::string_view s, size_t from) {
@@ -22,9 +31,48 @@ size_t FindLineEnd(std::string_view s, size_t from) {
     return std::string_view::npos;
 }
 
-// Calls line(start, length) for every line that is not empty, in order.
+struct Span {
+    size_t start;
+    size_t end;
+    bool IsEmpty() const { return start == end; }
+};
+
+// Length of the space character at `at` (a character boundary before `end`), or 0.
+size_t SpaceAt(std::string_view s, size_t at, size_t end) {
+    if (IsSpaceByte(s[at])) return 1;
+    if (at + 1 < end && static_cast<unsigned char>(s[at]) == kFullWidthSpaceByte &&
+        static_cast<unsigned char>(s[at + 1]) == kFullWidthSpaceByte)
+        return 2;
+    return 0;
+}
+
+// The line without the spaces at its ends. The end is found walking forwards, character by
+// character, and only when the last byte may end a space: checking a boundary backwards from the
+// end could cost the whole line for every space, and a hostile line holds millions of them.
+Span Trimmed(std::string_view s, Span line) {
+    size_t start = line.start;
+    while (start < line.end) {
+        const size_t space = SpaceAt(s, start, line.end);
+        if (space == 0) break;
+        start += space;
+    }
+    if (start == line.end) return Span{start, start};
+    const char last = s[line.end - 1];
+    if (!IsSpaceByte(last) && static_cast<unsigned char>(last) != kFullWidthSpaceByte)
+        return Span{start, line.end};
+    size_t end = start;
+    for (size_t at = start; at < line.end;) {
+        const size_t space = SpaceAt(s, at, line.end);
+        at += space ? space : gbk::CharLength(s.data(), at, line.end);
+        if (space == 0) end = at;
+    }
+    return Span{start, end};
+}
+
+// Calls line(span) for every line in order, the CR of a CR LF left out. A text that ends with a
+// line end has no line after it.
 template <class Line>
-void ForEachKeyword(std::string_view s, Line line) {
+void ForEachLine(std::string_view s, Line line) {
     size_t pos = 0;
     while (pos < s.size()) {
         const size_t lf = FindLineEnd(s, pos);
@@ -33,41 +81,125 @@ void ForEachKeyword(std::string_view s, Line line) {
         if (lf != std::string_view::npos && cut > pos && s[cut - 1] == '\r' &&
             gbk::IsCharBoundary(s.data(), pos, cut - 1))
             --cut;
-        if (cut > pos) line(pos, cut - pos);
+        line(Span{pos, cut});
         if (lf == std::string_view::npos) break;
         pos = lf + 1;
     }
 }
 
+// The keywords kept so far, found by their bytes: an open-addressing table of keyword numbers,
+// whose texts stay where the list keeps them. Beside each slot a byte of the keyword's hash, so
+// that a probe reads the list only for a likely match. Five bytes a slot, at most 2.7 slots a
+// keyword.
+class KeptKeywords {
+public:
+    KeptKeywords(const std::string& bytes, const std::vector<uint32_t>& ends)
+        : m_bytes(bytes), m_ends(ends) {
+        Resize(16);
+    }
+
+    // Whether an equal keyword is kept; if not, the slot where it would go is remembered.
+    bool Contains(std::string_view text) {
+        const size_t hash = Hash(text);
+        m_tag = TagOf(hash);
+        for (m_slot = hash & m_mask; m_tags[m_slot] != 0; m_slot = (m_slot + 1) & m_mask)
+            if (m_tags[m_slot] == m_tag && Keyword(m_numbers[m_slot]) == text) return true;
+        return false;
+    }
+
+    // Adds the list's last keyword, which Contains has just been asked about.
+    void AddLast() {
+        m_tags[m_slot] = m_tag;
+        m_numbers[m_slot] = static_cast<uint32_t>(m_ends.size() - 1);
+        if (m_ends.size() * 4 > m_tags.size() * 3) Resize(m_tags.size() * 2);
+    }
+
+private:
+    static size_t Hash(std::string_view text) { return std::hash<std::string_view>()(text); }
+    // The hash's top bits, never 0, which marks a free slot.
+    static uint8_t TagOf(size_t hash) {
+        return static_cast<uint8_t>(0x80 | (hash >> (sizeof(size_t) * 8 - 7)));
+    }
+
+    std::string_view Keyword(size_t i) const {
+        const uint32_t start = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_bytes).substr(start, m_ends[i] - start);
+    }
+
+    // Built again from the list, in its order: the old table is given back first, and the list
+    // is read from front to back instead of at random.
+    void Resize(size_t slots) {
+        m_tags = std::vector<uint8_t>();
+        m_numbers = std::vector<uint32_t>();
+        m_tags.assign(slots, 0);
+        m_numbers.resize(slots);
+        m_mask = slots - 1;
+        for (size_t i = 0; i < m_ends.size(); ++i) {
+            const size_t hash = Hash(Keyword(i));
+            size_t slot = hash & m_mask;
+            while (m_tags[slot] != 0) slot = (slot + 1) & m_mask;
+            m_tags[slot] = TagOf(hash);
+            m_numbers[slot] = static_cast<uint32_t>(i);
+        }
+    }
+
+    const std::string& m_bytes;
+    const std::vector<uint32_t>& m_ends;
+    std::vector<uint8_t> m_tags;
+    std::vector<uint32_t> m_numbers;
+    size_t m_mask = 0;
+    size_t m_slot = 0;
+    uint8_t m_tag = 0;
+};
+
 }  // namespace
 
-PackedTextList SplitKeywords(std::string text) {
+KeywordFile CleanKeywords(std::string text, int uncleanedPosition) {
     if (text.size() > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("SplitKeywords: text over 4 GiB");
-    // Counted first, so that the ends take exactly their room and are never copied to grow.
-    size_t count = 0;
-    ForEachKeyword(text, [&count](size_t, size_t) { ++count; });
+        throw std::length_error("CleanKeywords: text over 4 GiB");
+    KeywordFile file;
+    // Room for every line that could be a keyword, counted first, so that the ends are never
+    // copied to grow: pages of it that no keyword reaches are never touched.
+    size_t lines = 0;
+    ForEachLine(text, [&lines](Span line) { lines += !line.IsEmpty(); });
     std::vector<uint32_t> ends;
-    ends.reserve(count);
-    // Each keyword moves towards the front over the line ends before it.
+    ends.reserve(lines);
+    KeptKeywords kept(text, ends);
+    int uncleaned = 0;  // lines that were keywords before lists were cleaned
+    // Each keyword kept moves towards the front, never over a line still to be read.
     uint32_t written = 0;
-    ForEachKeyword(text, [&](size_t start, size_t length) {
-        std::memmove(text.data() + written, text.data() + start, length);
-        written += static_cast<uint32_t>(length);
+    ForEachLine(text, [&](Span line) {
+        if (!line.IsEmpty() && uncleaned++ == uncleanedPosition)
+            file.positionOfUncleaned = static_cast<int>(ends.size());
+        const Span keyword = Trimmed(text, line);
+        if (keyword.IsEmpty()) {
+            ++file.emptyLines;
+            return;
+        }
+        const std::string_view found(text.data() + keyword.start, keyword.end - keyword.start);
+        if (kept.Contains(found)) {
+            ++file.repeats;
+            return;
+        }
+        std::memmove(text.data() + written, found.data(), found.size());
+        written += static_cast<uint32_t>(found.size());
         ends.push_back(written);
+        kept.AddLast();
     });
-    return PackedTextList(std::move(text), std::move(ends));
+    file.keywords = PackedTextList(std::move(text), std::move(ends));
+    return file;
 }
 
-PackedTextList LoadKeywordFile(const CString& path, FileReadFailure* failure) {
+KeywordFile LoadKeywordFile(const CString& path, FileReadFailure* failure, int uncleanedPosition) {
     std::string reason;
-    PackedTextList list;
+    KeywordFile file;
     try {
         CString text = ReadTextFile(path, &reason);
-        list = SplitKeywords(std::move(text.str()));
+        file = CleanKeywords(std::move(text.str()), uncleanedPosition);
     } catch (const std::bad_alloc&) {
         reason = kOutOfMemory;
+        file = KeywordFile();
     }
     if (failure) *failure = FileReadFailure{path, reason};
-    return list;
+    return file;
 }

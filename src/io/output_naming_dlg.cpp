@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "io/file_chooser.h"
+#include "io/file_outcomes.h"
 #include "io/output_naming.h"
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
@@ -63,8 +64,9 @@ bool CCollectDlg::PrepareRunOutput() {
         }
         // Only this (user-interface) thread replaces the list, so reading it needs no lock.
         const CString first = m_keywords.IsEmpty() ? CString() : CString(m_keywords[0]);
-        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText)) {
-            m_surface.ShowMessage(Gbk("无法打开结果文件：") + output.Path());
+        std::string reason;
+        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText, &reason)) {
+            m_surface.ShowMessage(OutputOpenFailureText(output.Path(), reason));
             return false;
         }
         // Without an output file the format of the last run that had one is kept.

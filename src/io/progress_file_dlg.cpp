@@ -80,12 +80,13 @@ RestoreOutcome CCollectDlg::ReadProgressFile(const CString& path, ShardAdoption 
     const KeywordShard shard = progress->shard;
     if (adoption == ShardAdoption::Keep && shard != m_shard)
         return m_shard.IsWhole() ? RestoreOutcome::ShardedRun : RestoreOutcome::OtherShard;
-    PackedTextList keywords = LoadKeywordFile(progress->keywordFilePath, &m_readFailure);
+    KeywordFile file = LoadKeywordFile(progress->keywordFilePath, &m_readFailure,
+                                       progress->keywordsCleaned ? -1 : progress->keyIndex);
     if (m_readFailure.Failed()) return RestoreOutcome::KeywordsUnreadable;
-    const int whole = progress->keyIndex;
+    PackedTextList& keywords = file.keywords;
     // The index is one of the whole list, and one of the shard's keywords.
-    if (whole < 0 || whole >= keywords.GetSize() || ShardPosition(whole, shard) < 0)
-        return RestoreOutcome::Discarded;
+    const int whole = ResumeIndex(*progress, keywords.GetSize(), file.positionOfUncleaned);
+    if (whole < 0) return RestoreOutcome::Discarded;
     if (!shard.IsWhole()) KeepShard(keywords, shard);
     const int count = keywords.GetSize();
     const int index = ShardPosition(whole, shard);

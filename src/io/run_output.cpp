@@ -15,7 +15,8 @@ RunOutput::~RunOutput() = default;
 RunOutput::RunOutput(RunOutput&&) noexcept = default;
 RunOutput& RunOutput::operator=(RunOutput&&) noexcept = default;
 
-bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, bool asText) {
+bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, bool asText,
+                     std::string* reason) {
     Close();
     m_failed = false;
     m_failureTaken = false;
@@ -25,7 +26,13 @@ bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, b
     m_path = pathTemplate;
     m_path.Replace(kPlaceholder, SafeFileNamePart(firstKeyword).view());
     auto writer = std::make_unique<OutputWriter>();
-    if (!writer->Open(m_path, asText)) return false;
+    if (!writer->Open(m_path, asText)) {
+        // Without an error number the open found something other than a regular file.
+        if (reason)
+            *reason =
+                writer->LastError() != 0 ? SystemErrorText(writer->LastError()) : kNotRegularFile;
+        return false;
+    }
     m_writer = std::move(writer);
     return true;
 }

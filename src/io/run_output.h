@@ -22,8 +22,10 @@ public:
 
     // Opens, for appending, the file `pathTemplate` names once every "#firstkeyword#" in it is
     // replaced by the first keyword made safe for a file name (SafeFileNamePart). False when it
-    // cannot be opened; Path() then names the file that was tried.
-    bool Open(const CString& pathTemplate, const CString& firstKeyword, bool asText);
+    // cannot be opened; Path() then names the file that was tried, and `reason` (when given)
+    // says why (UTF-8).
+    bool Open(const CString& pathTemplate, const CString& firstKeyword, bool asText,
+              std::string* reason = nullptr);
     bool IsOpen() const;
     // The file's path in code page 936; empty when none was asked for.
     const CString& Path() const { return m_path; }

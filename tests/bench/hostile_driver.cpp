@@ -206,11 +206,24 @@ Prepared ImportKeywords(std::string content) {
     };
 }
 
-// 100 MiB of one-letter lines: the most keywords a file of that size can hold.
+// 100 MiB of one-letter lines: the most lines a file of that size can hold, all one keyword.
 std::string OneLetterLines() {
     std::string text;
     text.reserve(100u << 20);
     while (text.size() < (100u << 20)) text += "k\n";
+    return text;
+}
+
+// 100 MiB of the shortest lines no two alike (counting in base 90 over printable ASCII): the
+// most keywords a file of that size can hold, each kept, each in the table of repeats.
+std::string DistinctShortLines() {
+    std::string text;
+    text.reserve(100u << 20);
+    for (uint64_t n = 1; text.size() < (100u << 20); ++n) {
+        for (uint64_t rest = n; rest > 0; rest = (rest - 1) / 90)
+            text += static_cast<char>('!' + (rest - 1) % 90);
+        text += '\n';
+    }
     return text;
 }
 
@@ -355,6 +368,8 @@ int main(int argc, char** argv) {
         {"keywords-1m-lines", [] { return ImportKeywords(MillionLines()); }},
         {"keywords-one-50mb-line", [] { return ImportKeywords(std::string(50u << 20, 'k')); }},
         {"keywords-100mib-one-letter-lines", [] { return ImportKeywords(OneLetterLines()); }},
+        {"keywords-100mib-distinct-short-lines",
+         [] { return ImportKeywords(DistinctShortLines()); }},
         {"run-50mb-keyword-4-workers", [] { return RunLongKeyword(4); }},
         {"run-50mb-keyword-100-workers", [] { return RunLongKeyword(100); }},
         {"settings-additionword-64mb",

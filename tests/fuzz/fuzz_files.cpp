@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "io/keyword_list.h"
@@ -21,7 +22,7 @@ void CheckProgress(std::string_view bytes) {
     auto again = ParseProgressText(
         ComposeProgressText(progress->keywordFilePath, progress->keyIndex).view());
     if (!again || again->keyIndex != progress->keyIndex ||
-        !(again->keywordFilePath == progress->keywordFilePath))
+        !(again->keywordFilePath == progress->keywordFilePath) || !again->keywordsCleaned)
         std::abort();
 }
 
@@ -45,10 +46,16 @@ void CheckProfile(std::string_view bytes) {
 void CheckKeywordFile(std::string_view bytes) {
     CString text = DecodeTextFileBytes(std::string(bytes));
     if (text.view().find('\0') != std::string_view::npos) std::abort();
-    const PackedTextList keywords = SplitKeywords(text.str());
+    const KeywordFile file = CleanKeywords(text.str(), 0);
+    const PackedTextList& keywords = file.keywords;
     // No keyword holds a line end; an LF that is the second byte of a character is no line end.
-    for (int i = 0; i < keywords.GetSize(); ++i)
+    // Every keyword is there once, and the old list's first keyword maps to the first kept.
+    std::set<std::string_view> seen;
+    for (int i = 0; i < keywords.GetSize(); ++i) {
         if (keywords[i].empty() || CString(keywords[i]).Find('\n') >= 0) std::abort();
+        if (!seen.insert(keywords[i]).second) std::abort();
+    }
+    if (file.positionOfUncleaned > 0) std::abort();
 }
 
 }  // namespace

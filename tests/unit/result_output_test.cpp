@@ -73,7 +73,7 @@ TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
             dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
     }
     EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
-    const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（File too large）";
+    const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（文件过大）";
     EXPECT_EQ(recorder.PaneLog(0), std::vector<std::string>{Gbk(told).str()});
     dlg.Surface().SetObserver(nullptr);
     const std::vector<int> written = IdsOf(tmp.Read("k.csv"));
@@ -170,7 +170,7 @@ TEST_P(FullDiskTest, CountsTheRecordsNotWrittenAndNamesFileAndReason) {
     const OutputLoss loss = dlg.LostOutput();
     EXPECT_EQ(loss.records, 20 - static_cast<int>(written));
     EXPECT_GT(loss.records, 0);
-    const std::string where = tmp.File(name) + "（File too large）";
+    const std::string where = tmp.File(name) + "（文件过大）";
     EXPECT_EQ(loss.where, Gbk(where));
     EXPECT_EQ(recorder.PaneLog(0),
               std::vector<std::string>{Gbk("结果文件写入失败：" + where).str()});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "io/keyword_list.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
@@ -39,7 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf16_only_mark", Hex("FF FE"), ""},
         DecodeCase{"utf16_half_unit_dropped", Hex("FF FE 61 00 62"), "a"},
         DecodeCase{"utf16_ends_at_nul_unit", Hex("FF FE 61 00 00 00 62 00"), "a"},
-        DecodeCase{"utf16_big_endian_taken_as_bytes", Hex("FE FF 00 61"), Hex("FE FF")},
+        DecodeCase{"utf16_big_endian_mark", Hex("FE FF 62 4B 67 3A 00 0D 00 0A 00 61"),
+                   kShouJiGbk + "\r\na"},
+        // Without a mark, UTF-16 shows by the NUL bytes of its ASCII characters and line ends,
+        // at odd offsets in little-endian text and at even ones in big-endian text.
+        DecodeCase{"utf16le_without_mark", Hex("4B 62 3A 67 0D 00 0A 00 61 00"),
+                   kShouJiGbk + "\r\na"},
+        DecodeCase{"utf16be_without_mark", Hex("62 4B 67 3A 00 0D 00 0A 00 61"),
+                   kShouJiGbk + "\r\na"},
+        // 一 U+4E00 has a zero low byte: a few such NUL bytes do not turn the decision.
+        DecodeCase{"utf16le_with_a_zero_low_byte", Hex("00 4E 0D 00 0A 00 61 00 62 00"),
+                   Hex("D2 BB") + "\r\nab"},
+        // A file cut short by a crash and filled with zeros is still read as the text before.
+        DecodeCase{"zero_filled_tail_is_no_utf16", "ab\r\nc" + std::string(7, '\0'), "ab\r\nc"},
+        // One stray NUL in a long text is no sign of UTF-16.
+        DecodeCase{"stray_nul_is_no_utf16", std::string(100, 'a') + '\0' + std::string(99, 'b'),
+                   std::string(100, 'a')},
+        // NUL bytes at both parities alike.
+        DecodeCase{"mixed_nuls_are_no_utf16", std::string("a\0b\0\0c\0\0d", 10), "a"},
         DecodeCase{"utf8_with_mark", Hex("EF BB BF") + kShouJiUtf8 + "\nx", kShouJiGbk + "\nx"},
         DecodeCase{"utf8_mark_only_ascii", Hex("EF BB BF") + "ab", "ab"},
         DecodeCase{"utf8_without_mark", kShouJiUtf8 + "\n", kShouJiGbk + "\n"},
@@ -60,34 +79,111 @@ TEST(ReadTextFileTest, OpensACodePage936PathAndGivesNothingForWhatCannotBeRead) 
     EXPECT_TRUE(ReadTextFile(Gbk(tmp.Write("empty.txt", ""))).IsEmpty());
 }
 
-struct SplitCase {
+struct CleanCase {
     const char* name;
     std::string text;
     std::vector<std::string> expected;
+    int emptyLines;
+    int repeats;
 };
 
-class SplitKeywordsTest : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitKeywordsTest, CutsLinesAndDropsEmptyOnes) {
-    const PackedTextList list = SplitKeywords(GetParam().text);
-    std::vector<std::string> got;
-    for (int i = 0; i < list.GetSize(); ++i) got.emplace_back(list[i]);
-    EXPECT_EQ(got, GetParam().expected);
+std::vector<std::string> Texts(const PackedTextList& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.GetSize(); ++i) texts.emplace_back(list[i]);
+    return texts;
 }
 
+class CleanKeywordsTest : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanKeywordsTest, CutsTrimsAndLeavesOutEmptyLinesAndRepeats) {
+    const KeywordFile file = CleanKeywords(GetParam().text);
+    EXPECT_EQ(Texts(file.keywords), GetParam().expected);
+    EXPECT_EQ(file.emptyLines, GetParam().emptyLines);
+    EXPECT_EQ(file.repeats, GetParam().repeats);
+    EXPECT_EQ(file.positionOfUncleaned, -1);  // not asked for
+}
+
+const std::string kFullWidthSpace = Hex("A1 A1");
+const std::string kAh = Hex("B0 A1");  // 啊, whose second byte is the space's byte
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitKeywordsTest,
+    Cases, CleanKeywordsTest,
     ::testing::Values(
-        SplitCase{"crlf_blank_line", "a\r\n\r\nb\r\n", {"a", "b"}},
-        SplitCase{"lf_only", "a\nb\n\nc", {"a", "b", "c"}},
-        SplitCase{"mixed_line_ends", "a\r\nb\nc", {"a", "b", "c"}},
-        SplitCase{"last_line_without_end", "a\r\nb", {"a", "b"}},
-        SplitCase{"spaces_kept", " x \r\n   \r\n", {" x ", "   "}},
-        SplitCase{"lone_cr_is_a_character", "a\rb\r\n", {"a\rb"}},
-        SplitCase{"cr_before_crlf_stays", "a\r\r\n", {"a\r"}}, SplitCase{"empty", "", {}},
+        CleanCase{"crlf_blank_line", "a\r\n\r\nb\r\n", {"a", "b"}, 1, 0},
+        CleanCase{"lf_only", "a\nb\n\nc", {"a", "b", "c"}, 1, 0},
+        CleanCase{"mixed_line_ends", "a\r\nb\nc", {"a", "b", "c"}, 0, 0},
+        CleanCase{"last_line_without_end", "a\r\nb", {"a", "b"}, 0, 0},
+        CleanCase{"empty", "", {}, 0, 0}, CleanCase{"only_line_ends", "\r\n\n\r\n", {}, 3, 0},
+        CleanCase{"spaces_trimmed", " x \r\n \t \r\n\tx y\t", {"x", "x y"}, 1, 0},
+        CleanCase{"full_width_spaces_trimmed",
+                  kFullWidthSpace + kAh + kFullWidthSpace + "\r\n" + kFullWidthSpace + " ",
+                  {kAh},
+                  1,
+                  0},
+        // The last two bytes are A1 A1, but the first of them ends 啊: no space to trim.
+        CleanCase{"space_bytes_inside_a_character",
+                  Hex("81 20") + "\r\n" + kAh + Hex("A1"),
+                  {Hex("81 20"), kAh + Hex("A1")},
+                  0,
+                  0},
+        CleanCase{"lone_cr_inside_stays", "a\rb\r\n", {"a\rb"}, 0, 0},
+        CleanCase{"cr_before_crlf_trimmed", "a\r\r\n", {"a"}, 0, 0},
+        // Repeats are equal bytes once trimmed; the first stays where it was.
+        CleanCase{"repeats_after_the_first", "b\r\na\r\n b\r\nA\r\nb\r\na", {"b", "a", "A"}, 0, 3},
         // An LF or CR that is the second byte of a double-byte character ends nothing.
-        SplitCase{"lf_inside_character", Hex("81 0A") + "x", {Hex("81 0A") + "x"}},
-        SplitCase{"cr_inside_character", Hex("81 0D") + "\nx", {Hex("81 0D"), "x"}}),
+        CleanCase{"lf_inside_character", Hex("81 0A") + "x", {Hex("81 0A") + "x"}, 0, 0},
+        CleanCase{"cr_inside_character", Hex("81 0D") + "\nx", {Hex("81 0D"), "x"}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Many keywords, half of them seen before, through a table that grows many times: every keyword
+// is kept once, in the order of its first line.
+TEST(CleanKeywordsBulkTest, KeepsTheFirstOfEveryKeywordInOrder) {
+    std::string text;
+    std::vector<std::string> expected;
+    std::set<std::string> seen;
+    uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245 + 12345;
+        const std::string word = "k" + std::to_string(state % 100000);
+        text += word + "\r\n";
+        if (seen.insert(word).second) expected.push_back(word);
+    }
+    const KeywordFile file = CleanKeywords(text);
+    EXPECT_EQ(Texts(file.keywords), expected);
+    EXPECT_EQ(file.repeats, 200000 - static_cast<int>(expected.size()));
+}
+
+// A line of millions of spaces after a character is trimmed in one walk over it: looking
+// backwards from the end for every space would take hours.
+TEST(CleanKeywordsBulkTest, ALineOfMillionsOfSpacesIsTrimmedInOneWalk) {
+    std::string text = kAh;
+    for (int i = 0; i < (4 << 20); ++i) text += kFullWidthSpace;
+    EXPECT_EQ(Texts(CleanKeywords(text + "\r\nb").keywords), (std::vector<std::string>{kAh, "b"}));
+}
+
+struct UncleanedCase {
+    int uncleaned;  // a position in the list as it was read before it was cleaned
+    int expected;
+};
+
+class UncleanedPositionTest : public ::testing::TestWithParam<UncleanedCase> {};
+
+// Before cleaning the list was "a", " a ", "   ", "b", "a", "c", "b": every line not empty.
+// Cleaned it is "a", "b", "c".
+TEST_P(UncleanedPositionTest, MapsToTheFirstKeywordKeptAtOrAfterItsLine) {
+    const std::string text = "a\r\n\r\n a \r\n   \r\nb\r\na\r\nc\r\nb\r\n";
+    const KeywordFile file = CleanKeywords(text, GetParam().uncleaned);
+    EXPECT_EQ(Texts(file.keywords), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(file.positionOfUncleaned, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UncleanedPositionTest,
+                         ::testing::Values(UncleanedCase{0, 0}, UncleanedCase{1, 1},
+                                           UncleanedCase{2, 1}, UncleanedCase{3, 1},
+                                           UncleanedCase{4, 2}, UncleanedCase{5, 2},
+                                           // every line after it was left out
+                                           UncleanedCase{6, 3},
+                                           // no such keyword in the old list
+                                           UncleanedCase{7, -1}, UncleanedCase{-1, -1}));
 
 }  // namespace

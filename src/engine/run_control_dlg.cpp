@@ -34,8 +34,9 @@ std::optional<SearchJob> DrawFromCursor(CCollectDlg& dlg) {
 
 // Reads the result links and the verdict of a harvested results page with its engine's reader,
 // and hands the verdict in.
-ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, RequestProfile profile,
+ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, const PageFetcher& fetcher,
                                const FetchedResultsPage& fetched, int addressesFound) {
+    const RequestProfile profile = fetcher.Context().profile;
     const EngineEntry* engine = FindEngine(job.engine);
     if (!engine) return ResultsPageReading();
     const int pageSize = UrlForm(*engine, profile).pageSize;
@@ -48,6 +49,7 @@ ResultsPageReading ReadResults(CCollectDlg& dlg, const SearchJob& job, RequestPr
     page.base = job.page * pageSize;
     page.count = pageSize;
     page.addressesFound = addressesFound;
+    page.budget = fetcher.Context().fetch.budget;
     ResultsPageReading reading = engine->read(page);
     dlg.OnResultsPageRead(job.engine, page, reading);
     return reading;
@@ -107,8 +109,7 @@ void RunJobs(CCollectDlg& dlg, PageFetcher& fetcher, bool resultPagesOnly) {
         const int found = dlg.ExtractMails(
             arrived ? HarvestPage(fetched.body, fetched.decidedCharset) : PageHarvest(), job->url,
             job->origin);
-        const ResultsPageReading reading =
-            ReadResults(dlg, *job, fetcher.Context().profile, fetched, found);
+        const ResultsPageReading reading = ReadResults(dlg, *job, fetcher, fetched, found);
         // The back-off learns of a block before the links are followed, so that no other worker
         // asks the engine meanwhile.
         const bool askAgain =

@@ -76,8 +76,10 @@ CString DecodeTextFileBytes(std::string bytes) {
     const std::string_view view(bytes);
     if (view.starts_with(kUtf16LeMark)) return DecodeUtf16(view.substr(kUtf16LeMark.size()), false);
     if (view.starts_with(kUtf16BeMark)) return DecodeUtf16(view.substr(kUtf16BeMark.size()), true);
-    if (const std::optional<bool> bigEndian = Utf16WithoutMark(view))
-        return DecodeUtf16(view, *bigEndian);
+    // A UTF-8 mark is surer than any count of NUL bytes after it.
+    if (!view.starts_with(kUtf8Mark))
+        if (const std::optional<bool> bigEndian = Utf16WithoutMark(view))
+            return DecodeUtf16(view, *bigEndian);
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     const bool marked = std::string_view(bytes).starts_with(kUtf8Mark);
     if (marked) bytes.erase(0, kUtf8Mark.size());

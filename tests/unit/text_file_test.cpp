@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ansi_that_is_valid_utf8", Hex("C3 A9 CC A8 0D 0A C6 A4 D0 AC"),
                    Hex("C3 A9 CC A8 0D 0A C6 A4 D0 AC")},
         // The mark wins: the same bytes after it are UTF-8 ("é" is A8 A6, the ogonek has no form).
-        DecodeCase{"utf8_mark_wins", Hex("EF BB BF C3 A9 CC A8"), Hex("A8 A6") + "?"}),
+        DecodeCase{"utf8_mark_wins", Hex("EF BB BF C3 A9 CC A8"), Hex("A8 A6") + "?"},
+        // NUL bytes at one parity after a UTF-8 mark: still UTF-8, read up to the first NUL.
+        DecodeCase{"utf8_mark_wins_over_nuls", Hex("EF BB BF") + std::string("a\0b\0c\0\nd", 8),
+                   "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadTextFileTest, OpensACodePage936PathAndGivesNothingForWhatCannotBeRead) {

@@ -47,9 +47,10 @@ std::optional<RunError> Collector::Prepare(RunState& run) {
     if (!run.requests) return error;
     std::string tried;
     run.finds.KeepFirstOnly(settings.uniqueAddresses);
-    if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried)) {
+    std::string reason;
+    if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried, &reason)) {
         if (run.requests->log) run.requests->log->Discard();
-        return RunError{RunError::kOutputFile, tried, {}};
+        return RunError{RunError::kOutputFile, tried, reason};
     }
     run.scheduler.Reset(PacingOf(settings.requests), settings.engines);
     if (settings.mode == RunMode::kSitePages) run.scheduler.CrawlSites(settings.sitePages);

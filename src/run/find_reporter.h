@@ -16,8 +16,9 @@ public:
     explicit FindReporter(EventStrand& events) : m_events(events) {}
 
     // Opens the run's output file, when the settings ask for one; false when it cannot be opened,
-    // with `tried` naming the file.
-    bool Open(const OutputSettings& output, std::string_view firstKeyword, std::string* tried);
+    // with `tried` naming the file and `reason` saying why (UTF-8).
+    bool Open(const OutputSettings& output, std::string_view firstKeyword, std::string* tried,
+              std::string* reason = nullptr);
 
     // Whether an address found before in the run is left out (UniqueAddresses), from now on.
     void KeepFirstOnly(bool first);

@@ -507,4 +507,68 @@ TEST(JobSchedulerTest, NoPageIsLinkedTwiceInARun) {
     EXPECT_EQ(scheduler.Take(again.Source(), kGoOn)->url, "http://a.com.cn/x");
 }
 
+// In site mode each link begins its site's crawl, unless the run reached the site before (under
+// another name of it, too); a link through the engine's own site is claimed where it leads. A
+// crawl queues one page at a time, the best its pages offered so far and on its site, within its
+// pages; one robots.txt refused is given back. The results page waits for all of them.
+TEST(JobSchedulerTest, SiteCrawlsTakeTheBestLinkOneAtATimeWithinTheirPages) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    scheduler.CrawlSites(3);
+    Sequence sequence(1, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    SearchJob page = *scheduler.Take(source, kGoOn);
+    page.url = CString("http://www.baidu.com/s?wd=k0");
+    page.origin = std::make_shared<const FindOrigin>(FindOrigin{kEngineBaidu, "k0", {}, false});
+    EXPECT_TRUE(scheduler
+                    .AddLinked(page, {"http://www.a.com.cn/p1", "http://a.com.cn/p2",
+                                      "http://b.com.cn/x", "http://www.baidu.com/link?url=1"})
+                    .empty());
+    SearchJob a = *scheduler.Take(source, kGoOn);
+    SearchJob b = *scheduler.Take(source, kGoOn);
+    SearchJob forwarded = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(a.url, "http://www.a.com.cn/p1");
+    EXPECT_EQ(b.url, "http://b.com.cn/x") << "a.com.cn/p2 is on a site reached before";
+    ASSERT_TRUE(a.crawl && b.crawl && forwarded.crawl);
+    EXPECT_FALSE(scheduler.ClaimSite(forwarded, "http://a.com.cn/elsewhere"));
+    EXPECT_TRUE(scheduler.ClaimSite(b, "http://b.com.cn/x"));
+    scheduler.Finish(forwarded);
+    scheduler.Finish(b);
+
+    ASSERT_TRUE(scheduler.ClaimSite(a, "http://www.a.com.cn/p1"));
+    scheduler.ContinueCrawl(a,
+                            {{"http://a.com.cn/about", ContactKind::kAbout},
+                             {"http://b.com.cn/contact", ContactKind::kContact},
+                             {"http://www.a.com.cn/contact", ContactKind::kContact}},
+                            true);
+    scheduler.Finish(a);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    const SearchJob contact = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(contact.url, "http://www.a.com.cn/contact") << "contact before about; b.com.cn is off the site";
+    EXPECT_EQ(contact.depth, 2);
+    ASSERT_TRUE(contact.origin);
+    EXPECT_TRUE(contact.origin->sitePage);
+    EXPECT_EQ(contact.origin->keyword, "k0");
+    // Refused by robots.txt: its page goes to the next link, the best one even if offered later,
+    // passing over a page the run fetched before.
+    scheduler.ContinueCrawl(contact,
+                            {{"http://www.a.com.cn/p1#top", ContactKind::kContact},
+                             {"http://www.a.com.cn/kontakt", ContactKind::kContact}},
+                            false);
+    scheduler.Finish(contact);
+    const SearchJob kontakt = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(kontakt.url, "http://www.a.com.cn/kontakt");
+    scheduler.ContinueCrawl(kontakt, {}, true);
+    scheduler.Finish(kontakt);
+    const SearchJob about = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(about.url, "http://a.com.cn/about");
+    scheduler.ContinueCrawl(about, {{"http://a.com.cn/team", ContactKind::kPeople}}, true);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    scheduler.Finish(about);
+    EXPECT_FALSE(scheduler.Take(source, kGoOn).has_value())
+        << "the crawl's three pages are used up";
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+    EXPECT_EQ(scheduler.SitesReached(), 2u);
+}
+
 }  // namespace

@@ -296,8 +296,8 @@ std::string ChineseUsage() {
   --site-interval 毫秒   向同一个网站主机（搜索结果链接到的页面）两次请求之间至少间隔的毫秒数，
                          每次随机增减25%，同时最多2个请求；0 到 60000，默认 500，0 表示不放慢
   --cacert 文件          除系统的证书外再信任这个文件里的CA证书（PEM），用于检查TLS的代理等
-  --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”、网址、
-                         结果或失败原因、HTTP状态、字节数、毫秒数
+  --log 文件             把每个请求记一行到这个文件（追加）：时间、搜索引擎或“链接”“网站”
+                         “robots.txt”、网址、结果或失败原因、HTTP状态、字节数、毫秒数
   --body-budget MiB      所有线程同时持有的页面内容最多占多少MiB，1 到 1048576，默认 1024；
                          超出时页面被截断，不等待
   --unique               每个地址只记一次：本次运行中已找到过的地址（英文字母不分大小写，域名按
@@ -411,8 +411,9 @@ Options:
                          for no pacing of hosts
   --cacert FILE          also trust the CA certificates (PEM) of this file, beside the system's:
                          for a proxy that inspects TLS, say
-  --log FILE             append one line per request to this file: time, engine or linked page,
-                         URL, verdict or failure reason, HTTP status, bytes, milliseconds
+  --log FILE             append one line per request to this file: time, engine, linked page,
+                         site page or robots.txt, URL, verdict or failure reason, HTTP status,
+                         bytes, milliseconds
   --body-budget MIB      the most page content all threads hold at once, in MiB, 1 to 1048576,
                          default 1024; a page beyond it is cut, never waited for
   --unique               keep one row per address: an address found before in this run (ASCII
@@ -439,10 +440,11 @@ a page a result links to, "site" for a page of its site that a site crawl went o
 Progress goes to standard error: one live status line on a terminal, plain lines otherwise;
 control characters in messages are shown as C escapes.
 At the end of the run, after the count of finds, a line gives the distinct addresses found
-("不同地址 U 个"; with --unique they are the finds); in next and site mode a line gives the linked
-pages fetched, the pages site crawls went on to, the sites crawled and the pages robots.txt did
-not allow ("链接页 N，联系页 M，网站 S，robots.txt 拒绝 R"); a line gives the addresses that sites hid with
-Cloudflare's e-mail protection, which are counted and not collected ("受保护的地址（未收集）：N");
+("不同地址 U 个"; with --unique they are the finds); in next and site mode a line gives the
+linked pages fetched, the pages site crawls went on to, the sites crawled and the pages
+robots.txt did not allow ("链接页 N，联系页 M，网站 S，robots.txt 拒绝 R"); a line gives the
+addresses that sites hid with Cloudflare's e-mail protection, which are counted and not
+collected ("受保护的地址（未收集）：N");
 then each engine of the run gets one line on standard error, in a fixed form that scripts read
 (its words are Chinese, as in --help): the results pages requested, read, without results,
 blocked, unrecognised and failed.

@@ -126,7 +126,21 @@ const ArgsCase kArgsCases[] = {
      {"--keywords", "k", "--request-profile", "classic", "--request-profile", "browser"},
      "--request-profile 只能给出一次",
      nullptr},
-    {"BadMode", {"--keywords", "k", "--mode", "deep"}, "--mode 只能是", nullptr},
+    {"BadMode", {"--keywords", "k", "--mode", "deep"}, "--mode 只能是 list、next 或 site", nullptr},
+    {"SiteModeAndItsPages",
+     {"--keywords", "k", "--mode", "site", "--site-pages", "50"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_TRUE(o.siteMode);
+         EXPECT_FALSE(o.nextLevel);
+         EXPECT_EQ(o.sitePages, 50);
+     }},
+    {"SitePagesByDefault",
+     {"--keywords", "k", "--mode", "site"},
+     nullptr,
+     [](const CliOptions& o) { EXPECT_EQ(o.sitePages, kDefaultSitePages); }},
+    {"SitePagesZero", {"--keywords", "k", "--site-pages", "0"}, "--site-pages 须为 1 到 50 之间的整数：0", nullptr},
+    {"SitePagesTooMany", {"--keywords", "k", "--site-pages", "51"}, "--site-pages 须为 1 到 50", nullptr},
     {"SiteIntervalDefault",
      {"--keywords", "k"},
      nullptr,

@@ -65,11 +65,17 @@ protected:
     // A run of `keywords` on the engines of `kinds` with `threads` workers, waited for.
     void Run(const std::vector<std::string>& keywords, const std::vector<int>& kinds,
              bool nextLevel, int threads = 1, std::chrono::milliseconds bound = 60s) {
+        RunInMode(nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST, keywords, kinds, threads,
+                  bound);
+    }
+    // The same, in the collection mode of the radio button `mode`.
+    void RunInMode(int mode, const std::vector<std::string>& keywords, const std::vector<int>& kinds,
+                   int threads = 1, std::chrono::milliseconds bound = 60s) {
         dlg.SetKeywords(keywords);
         for (const EngineControl& control : EngineControls())
             ClickToState(dlg, control.checkBoxId,
                          std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end());
-        ClickControl(dlg, nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
+        ClickControl(dlg, mode);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, CString(std::to_string(threads)));
         ASSERT_EQ(dlg.StartRun(), StartOutcome::Started);
         ASSERT_TRUE(WaitForWorkers(bound));
@@ -241,6 +247,19 @@ TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     dlg.m_options.requestProfile = RequestProfile::kClassic;
     Run({"K"}, {kEngineSogou}, true);
     EXPECT_EQ(engine.RequestCount(), 8u * 3u) << "classic asks for the links only";
+}
+
+// In the third mode a link through the engine's forwarding address is fetched, since only where
+// it leads tells its site: the fake engine's pages all lead to one site (example.com), which the
+// first of them claims; the others are harvested as linked pages and begin no crawl of their own.
+TEST_F(ForwardingRunThreadTest, ForwardedLinksOfASiteCrawledBeforeAreNotCrawledAgain) {
+    RunInMode(IDC_RADIO_SITE, {"K"}, {kEngineSogou});
+    const RunCounts counts = dlg.Counts();
+    EXPECT_EQ(counts.linkedFetched, 16);
+    EXPECT_EQ(counts.sites, 1);
+    std::map<std::string, int> asked;
+    for (const std::string& url : engine.Requests()) ++asked[url];
+    for (const auto& [url, times] : asked) EXPECT_EQ(times, 1) << url;
 }
 
 struct HopCase {

@@ -25,14 +25,14 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
         m_hosts.Reset(rules.hosts);
         m_seen.Clear();
         m_sites.Clear();
-        m_sitePages = 0;
+        m_sitesReached.store(0, std::memory_order_relaxed);
+        m_sitePages.store(0, std::memory_order_relaxed);
     }
     m_changed.notify_all();
 }
 
 void JobScheduler::CrawlSites(int pagesPerSite) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sitePages = pagesPerSite;
+    m_sitePages.store(pagesPerSite, std::memory_order_relaxed);
 }
 
 void JobScheduler::WakeAll() {
@@ -309,10 +309,10 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
     for (size_t i = 0; i < links.size(); ++i) {
         if (!m_seen.Insert(keys[i])) continue;
         std::shared_ptr<SiteCrawl> crawl;
-        if (m_sitePages > 0) {
+        if (const int pages = m_sitePages.load(std::memory_order_relaxed); pages > 0) {
             // A site another crawl of the run reached is left alone: that crawl stands for it.
-            if (sites[i] != 0 && !m_sites.Insert(sites[i])) continue;
-            crawl = std::make_shared<SiteCrawl>(m_sitePages, sites[i], siteOrigin);
+            if (sites[i] != 0 && !ClaimLocked(sites[i])) continue;
+            crawl = std::make_shared<SiteCrawl>(pages, sites[i], siteOrigin);
         }
         ++group->pending;
         SearchJob job;
@@ -340,10 +340,8 @@ std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
 // the engine's own site: its forwarding links, whose site is known only where they lead).
 std::vector<uint64_t> JobScheduler::SitesOf(const SearchJob& resultsPage,
                                             const std::vector<std::string>& links) const {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_sitePages == 0) return std::vector<uint64_t>(links.size(), 0);
-    }
+    if (m_sitePages.load(std::memory_order_relaxed) == 0)
+        return std::vector<uint64_t>(links.size(), 0);
     const std::optional<std::string> engineSite = SiteKeyOfUrl(resultsPage.url.view());
     std::vector<uint64_t> sites;
     sites.reserve(links.size());
@@ -361,7 +359,7 @@ bool JobScheduler::ClaimSite(SearchJob& page, std::string_view finalUrl) {
     const uint64_t hash = Hash64(*site);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (page.crawl->site == hash) return true;
-    if (!m_sites.Insert(hash)) return false;
+    if (!ClaimLocked(hash)) return false;
     page.crawl->site = hash;
     return true;
 }
@@ -406,9 +404,14 @@ void JobScheduler::ContinueCrawl(const SearchJob& page, const std::vector<Contac
     m_changed.notify_all();
 }
 
+bool JobScheduler::ClaimLocked(uint64_t site) {
+    if (!m_sites.Insert(site)) return false;
+    m_sitesReached.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 size_t JobScheduler::SitesReached() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_sites.Size();
+    return m_sitesReached.load(std::memory_order_relaxed);
 }
 
 void JobScheduler::EndHostRequest(SearchJob& job) {

@@ -211,6 +211,8 @@ private:
     // request in flight).
     std::optional<SearchJob> TakeLinked(Clock::time_point now, Clock::time_point* wakeAt);
     void BeginHost(SearchJob& job, Clock::time_point now);
+    // Claims a site for a crawl, with the lock held; false when it was claimed before.
+    bool ClaimLocked(uint64_t site);
     std::vector<uint64_t> SitesOf(const SearchJob& resultsPage,
                                   const std::vector<std::string>& links) const;
     std::optional<Clock::time_point> NextChange() const;
@@ -235,6 +237,8 @@ private:
     HostPacing m_hosts;
     HashSet64 m_seen;  // the pages linked in this run, by the hash of their VisitKey
     HashSet64 m_sites;  // the sites crawled in this run, by the hash of their SiteKey
-    int m_sitePages = 0;
+    // Read without the lock: the counts pane asks often, and next mode never crawls.
+    std::atomic<size_t> m_sitesReached{0};
+    std::atomic<int> m_sitePages{0};  // set before the run's workers start
     std::mt19937 m_random{std::random_device{}()};
 };

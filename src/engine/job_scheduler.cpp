@@ -22,6 +22,7 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
         m_exhausted = false;
         m_unfinished.clear();
         m_linked.clear();
+        m_holders = 0;
         m_hosts.Reset(rules.hosts);
         m_seen.Clear();
         m_sites.Clear();
@@ -174,17 +175,31 @@ std::optional<SearchJob> JobScheduler::TryTake(const Source& source, Clock::time
     }
 }
 
-std::optional<SearchJob> JobScheduler::Take(const Source& source, const std::atomic<bool>& stop) {
+std::optional<SearchJob> JobScheduler::Take(const Source& source, const std::atomic<bool>& stop,
+                                            bool* holding) {
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (holding && *holding) {
+        *holding = false;
+        // The last job held may have been what the workers waiting for the end waited for.
+        if (--m_holders == 0) m_changed.notify_all();
+    }
     for (;;) {
         if (stop.load()) return std::nullopt;
         Clock::time_point wakeAt{};
         bool over = false;
-        if (std::optional<SearchJob> job = TryTake(source, &wakeAt, &over)) return job;
+        if (std::optional<SearchJob> job = TryTake(source, &wakeAt, &over)) {
+            if (holding) {
+                *holding = true;
+                ++m_holders;
+            }
+            return job;
+        }
         // Over for this worker: nothing is set aside; a job another worker has in flight can still
-        // be set aside again after a block, and that worker takes it itself.
-        if (over) return std::nullopt;
-        if (wakeAt == Clock::time_point::max())
+        // be set aside again after a block, and that worker takes it itself. But a results page
+        // in flight may yet queue its linked pages, and a site's page the next of its crawl, so a
+        // worker that says what it holds stays while any other holds a job.
+        if (over && (!holding || m_holders == 0)) return std::nullopt;
+        if (over || wakeAt == Clock::time_point::max())
             m_changed.wait(lock);
         else
             m_changed.wait_until(lock, wakeAt);

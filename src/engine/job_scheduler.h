@@ -134,7 +134,11 @@ public:
 
     // The next job a worker may start now, waiting while every job it could take must wait;
     // nothing once the sequence is exhausted and no job is set aside, or when `stop` is set.
-    std::optional<SearchJob> Take(const Source& source, const std::atomic<bool>& stop);
+    // `holding`, when given, is the worker's own flag of holding a job: taking the next job ends
+    // the last one, and a worker with nothing to take waits, rather than ending, while another
+    // still holds one, since that job may queue more (its linked pages, its site's next page).
+    std::optional<SearchJob> Take(const Source& source, const std::atomic<bool>& stop,
+                                  bool* holding = nullptr);
     // Ends every wait at once (Stop).
     void WakeAll();
 
@@ -234,6 +238,7 @@ private:
     uint64_t m_serial = 0;
     std::multiset<int> m_unfinished;  // keywords of unfinished jobs
     std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
+    int m_holders = 0;                // workers holding a job they took (Take's `holding`)
     HostPacing m_hosts;
     HashSet64 m_seen;  // the pages linked in this run, by the hash of their VisitKey
     HashSet64 m_sites;  // the sites crawled in this run, by the hash of their SiteKey

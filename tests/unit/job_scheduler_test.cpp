@@ -571,4 +571,30 @@ TEST(JobSchedulerTest, SiteCrawlsTakeTheBestLinkOneAtATimeWithinTheirPages) {
     EXPECT_EQ(scheduler.SitesReached(), 2u);
 }
 
+// Workers that say what they hold stay while another holds a job, though the sequence is over:
+// the results page in flight may yet link pages, which they then take, and they end together.
+TEST(JobSchedulerThreadTest, AWorkerWaitsForTheLinksOfAPageInFlight) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    bool readerHolds = false;
+    const SearchJob page = *scheduler.Take(source, kGoOn, &readerHolds);
+    auto other = std::async(std::launch::async, [&] {
+        bool holds = false;
+        std::vector<std::string> taken;
+        while (std::optional<SearchJob> job = scheduler.Take(source, kGoOn, &holds)) {
+            taken.push_back(job->url.str());
+            scheduler.Finish(*job);
+        }
+        return taken;
+    });
+    EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout) << "it waits for the page";
+    EXPECT_TRUE(scheduler.AddLinked(page, {"http://a.com.cn/1"}).empty());
+    EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout) << "the reader still holds";
+    EXPECT_FALSE(scheduler.Take(source, kGoOn, &readerHolds).has_value());
+    ASSERT_EQ(other.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(other.get(), std::vector<std::string>{"http://a.com.cn/1"});
+}
+
 }  // namespace

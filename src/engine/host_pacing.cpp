@@ -33,15 +33,23 @@ std::optional<HostPacing::Clock::time_point> HostPacing::ReadyAt(uint64_t host) 
     return it->second.nextStart;
 }
 
-void HostPacing::Begin(uint64_t host, Clock::time_point now, double spread) {
+void HostPacing::Sent(uint64_t host, Clock::time_point now, Clock::duration gap) {
     if (!On() || host == 0) return;
+    const auto it = m_hosts.find(host);
+    if (it != m_hosts.end()) it->second.nextStart = std::max(it->second.nextStart, now + gap);
+}
+
+HostPacing::Clock::duration HostPacing::Begin(uint64_t host, Clock::time_point now,
+                                               double spread) {
+    if (!On() || host == 0) return Clock::duration::zero();
     if (m_hosts.size() >= m_forgetAt) ForgetIdle(now);
     Host& h = m_hosts[host];
     const double factor = 1.0 - m_rules.jitter + 2.0 * m_rules.jitter * spread;
-    h.nextStart = now + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double, std::milli>(
-                                static_cast<double>(m_rules.interval.count()) * factor));
+    const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(
+        static_cast<double>(m_rules.interval.count()) * factor));
+    h.nextStart = now + gap;
     ++h.inFlight;
+    return gap;
 }
 
 void HostPacing::End(uint64_t host) {

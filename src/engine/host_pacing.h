@@ -44,7 +44,13 @@ public:
     // flight to end instead.
     std::optional<Clock::time_point> ReadyAt(uint64_t host) const;
     // A request to the host starts now; `spread` in [0, 1) places its gap within the jitter.
-    void Begin(uint64_t host, Clock::time_point now, double spread);
+    // Returns the interval it set.
+    Clock::duration Begin(uint64_t host, Clock::time_point now, double spread);
+    // The request Begin counted for the host leaves now, later than it began (its connection took
+    // its time): the next may start no sooner than the interval after this moment, so that a
+    // request delayed more than the next is not followed too closely. `gap` is the interval Begin
+    // gave it.
+    void Sent(uint64_t host, Clock::time_point now, Clock::duration gap);
     // A request Begin counted has ended.
     void End(uint64_t host);
 

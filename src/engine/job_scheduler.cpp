@@ -119,7 +119,8 @@ std::optional<JobScheduler::Clock::time_point> JobScheduler::NextChange() const 
 
 void JobScheduler::BeginHost(SearchJob& job, Clock::time_point now) {
     if (!m_hosts.On() || job.host == 0) return;
-    m_hosts.Begin(job.host, now, std::uniform_real_distribution<double>(0.0, 1.0)(m_random));
+    job.hostGap =
+        m_hosts.Begin(job.host, now, std::uniform_real_distribution<double>(0.0, 1.0)(m_random));
     job.hostBegun = true;
 }
 
@@ -427,6 +428,12 @@ bool JobScheduler::ClaimLocked(uint64_t site) {
 
 size_t JobScheduler::SitesReached() const {
     return m_sitesReached.load(std::memory_order_relaxed);
+}
+
+void JobScheduler::SentToHost(const SearchJob& job) {
+    if (!job.hostBegun) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hosts.Sent(job.host, Clock::now(), job.hostGap);
 }
 
 void JobScheduler::EndHostRequest(SearchJob& job) {

@@ -76,6 +76,7 @@ struct SearchJob {
     std::shared_ptr<LinkedPages> from;         // a linked page: the results page that listed it
     uint64_t host = 0;         // a linked page: the key of its host (HostKeyOf); 0: not paced
     bool hostBegun = false;    // its request counts toward its host's requests in flight
+    std::chrono::nanoseconds hostGap{0};  // the interval its host's next request waits after it
     std::shared_ptr<SiteCrawl> crawl;  // site mode: the crawl of the site it belongs to
 };
 
@@ -174,6 +175,9 @@ public:
     void ContinueCrawl(const SearchJob& page, const std::vector<ContactLink>& links, bool fetched);
     // The sites the run's crawls reached.
     size_t SitesReached() const;
+    // The job's request to its host leaves now (each request of a linked page, just before it is
+    // sent): the host's next request waits the interval from this moment.
+    void SentToHost(const SearchJob& job);
     // The request counted toward the job's host is over, although the job goes on: it will wait
     // for its host again (WaitForHost) before its next request.
     void EndHostRequest(SearchJob& job);

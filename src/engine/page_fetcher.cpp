@@ -83,12 +83,14 @@ FetchedResultsPage PageFetcher::FetchResults(const CString& url, int engine,
 // dropped as FetchPage drops them), with its Content-Type for the charset decision.
 FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
                                          std::string* contentType, std::string* finalUrl,
-                                         long* redirects) {
+                                         long* redirects, const std::function<bool()>& beforeSend) {
     FetchOptions options = m_context->fetch;
     options.maxRedirects = redirectsLeft;
     CurlEasy& easy = Handle();
     Transfer transfer(options, false);
-    const TransferEnd end = PerformRequest(easy, {url}, options, transfer);
+    const TransferEnd end =
+        PerformRequest(easy, {url}, options, transfer,
+                       [&beforeSend](CurlEasy& handle) { return SetBeforeSend(handle, beforeSend); });
     FetchedLinkedPage page;
     page.url = url.str();
     page.status = end.status;
@@ -108,7 +110,13 @@ FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
     return page;
 }
 
-FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
+FetchedLinkedPage PageFetcher::FetchLinked(const CString& link, std::function<void()> beforeSend) {
+    std::function<bool()> hook;
+    if (beforeSend)
+        hook = [&beforeSend] {
+            beforeSend();
+            return true;
+        };
     std::vector<ForwardingHop> forwarded;
     std::chrono::milliseconds elapsed{0};
     long redirectsLeft = m_context->fetch.maxRedirects;
@@ -117,7 +125,8 @@ FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
         std::string contentType;
         std::string finalUrl;
         long redirects = 0;
-        FetchedLinkedPage page = FetchOnce(url, redirectsLeft, &contentType, &finalUrl, &redirects);
+        FetchedLinkedPage page =
+            FetchOnce(url, redirectsLeft, &contentType, &finalUrl, &redirects, hook);
         elapsed += page.elapsed;
         redirectsLeft -= redirects;
         page.charset = DecideCharset(page.body, contentType);
@@ -159,7 +168,13 @@ std::optional<RobotsPlace> RobotsPlaceOf(std::string_view pageUrl) {
     return place;
 }
 
-RobotsAnswer PageFetcher::FetchRobots(const RobotsPlace& where) {
+RobotsAnswer PageFetcher::FetchRobots(const RobotsPlace& where, std::function<void()> beforeSend) {
+    std::function<bool()> hook;
+    if (beforeSend)
+        hook = [&beforeSend] {
+            beforeSend();
+            return true;
+        };
     RobotsAnswer answer;
     FetchOptions options = m_context->fetch;
     options.maxBodyBytes = kRobotsMaxBytes;
@@ -169,7 +184,9 @@ RobotsAnswer PageFetcher::FetchRobots(const RobotsPlace& where) {
     CurlEasy& easy = Handle();
     // The answer is read whatever its status: only the status says what a 4xx or 5xx allows.
     Transfer transfer(options, true);
-    const TransferEnd end = PerformRequest(easy, {CString(where.url)}, options, transfer);
+    const TransferEnd end =
+        PerformRequest(easy, {CString(where.url)}, options, transfer,
+                       [&hook](CurlEasy& handle) { return SetBeforeSend(handle, hook); });
     answer.failure = end.failure;
     answer.elapsed = end.elapsed;
     answer.bytes = transfer.sent.size();

@@ -87,10 +87,11 @@ public:
     // request of the page goes out; returning false ends the transfer (aborted).
     FetchedResultsPage FetchResults(const CString& url, int engine,
                                     std::function<bool()> beforeSend = {});
-    FetchedLinkedPage FetchLinked(const CString& url);
+    // `beforeSend` as for FetchResults, except that it cannot end the transfer.
+    FetchedLinkedPage FetchLinked(const CString& url, std::function<void()> beforeSend = {});
     // GET the robots.txt of `where`, as RFC 9309 asks: at most kRobotsMaxBytes read, in at most
     // kRobotsSeconds, up to five redirections followed.
-    RobotsAnswer FetchRobots(const RobotsPlace& where);
+    RobotsAnswer FetchRobots(const RobotsPlace& where, std::function<void()> beforeSend = {});
 
     const RequestContext& Context() const { return *m_context; }
 
@@ -99,7 +100,8 @@ private:
     // The handle for the next request: the worker's own, made ready for it, or a new one.
     CurlEasy& Handle();
     FetchedLinkedPage FetchOnce(const CString& url, long redirectsLeft, std::string* contentType,
-                                std::string* finalUrl, long* redirects);
+                                std::string* finalUrl, long* redirects,
+                                const std::function<bool()>& beforeSend);
 
     std::shared_ptr<RequestContext> m_context;
     std::unique_ptr<CurlEasy> m_easy;

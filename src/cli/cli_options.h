@@ -22,6 +22,7 @@ struct CliOptions {
     std::vector<int> engines = {kEngineBaidu};  // kinds, each once; --engine replaces this set
     bool nextLevel = false;                     // --mode next
     int threads = 100;
+    int pagesPerKeyword = 8;  // results pages of each search
     std::string outputPath;  // empty: no output file
     bool csv = false;        // --format csv
     std::string resumeFile;

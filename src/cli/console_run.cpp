@@ -280,6 +280,7 @@ RunSettings ConsoleRun::Settings() const {
     s.engines = Engines();
     s.mode = m_options.nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
     s.threads = m_options.threads;
+    s.pagesPerKeyword = m_options.pagesPerKeyword;
     s.output.enabled = !m_options.outputPath.empty();
     s.output.pathTemplate = s.output.enabled ? AbsolutePath(m_options.outputPath) : std::string();
     s.output.asText = !m_options.csv;
@@ -418,7 +419,11 @@ RunEnd ConsoleRun::EndOfRun() {
     // Every find printed was written first; the ones the output file did not take are counted.
     end.writeFailed = summary.unwritten > 0 || (m_outputFailed && !m_outputClosed);
     if (m_outputClosed) return end;  // its reader has gone: nothing more to tell
-    if (m_end) m_display.Message(EndOfRunText(summary));
+    const bool networkDown = summary.networkDown != NetworkFault::kNone;
+    if (networkDown)
+        m_display.Message(Utf8(NetworkDownText(summary.networkDown)));
+    else if (m_end)
+        m_display.Message(EndOfRunText(summary, !m_stopped));
     std::string line = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
                        FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - m_started));
@@ -427,9 +432,11 @@ RunEnd ConsoleRun::EndOfRun() {
             "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
     m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
+    m_display.Message(UnsearchedKeywordsText(summary.unsearchedKeywords));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)
         m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));
+    if (networkDown) m_display.Message(NetworkDownAdvice());
     return end;
 }
 

@@ -11,7 +11,7 @@
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines, EngineName
 //   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
-//     ApplyNetworkChange
+//     ApplyNetworkChange, PagesPerKeyword
 //   shell/run_control_dlg.cpp: OnStart, StartRun, RunSettingsFromControls, OnStop,
 //     ShutdownWorkers, AbortTransfers, Counts, RunEngines, LastVerdict, ResumeKeywordIndex
 //   shell/run_events_dlg.cpp: RunStarted, WorkersChanged, JobStarted, Found, BackedOff,
@@ -166,6 +166,8 @@ public:
     bool ChangeNetworkSettings(const NetworkSettings& settings);
     // Start's step: a waiting change becomes the run's.
     void ApplyNetworkChange();
+    // The results pages of each search, as the hidden MaxPage field holds them.
+    int PagesPerKeyword() const;
 
     // ---- control access by identifier (the surface keeps the state) ----------------------------
     ControlSurface& Surface() { return m_surface; }

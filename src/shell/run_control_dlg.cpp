@@ -58,6 +58,7 @@ RunSettings CCollectDlg::RunSettingsFromControls() {
                                                                 : RunMode::kLinkedPages;
     // The field keeps what the user typed; only the number of workers is bounded.
     settings.threads = WorkerCountFromText(GetDlgItemText(IDC_EDIT_THREADCOUNT));
+    settings.pagesPerKeyword = PagesPerKeyword();
     settings.requests = RequestsOf(m_options);
     return settings;
 }

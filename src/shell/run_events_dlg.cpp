@@ -67,8 +67,8 @@ void CCollectDlg::RunEnded(const RunSummary& summary) {
     }
     // Closing ends every transfer on purpose; that is nothing to tell.
     if (!summary.aborted) {
-        const CString message = ReadNothingMessage(summary.counts, summary.engines);
-        if (!message.IsEmpty()) m_surface.ShowMessage(message);
+        const std::string message = EndOfRunMessage(summary);
+        if (!message.empty()) m_surface.ShowMessage(Gbk(message));
     }
     CloseRun(summary);
     m_runsEnded.fetch_add(1);
@@ -84,7 +84,9 @@ void CCollectDlg::CloseRun(const RunSummary& summary) {
     // The field shows the name with its placeholder; the end of the run names the real file.
     // Finds the output file did not take are counted there, and told once in a message box
     // (which never waits: the window shows it when its thread gets to it).
-    SetStatusText(0, Gbk(EndOfRunText(summary)));
+    SetStatusText(0, summary.networkDown != NetworkFault::kNone
+                         ? NetworkDownText(summary.networkDown)
+                         : Gbk(EndOfRunText(summary)));
     if (summary.unwritten > 0)
         m_surface.ShowMessage(UnwrittenRecordsText(summary.unwritten) + Gbk("：") +
                               Gbk(summary.unwrittenPlace));

@@ -216,8 +216,8 @@ protected:
 };
 
 // Sogou's result links answer with a page that forwards the browser (a meta refresh and a
-// location.replace script): the target is fetched next and harvested under the link as listed,
-// and the forwarding page itself gives nothing. The classic profile does not follow it.
+// location.replace script): the target is fetched next and its finds name the target, the page
+// they are on, not the engine's link; the forwarding page itself gives nothing. The classic profile does not follow it.
 TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     Run({"K"}, {kEngineSogou}, true);
     const std::vector<std::string> requests = engine.Requests();
@@ -232,6 +232,7 @@ TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     for (int row = 0; row < dlg.Surface().RowCount(); ++row) {
         const std::string source = dlg.Surface().RowText(row, 3).str();
         EXPECT_EQ(dlg.Surface().RowText(row, 1).str(), FakeEngine::ExpectedAddress(source));
+        EXPECT_FALSE(Contains(source, "sogou.com/link?")) << source;
     }
     EXPECT_EQ(dlg.Counts().linkedFetched, 16);
 
@@ -249,7 +250,7 @@ struct HopCase {
 class ForwardingHopThreadTest : public ForwardingRunThreadTest,
                                 public ::testing::WithParamInterface<HopCase> {};
 
-// Each way a page forwards the browser leads to the target, harvested under the link.
+// Each way a page forwards the browser leads to the target, whose finds name it.
 TEST_P(ForwardingHopThreadTest, ReachesTheTarget) {
     const std::string target = "http://target.example.com/contact.html";
     const std::string link = "http://site1-b.example.com/4b/index.html";
@@ -271,7 +272,7 @@ TEST_P(ForwardingHopThreadTest, ReachesTheTarget) {
     for (int row = 0; row < dlg.Surface().RowCount(); ++row)
         if (dlg.Surface().RowText(row, 1) == "found@target.example.com") {
             found = true;
-            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), link);
+            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), target);
         }
     EXPECT_TRUE(found);
 }

@@ -43,6 +43,10 @@ measure() {
         --proxy "$proxy" --config "$work/curl.cfg" 2>"$work/curl.err"
     t1=$(now)
     curl_pages=$(($(wc -l <"$work/requests.txt") - before))
+    # A baseline of another commit may harvest another number of rows from today's fake engine
+    # (one that took a form field's hint for an address finds two on every linked page): its
+    # pages are the ones the engine saw it ask for.
+    [ "$profile" = baseline ] && run_pages=$requested
     if [ "$run_pages" != "$requested" ] || [ "$curl_pages" != "$requested" ]; then
         echo "$profile: pages differ (run harvested $run_pages, asked for $requested; curl $curl_pages)" >&2
         return 1

@@ -52,14 +52,16 @@ AddressReading ReadRunningAddress(std::string_view text, size_t at) {
     site.local = local;
     site.domainRun = rest.substr(0, DomainRunLength(rest));
     site.before = Before(text, start);
-    const std::optional<DomainReading> domain = ReadDomain(rest);
-    if (domain) site.asciiDomain = domain->ascii;
-    const size_t domainEnd = domain ? domain->length : site.domainRun.size();
-    site.after = rest.substr(domainEnd, kSiteContext);
+    site.after = rest.substr(site.domainRun.size(), kSiteContext);
     AddressReading reading;
     if (local.empty()) return reading;
+    // Most look-alikes (versions, images) are told by what was found, before any domain is read.
     if ((reading.junk = JunkRuleFor(site)) != nullptr) return reading;
+    const std::optional<DomainReading> domain = ReadDomain(rest);
     if (!domain || !IsDotAtom(local)) return reading;
+    site.asciiDomain = domain->ascii;
+    site.after = rest.substr(domain->length, kSiteContext);
+    if ((reading.junk = JunkRuleFor(site)) != nullptr) return reading;
     reading.address = std::string(local) + "@" + domain->ascii;
     return reading;
 }
@@ -71,7 +73,8 @@ AddressReading ReadDelimitedAddress(std::string_view value, Delimited where) {
     if (at == std::string_view::npos || at == 0) return {};
     const std::string_view local = value.substr(0, at);
     const std::string_view domain = value.substr(at + 1);
-    const std::array<bool, 256>& atext = where == Delimited::kMailto ? kMailtoAtext : kAttributeAtext;
+    const std::array<bool, 256>& atext =
+        where == Delimited::kMailto ? kMailtoAtext : kAttributeAtext;
     for (char c : local)
         if (!In(atext, c)) return {};
     if (!IsDotAtom(local) || DomainRunLength(domain) != domain.size()) return {};

@@ -13,6 +13,21 @@ bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Whether a local part can end just before an "@": a letter, a digit or "._+-'", the end of
+// markup or of a reference, or the last byte of a character that may be invisible (or of any
+// character of another script or charset). "}@media", " @user" and "(@" cannot.
+bool CanEndLocalPart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c >= 0x80 || (c != 0 && std::strchr("._+-'>;", c) != nullptr);
+}
+
+// Whether a domain can begin just after an "@": a letter or digit of any script, markup, a
+// reference, an escape or a percent-encoded byte.
+bool CanBeginDomain(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c >= 0x80 || c == '<' || c == '&' || c == '\\' || c == '%';
+}
+
 // Calls `found` with the offset of every `c` in the page.
 template <typename Found>
 void EachByte(std::string_view page, char c, Found found) {
@@ -46,8 +61,8 @@ bool IsNumericAt(std::string_view s) {
     if (hex) ++p;
     while (p < s.size() && s[p] == '0') ++p;
     return hex ? s.substr(p).starts_with("40") && !(p + 2 < s.size() && IsHex(s[p + 2]))
-               : s.substr(p).starts_with("64") && !(p + 2 < s.size() && s[p + 2] >= '0' &&
-                                                     s[p + 2] <= '9');
+               : s.substr(p).starts_with("64") &&
+                     !(p + 2 < s.size() && s[p + 2] >= '0' && s[p + 2] <= '9');
 }
 
 // The hex digits at the start of `s`.
@@ -66,7 +81,10 @@ PageAnchors FindAnchors(std::string_view page, bool gb18030) {
         return !gb18030 || gbk::IsCharBoundary(page.data(), 0, p);
     };
     EachByte(page, '@', [&](size_t p) {
-        if (starts(p)) at.push_back(static_cast<uint32_t>(p));
+        if (p == 0 || p + 1 >= page.size()) return;
+        if (CanEndLocalPart(static_cast<unsigned char>(page[p - 1])) &&
+            CanBeginDomain(static_cast<unsigned char>(page[p + 1])) && starts(p))
+            at.push_back(static_cast<uint32_t>(p));
     });
     const size_t plain = at.size();
     EachByte(page, '&', [&](size_t p) {
@@ -84,7 +102,10 @@ PageAnchors FindAnchors(std::string_view page, bool gb18030) {
     });
     if (at.size() != plain) std::sort(at.begin(), at.end());
 
-    // Each protected address once per page, whichever of the two forms names it.
+    // Each protected address once per page, whichever of the two forms names it. Cloudflare
+    // serves the script that decodes them, and links them, under /cdn-cgi/: a page without it
+    // holds none.
+    if (!memmem(page.data(), page.size(), "/cdn-cgi/", 9)) return anchors;
     std::set<std::string, std::less<>> hidden;
     EachString(page, "data-cfemail", [&](size_t p) {
         std::string_view rest = page.substr(p + 12, 520);

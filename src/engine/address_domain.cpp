@@ -16,16 +16,9 @@ bool IsAsciiDomainByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 // Labels of letters, digits and inner hyphens; the last not all digits (no IP address or
-// version number is a host name here).
-bool WellFormedAscii(std::string_view name, std::vector<std::string_view>* suffixes) {
+// version number is a host name here). `starts` receives where each label but the first begins.
+bool WellFormedAscii(std::string_view name, std::vector<size_t>* starts) {
     if (name.size() > 253) return false;
     size_t start = 0;
     int labels = 0;
@@ -42,7 +35,7 @@ bool WellFormedAscii(std::string_view name, std::vector<std::string_view>* suffi
             if (c < '0' || c > '9') lastAllDigits = false;
         }
         ++labels;
-        if (dot < name.size()) suffixes->push_back(name.substr(dot + 1));
+        if (dot < name.size()) starts->push_back(dot + 1);
         start = dot + 1;
     }
     return labels >= 2 && !lastAllDigits;
@@ -81,13 +74,21 @@ std::optional<std::string> AsciiDomain(std::string_view name) {
         result = reinterpret_cast<const char*>(converted);
         idn2_free(converted);
     }
-    std::vector<std::string_view> suffixes;
-    const std::string lower = AsciiLower(result);
-    if (!WellFormedAscii(lower, &suffixes)) return std::nullopt;
+    // The list wants small letters and a terminated text; every label after a dot of that text
+    // is itself such a text.
+    char lower[256];
+    if (result.size() >= sizeof lower) return std::nullopt;
+    for (size_t i = 0; i < result.size(); ++i)
+        lower[i] =
+            result[i] >= 'A' && result[i] <= 'Z' ? static_cast<char>(result[i] + 32) : result[i];
+    lower[result.size()] = '\0';
+    thread_local std::vector<size_t> starts;
+    starts.clear();
+    if (!WellFormedAscii(std::string_view(lower, result.size()), &starts)) return std::nullopt;
     const PublicSuffixes& list = PublicSuffixes::Get();
     if (list.IsIcannSuffix(lower)) return std::nullopt;
-    for (std::string_view suffix : suffixes)
-        if (list.IsSuffix(suffix)) return result;
+    for (size_t start : starts)
+        if (list.IsSuffix(lower + start)) return result;
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ struct Entity {
     bool legacy;  // also recognised without its ";"
 };
 
+// clang-format off
 constexpr Entity kEntities[] = {
     {"AElig", 0xC6, true}, {"AMP", 0x26, true}, {"Aacute", 0xC1, true}, {"Abreve", 0x102, false},
     {"Acirc", 0xC2, true}, {"Acy", 0x410, false}, {"Agrave", 0xC0, true}, {"Alpha", 0x391, false},
@@ -200,6 +201,7 @@ constexpr Entity kEntities[] = {
     {"zeetrf", 0x2128, false}, {"zeta", 0x3B6, false}, {"zhcy", 0x436, false},
     {"zwj", 0x200D, false}, {"zwnj", 0x200C, false},
 };
+// clang-format on
 
 // The HTML standard reads these numeric references as the windows-1252 characters of 0x80-0x9F.
 constexpr std::array<char32_t, 32> kWindows1252 = {
@@ -226,7 +228,8 @@ CharacterReference Numeric(std::string_view text) {
     const size_t digits = p;
     uint32_t value = 0;
     for (; p < text.size(); ++p) {
-        const int d = hex ? HexValue(text[p]) : (text[p] >= '0' && text[p] <= '9' ? text[p] - '0' : -1);
+        const int d =
+            hex ? HexValue(text[p]) : (text[p] >= '0' && text[p] <= '9' ? text[p] - '0' : -1);
         if (d < 0) break;
         if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
     }
@@ -251,14 +254,16 @@ CharacterReference ReadCharacterReference(std::string_view text, bool inAttribut
     if (name.empty()) return {};
     // The whole name followed by ";" first, then the longest legacy name it begins with.
     if (end < text.size() && text[end] == ';') {
-        const auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
-                                         [](const Entity& e, std::string_view n) { return e.name < n; });
+        const auto it =
+            std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
+                             [](const Entity& e, std::string_view n) { return e.name < n; });
         if (it != std::end(kEntities) && it->name == name) return {it->value, end + 1};
     }
     for (size_t len = name.size(); len >= 2; --len) {
         const std::string_view prefix = name.substr(0, len);
-        const auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), prefix,
-                                         [](const Entity& e, std::string_view n) { return e.name < n; });
+        const auto it =
+            std::lower_bound(std::begin(kEntities), std::end(kEntities), prefix,
+                             [](const Entity& e, std::string_view n) { return e.name < n; });
         if (it == std::end(kEntities) || it->name != prefix || !it->legacy) continue;
         // In an attribute value "&copy=1" stays as written: it is part of a URL's query.
         const size_t after = 1 + len;

@@ -31,9 +31,8 @@ bool UrlUserInfo(const AddressSite& s) {
 // git@github.com:owner/repo.git, root@server:~$, user@host:22: a login, followed by ":" and a
 // path or a port.
 bool LoginBeforePath(const AddressSite& s) {
-    return s.after.size() >= 2 && s.after[0] == ':' &&
-           s.after.find_first_of(" \t\r\n", 1) != 1 && s.after[1] != '<' && s.after[1] != '"' &&
-           s.after[1] != '\'';
+    return s.after.size() >= 2 && s.after[0] == ':' && s.after.find_first_of(" \t\r\n", 1) != 1 &&
+           s.after[1] != '<' && s.after[1] != '"' && s.after[1] != '\'';
 }
 
 // bootstrap@5.3.2, vue@3.4.21, wght@100..900, root@192.168.56.101: a package's or a font's
@@ -46,9 +45,9 @@ bool NumericHost(const AddressSite& s) {
 
 bool IsAssetExtension(std::string_view label) {
     static constexpr std::string_view kExtensions[] = {
-        "apng", "avif", "bmp",  "css",  "eot",  "gif",  "heic", "ico",   "jpeg", "jpg",  "js",
-        "json", "map",  "mjs",  "mov",  "mp3",  "mp4",  "ogg",  "otf",   "png",  "svg",  "tif",
-        "tiff", "ts",   "ttf",  "wasm", "wav",  "webm", "webp", "woff", "woff2", "zip"};
+        "apng", "avif", "bmp", "css",  "eot", "gif",  "heic", "ico",  "jpeg",  "jpg", "js",
+        "json", "map",  "mjs", "mov",  "mp3", "mp4",  "ogg",  "otf",  "png",   "svg", "tif",
+        "tiff", "ts",   "ttf", "wasm", "wav", "webm", "webp", "woff", "woff2", "zip"};
     for (std::string_view ext : kExtensions)
         if (AsciiEqualsNoCase(label, ext)) return true;
     return false;
@@ -59,8 +58,7 @@ bool IsAssetExtension(std::string_view label) {
 bool AssetFile(const AddressSite& s) {
     const std::string_view run = s.domainRun;
     const size_t lastDot = run.rfind('.');
-    if (lastDot != std::string_view::npos && IsAssetExtension(run.substr(lastDot + 1)))
-        return true;
+    if (lastDot != std::string_view::npos && IsAssetExtension(run.substr(lastDot + 1))) return true;
     // A first label such as "2x" or "1.5x" (digits, then "x").
     size_t p = 0;
     while (p < run.size() && (IsDigit(run[p]) || (p > 0 && run[p] == '.'))) ++p;
@@ -81,22 +79,24 @@ bool ExampleDomain(const AddressSite& s) {
 }
 
 bool AllX(std::string_view s) {
-    return s.size() >= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c == 'x' || c == 'X'; });
+    return s.size() >= 3 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c == 'x' || c == 'X'; });
 }
 
 // you@domain.com in a form, zhangsan@163.com in a tip, xxx@xxx.com: sample addresses.
 bool SampleAddress(const AddressSite& s) {
     static constexpr std::string_view kSamples[] = {
-        "123456789@qq.com",  "123456@qq.com",      "abc@abc.com",       "email@domain.com",
-        "email@email.com",   "lisi@163.com",       "name@company.com",  "name@domain.com",
-        "name@email.com",    "someone@domain.com", "test@test.com",     "user@domain.com",
-        "username@domain.com", "you@company.com",  "you@domain.com",    "you@email.com",
-        "your@domain.com",   "your@email.com",     "yourname@domain.com", "yourname@email.com",
-        "zhangsan@163.com",  "zhangsan@qq.com",    "zhangsan@126.com"};
+        "123456789@qq.com",    "123456@qq.com",      "abc@abc.com",         "email@domain.com",
+        "email@email.com",     "lisi@163.com",       "name@company.com",    "name@domain.com",
+        "name@email.com",      "someone@domain.com", "test@test.com",       "user@domain.com",
+        "username@domain.com", "you@company.com",    "you@domain.com",      "you@email.com",
+        "your@domain.com",     "your@email.com",     "yourname@domain.com", "yourname@email.com",
+        "zhangsan@163.com",    "zhangsan@qq.com",    "zhangsan@126.com"};
     if (s.asciiDomain.empty()) return false;
     const std::string_view firstLabel = s.asciiDomain.substr(0, s.asciiDomain.find('.'));
     if (AllX(s.local) || AllX(firstLabel)) return true;
-    const std::string address = AsciiLowered(std::string(s.local) + "@" + std::string(s.asciiDomain));
+    const std::string address =
+        AsciiLowered(std::string(s.local) + "@" + std::string(s.asciiDomain));
     return std::find(std::begin(kSamples), std::end(kSamples), address) != std::end(kSamples);
 }
 

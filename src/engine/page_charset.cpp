@@ -241,8 +241,8 @@ std::string CharsetOfLabel(std::string_view label) {
     // Any other name iconv reads is read with it; names are ASCII letters, digits and a few marks.
     std::string name;
     for (char c : label) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_' || c == '.' || c == ':';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
         if (!ok) return std::string();
         name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
@@ -267,8 +267,8 @@ std::string CharsetFromContentType(std::string_view contentType) {
         if (value.starts_with('"')) {
             const size_t close = value.find('"', 1);
             next = value.find(';', close == std::string_view::npos ? value.size() : close);
-            value = value.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                    : close - 1);
+            value = value.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1);
         } else {
             next = value.find(';');
             value = value.substr(0, next);

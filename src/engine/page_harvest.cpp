@@ -82,11 +82,10 @@ std::string PercentDecoded(std::string_view s) {
 
 // "mailto:" in any letter case, from `from` on.
 size_t FindMailto(std::string_view text, size_t from) {
-    for (size_t i = from; i < text.size(); ++i) {
-        i = text.find_first_of("mM", i);
-        if (i == std::string_view::npos) break;
-        if (AsciiStartsWithNoCase(text.substr(i), "mailto:")) return i;
-    }
+    for (size_t i = from; i + 7 <= text.size(); ++i)
+        if ((text[i] | 0x20) == 'm' && (text[i + 6] == ':') &&
+            AsciiEqualsNoCase(text.substr(i, 7), "mailto:"))
+            return i;
     return std::string_view::npos;
 }
 
@@ -180,7 +179,8 @@ private:
 void ReadStretch(const RenderedStretch& stretch, uint32_t first, uint32_t last,
                  std::vector<Found>& out) {
     PieceReader(stretch.text, first, last, out).Read();
-    for (const RenderedPiece& piece : stretch.attributes) PieceReader(piece, first, last, out).Read();
+    for (const RenderedPiece& piece : stretch.attributes)
+        PieceReader(piece, first, last, out).Read();
 }
 
 // The finds of a page in UTF-8 (`gb18030` false) or GB18030, by the page offset of their "@".
@@ -189,16 +189,16 @@ std::vector<Found> FindAddresses(std::string_view page, bool gb18030, int* prote
     *protectedAddresses = anchors.protectedAddresses;
     std::vector<Found> found;
     std::string utf8;
-    std::vector<uint32_t> origins;
+    std::vector<AsciiRun> runs;
     for (Stretch s : StretchesOf(anchors.at, page.size())) {
         if (gb18030) {
             if (!gbk::IsCharBoundary(page.data(), 0, s.from)) ++s.from;
             if (s.to < page.size() && !gbk::IsCharBoundary(page.data(), 0, s.to)) ++s.to;
             utf8.clear();
-            origins.clear();
-            AppendGb18030AsUtf8(page.substr(s.from, s.to - s.from), utf8, &origins);
-            for (uint32_t& o : origins) o += static_cast<uint32_t>(s.from);
-            ReadStretch(RenderMarkup(utf8, {origins.data(), 0}), s.first, s.last, found);
+            runs.clear();
+            AppendGb18030AsUtf8(page.substr(s.from, s.to - s.from), utf8, &runs);
+            ReadStretch(RenderMarkup(utf8, {static_cast<uint32_t>(s.from), &runs}), s.first, s.last,
+                        found);
             continue;
         }
         // A stretch begins and ends on whole characters.
@@ -207,7 +207,7 @@ std::vector<Found> FindAddresses(std::string_view page, bool gb18030, int* prote
         while (s.to < page.size() && (static_cast<unsigned char>(page[s.to]) & 0xC0) == 0x80)
             ++s.to;
         ReadStretch(RenderMarkup(page.substr(s.from, s.to - s.from),
-                                 {nullptr, static_cast<uint32_t>(s.from)}),
+                                 {static_cast<uint32_t>(s.from), nullptr}),
                     s.first, s.last, found);
     }
     std::stable_sort(found.begin(), found.end(),

@@ -2,7 +2,7 @@
 
 #include <libpsl.h>
 
-#include <string>
+#include <string_view>
 
 PublicSuffixes::PublicSuffixes() {
     // Debian keeps the list up to date in its publicsuffix package; the library's own copy is
@@ -25,23 +25,23 @@ const PublicSuffixes& PublicSuffixes::Get() {
     return list;
 }
 
-bool PublicSuffixes::Check(std::string_view name, int type) const {
-    if (name.empty()) return false;
+bool PublicSuffixes::Check(const char* name, int type) const {
+    if (!name || !*name) return false;
     if (!m_psl) {
-        if (name.find('.') != std::string_view::npos) return false;
-        if (name.starts_with("xn--")) return name.size() > 4;
-        for (char c : name)
+        const std::string_view n(name);
+        if (n.find('.') != std::string_view::npos) return false;
+        if (n.starts_with("xn--")) return n.size() > 4;
+        for (char c : n)
             if (c < 'a' || c > 'z') return false;
-        return name.size() >= 2;
+        return n.size() >= 2;
     }
-    const std::string text(name);
-    return psl_is_public_suffix2(m_psl, text.c_str(), type | PSL_TYPE_NO_STAR_RULE) != 0;
+    return psl_is_public_suffix2(m_psl, name, type | PSL_TYPE_NO_STAR_RULE) != 0;
 }
 
-bool PublicSuffixes::IsSuffix(std::string_view name) const {
+bool PublicSuffixes::IsSuffix(const char* name) const {
     return Check(name, PSL_TYPE_ANY);
 }
 
-bool PublicSuffixes::IsIcannSuffix(std::string_view name) const {
+bool PublicSuffixes::IsIcannSuffix(const char* name) const {
     return Check(name, PSL_TYPE_ICANN);
 }

@@ -2,8 +2,6 @@
 // "xn--fiqs8s"), from libpsl with Debian's publicsuffix list.
 #pragma once
 
-#include <string_view>
-
 class PublicSuffixes {
 public:
     // The list of the process, loaded on first use: Debian's file, else the copy built into
@@ -14,8 +12,8 @@ public:
     // suffix by an explicit rule of the list, of its ICANN part or of any part. The list's
     // implicit rule that every unknown ending is a suffix does not count, so "z" and "avif" are
     // none.
-    bool IsSuffix(std::string_view name) const;
-    bool IsIcannSuffix(std::string_view name) const;
+    bool IsSuffix(const char* name) const;
+    bool IsIcannSuffix(const char* name) const;
 
     // Where the list came from: "file", "built-in" or "none" (then any ending of two or more
     // letters counts, so that no address is lost for want of the list).
@@ -27,7 +25,7 @@ public:
 
 private:
     PublicSuffixes();
-    bool Check(std::string_view name, int type) const;
+    bool Check(const char* name, int type) const;
 
     struct psl_ctx_st* m_psl = nullptr;
     bool m_owned = false;

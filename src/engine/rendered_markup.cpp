@@ -14,22 +14,44 @@ namespace {
 // line breaks and replaced elements (an image or a field in place of a character is no character
 // of an address). Sorted. Every other element, custom ones included, is inline and joins.
 constexpr std::string_view kSeparating[] = {
-    "address", "applet",   "area",     "article",  "aside",    "audio",   "blockquote", "body",
-    "br",      "button",   "canvas",   "caption",  "center",   "col",     "colgroup",   "dd",
-    "details", "dialog",   "dir",      "div",      "dl",       "dt",      "embed",      "fieldset",
-    "figcaption", "figure", "footer",  "form",     "frame",    "frameset", "h1",        "h2",
-    "h3",      "h4",       "h5",       "h6",       "head",     "header",  "hgroup",     "hr",
-    "html",    "iframe",   "img",      "input",    "legend",   "li",      "link",       "listing",
-    "main",    "map",      "menu",     "meta",     "meter",    "nav",     "noscript",   "object",
-    "ol",      "optgroup", "option",   "p",        "picture",  "plaintext", "pre",      "progress",
-    "script",  "section",  "select",   "source",   "style",    "summary", "svg",        "table",
-    "tbody",   "td",       "template", "textarea", "tfoot",    "th",      "thead",      "title",
-    "tr",      "track",    "ul",       "video",    "xmp"};
+    "address",  "applet",   "area",     "article",    "aside",    "audio",     "blockquote",
+    "body",     "br",       "button",   "canvas",     "caption",  "center",    "col",
+    "colgroup", "dd",       "details",  "dialog",     "dir",      "div",       "dl",
+    "dt",       "embed",    "fieldset", "figcaption", "figure",   "footer",    "form",
+    "frame",    "frameset", "h1",       "h2",         "h3",       "h4",        "h5",
+    "h6",       "head",     "header",   "hgroup",     "hr",       "html",      "iframe",
+    "img",      "input",    "legend",   "li",         "link",     "listing",   "main",
+    "map",      "menu",     "meta",     "meter",      "nav",      "noscript",  "object",
+    "ol",       "optgroup", "option",   "p",          "picture",  "plaintext", "pre",
+    "progress", "script",   "section",  "select",     "source",   "style",     "summary",
+    "svg",      "table",    "tbody",    "td",         "template", "textarea",  "tfoot",
+    "th",       "thead",    "title",    "tr",         "track",    "ul",        "video",
+    "xmp"};
 
 static_assert(std::is_sorted(std::begin(kSeparating), std::end(kSeparating)));
 
+// Where the names of each first letter begin in the table; every tag a page has is looked up.
+struct Index {
+    std::array<uint8_t, 27> start{};
+};
+constexpr Index MakeIndex() {
+    Index index;
+    size_t n = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(n);
+        while (n < std::size(kSeparating) && kSeparating[n][0] == 'a' + letter) ++n;
+    }
+    index.start[26] = static_cast<uint8_t>(n);
+    return index;
+}
+constexpr Index kIndex = MakeIndex();
+
 bool Separates(std::string_view tag) {
-    return std::binary_search(std::begin(kSeparating), std::end(kSeparating), tag);
+    if (tag.empty() || tag[0] < 'a' || tag[0] > 'z') return false;
+    const size_t letter = static_cast<size_t>(tag[0] - 'a');
+    for (size_t i = kIndex.start[letter]; i < kIndex.start[letter + 1]; ++i)
+        if (kSeparating[i] == tag) return true;
+    return false;
 }
 
 // Elements whose content is no markup: read as it stands up to their end tag. Scripts and style
@@ -138,7 +160,9 @@ constexpr std::array<bool, 256> kValueSpecial = MakeSpecial(false);
 
 class Renderer {
 public:
-    Renderer(std::string_view markup, MarkupOrigins origins) : m_s(markup), m_origins(origins) {}
+    Renderer(std::string_view markup, MarkupOrigins origins) : m_s(markup), m_origins(origins) {
+        m_stretch.text.text.reserve(markup.size());
+    }
 
     RenderedStretch Run() {
         while (m_p < m_s.size()) {
@@ -321,9 +345,9 @@ private:
         piece.attribute = true;
         piece.hint = name == "placeholder" || (name == "value" && tag == "input");
         DecodeRange(piece, from, to, true, true, kValueSpecial);
-        const bool at = std::any_of(piece.marks.begin(), piece.marks.end(), [&](const RenderedMark& m) {
-            return piece.text[m.index] == '@';
-        });
+        const bool at =
+            std::any_of(piece.marks.begin(), piece.marks.end(),
+                        [&](const RenderedMark& m) { return piece.text[m.index] == '@'; });
         if (at || piece.text.find("%40") != std::string::npos)
             m_stretch.attributes.push_back(std::move(piece));
     }

@@ -4,10 +4,13 @@
 // text; and beside it the attribute values that may hold an address.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/charset_decode.h"
 
 // An "@" or a "%" of a piece, and the page offset it came from (where its reference or escape
 // begins, when it was written as one).
@@ -32,12 +35,18 @@ struct RenderedStretch {
     std::vector<RenderedPiece> attributes;
 };
 
-// Where each byte of the markup lies in the page: `table[i]` when there is a table (markup
-// decoded from another charset), else `base + i`.
+// Where each ASCII byte of the markup lies in the page: `base + i`, or, for markup decoded from
+// another charset, by its runs of ASCII.
 struct MarkupOrigins {
-    const uint32_t* table = nullptr;
     uint32_t base = 0;
-    uint32_t At(size_t i) const { return table ? table[i] : base + static_cast<uint32_t>(i); }
+    const std::vector<AsciiRun>* runs = nullptr;
+    uint32_t At(size_t i) const {
+        if (!runs || runs->empty()) return base + static_cast<uint32_t>(i);
+        auto it = std::upper_bound(runs->begin(), runs->end(), static_cast<uint32_t>(i),
+                                   [](uint32_t v, const AsciiRun& r) { return v < r.at; });
+        if (it != runs->begin()) --it;
+        return base + it->from + (static_cast<uint32_t>(i) - it->at);
+    }
 };
 
 // Reads `markup` (UTF-8) from its first byte as text. A stretch taken from the middle of a page

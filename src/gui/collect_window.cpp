@@ -78,10 +78,13 @@ QWidget* CollectWindow::Control(int id) const {
 
 void CollectWindow::BuildResultsList() {
     m_view = static_cast<ResultsView*>(Control(IDC_LIST_RESULT));
-    m_model = new ResultsModel(this);
+    m_model = new ResultsModel(m_dlg.Surface(), this);
     m_view->setModel(m_model);
     m_view->SetColumnWidthsText(QString());
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CollectWindow::OnResultsSelectionChanged);
+    // The row acted on follows the current row within a selection of many.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CollectWindow::OnResultsSelectionChanged);
     connect(m_view, &ResultsView::DoubleClicked, this, &CollectWindow::OnResultsDoubleClicked);
     connect(m_view, &ResultsView::OpenRequested, this, &CollectWindow::OnResultsDoubleClicked);
@@ -110,16 +113,17 @@ void CollectWindow::ApplyTimer() {
 }
 
 void CollectWindow::SyncRows() {
+    // Taken before the rows are: once they are in, the list is no longer at its end.
+    const bool follow = m_view->AtEnd();
     bool reset = false;
-    if (!m_model->Sync(m_dlg.Surface(), &reset)) return;
+    if (!m_model->Sync(&reset)) return;
     // The list was emptied: the selection the user may have made refers to rows that are gone.
     if (reset) m_dlg.Surface().SetSelectedRow(-1);
-    m_view->scrollToBottom();
+    if (follow) m_view->scrollToBottom();
 }
 
 void CollectWindow::OnResultsSelectionChanged() {
-    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-    m_dlg.Surface().SetSelectedRow(rows.isEmpty() ? -1 : rows.front().row());
+    m_dlg.Surface().SetSelectedRow(m_view->MarkedRow());
 }
 
 void CollectWindow::OnResultsDoubleClicked() {
@@ -174,7 +178,9 @@ void CollectWindow::showEvent(QShowEvent* event) {
 void CollectWindow::RememberPlace() {
     const QRect client = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     m_dlg.m_desktop.windowGeometry = FromQt(GeometryText(client));
-    m_dlg.m_desktop.listColumnWidths = FromQt(m_view->ColumnWidthsText());
+    // Widths the list chose itself are chosen again at the next start, for that run's rows.
+    if (const std::optional<QString> widths = m_view->UserColumnWidths())
+        m_dlg.m_desktop.listColumnWidths = FromQt(*widths);
 }
 
 // A setting the dialog refuses has been explained in a message box; the dialog comes back with

@@ -1,5 +1,7 @@
 #include "gui/status_panes.h"
 
+#include <algorithm>
+
 #include "gui/shown_text.h"
 
 namespace gui {
@@ -31,18 +33,50 @@ void StatusPanes::resizeEvent(QResizeEvent* event) {
     LayOutPanes();
 }
 
-void StatusPanes::LayOutPanes() {
+int StatusPanes::Chrome(int pane) const {
+    return 2 * m_panes[static_cast<size_t>(pane)]->frameWidth() + 2 * kTextIndent;
+}
+
+std::array<int, StatusPanes::kPaneCount> StatusPanes::PaneWidths() const {
     std::array<int, kPaneCount> widths{};
-    int fixed = 0;
-    for (size_t i = 0; i < m_panes.size(); ++i) {
-        widths[i] = kTextWidths[i] + 2 * m_panes[i]->frameWidth() + 2 * kTextIndent;
-        if (static_cast<int>(i) != kStretchingPane) fixed += widths[i] + kPaneGap;
+    int free = width();
+    int shown = 0;
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        const auto i = static_cast<size_t>(pane);
+        // The workers and the job have nothing to show between runs; the counts keep their place
+        // at the right end.
+        const bool fixed = pane != kMessagePane && pane != kUrlPane;
+        if (!fixed || (m_texts[i].isEmpty() && pane != kPaneCount - 1)) continue;
+        widths[i] = kTextWidths[i] + Chrome(pane);
+        free -= widths[i];
+        ++shown;
     }
-    // The stretching pane takes what the others leave, so the last one ends at the right edge.
-    const size_t stretching = static_cast<size_t>(kStretchingPane);
-    widths[stretching] = std::max(widths[stretching], width() - fixed);
+    free -= shown * kPaneGap;  // the gaps after pane 0 and between the shown panes
+    const int least0 = kTextWidths[kMessagePane] + Chrome(kMessagePane);
+    const int leastUrl = kTextWidths[kUrlPane] + Chrome(kUrlPane);
+    int message = std::max(free, least0);
+    if (!m_texts[kUrlPane].isEmpty()) {
+        // Pane 0 takes what its text needs; the URL the rest, unless that is too little to read.
+        const QLabel* label = m_panes[kMessagePane];
+        const int needed =
+            std::max(least0, label->fontMetrics().horizontalAdvance(m_texts[kMessagePane]) +
+                                 Chrome(kMessagePane));
+        const int url = free - needed - kPaneGap;
+        if (url >= leastUrl) {
+            message = needed;
+            widths[kUrlPane] = url;
+        }
+    }
+    widths[kMessagePane] = message;
+    return widths;
+}
+
+void StatusPanes::LayOutPanes() {
+    const std::array<int, kPaneCount> widths = PaneWidths();
     int x = 0;
     for (size_t i = 0; i < m_panes.size(); ++i) {
+        m_panes[i]->setVisible(widths[i] > 0);
+        if (widths[i] == 0) continue;
         m_panes[i]->setGeometry(x, kTopGap, widths[i], kHeight - kTopGap);
         x += widths[i] + kPaneGap;
         ShowText(static_cast<int>(i));
@@ -52,7 +86,8 @@ void StatusPanes::LayOutPanes() {
 void StatusPanes::SetPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= kPaneCount) return;
     m_texts[static_cast<size_t>(pane)] = text;
-    ShowText(pane);
+    // A text decides the widths: pane 0's by its length, the others by being there or not.
+    LayOutPanes();
 }
 
 void StatusPanes::SetPaneTip(int pane, const QString& tip) {

@@ -1,8 +1,10 @@
-// The status bar: sunken panes of 100, 60 and 120 pixels, one that takes the rest, and the run's
-// counts in a pane of fixed width at the right end, in a bar 20 pixels high below the dialog's
-// controls. A text wider than its pane is shown cut with an ellipsis (in the middle in pane 0,
-// whose messages end with a file's name) and whole in the pane's tooltip; a pane given a tooltip
-// of its own (the counts, broken down) shows that one.
+// The status bar: sunken panes in a bar 20 pixels high below the dialog's controls. Pane 0 (the
+// run's state and messages) takes the bar's free width; the workers (60 pixels) and the current
+// job (120) follow it while they have a text, then the current URL, which gets what pane 0 leaves
+// (at least 80 pixels, or nothing while pane 0 needs that room too), and the run's counts in a
+// pane of 180 pixels at the right end. A text wider than its pane is shown cut with an ellipsis
+// (in the middle in pane 0, whose messages end with a file's name) and whole in the pane's
+// tooltip; a pane given a tooltip of its own (the counts, broken down) shows that one.
 #pragma once
 
 #include <QLabel>
@@ -17,8 +19,10 @@ class StatusPanes : public QWidget {
 public:
     static constexpr int kPaneCount = 5;
     static constexpr int kHeight = 20;
-    static constexpr int kStretchingPane = 3;
-    // Widths of the panes' text areas; the stretching pane is never narrower than this.
+    static constexpr int kMessagePane = 0;
+    static constexpr int kUrlPane = 3;
+    // Widths of the panes' text areas: pane 0 and the URL pane are never narrower than theirs
+    // while shown, the others have theirs.
     static constexpr std::array<int, kPaneCount> kTextWidths = {100, 60, 120, 80, 180};
 
     explicit StatusPanes(QWidget* parent = nullptr);
@@ -34,6 +38,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The widths of the panes, 0 for a pane not shown.
+    std::array<int, kPaneCount> PaneWidths() const;
+    int Chrome(int pane) const;  // a pane's frame and indents
     void LayOutPanes();
     void ShowText(int pane);
 

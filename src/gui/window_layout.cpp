@@ -6,9 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 
+#include "gui/results_view.h"
 #include "gui/status_panes.h"
 
 namespace gui {
@@ -16,6 +16,10 @@ namespace {
 
 // The smallest window anyone could still use, whatever the screen says.
 constexpr QSize kLeastClient(240, 160);
+// What is left of the margins below the list where room is short: the frame's edge and a little
+// air inside it, and a pixel below the frame.
+constexpr int kTightListGap = 5;
+constexpr int kTightFrameGap = 1;
 
 // The group box that frames the list: the one whose rectangle holds the list's.
 QWidget* FrameAround(const BuiltDialog& built, const QRect& listRect) {
@@ -28,7 +32,7 @@ QWidget* FrameAround(const BuiltDialog& built, const QRect& listRect) {
 }  // namespace
 
 WindowLayout::WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built,
-                           QTreeView* list, StatusPanes* status)
+                           ResultsView* list, StatusPanes* status)
     : QObject(&window),
       m_page(page),
       m_scroll(new QScrollArea(&window)),
@@ -39,6 +43,9 @@ WindowLayout::WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& bu
     if (m_frame) m_frameRect = m_frame->geometry();
     m_layoutSize =
         QSize(built.clientSize.width(), built.clientSize.height() + StatusPanes::kHeight);
+    const int pageHeight = built.clientSize.height();
+    m_listGap = pageHeight - m_listRect.bottom() - 1;
+    m_frameGap = m_frame ? pageHeight - m_frameRect.bottom() - 1 : 0;
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -51,12 +58,10 @@ WindowLayout::WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& bu
 }
 
 int WindowLayout::CompactHeight() const {
-    // Rows are as high as the list's font needs, with the margins every style adds.
-    const int row = m_list->fontMetrics().height() + 6;
-    const int listHeight =
-        m_list->header()->sizeHint().height() + kCompactRows * row + 2 * m_list->frameWidth();
-    const int below = m_layoutSize.height() - m_listRect.bottom() - 1;
-    return m_listRect.top() + listHeight + below;
+    const int listHeight = m_list->header()->sizeHint().height() +
+                           kLeastRows * m_list->RowHeight() + 2 * m_list->frameWidth();
+    return m_listRect.top() + listHeight + std::min(kTightListGap, m_listGap) +
+           StatusPanes::kHeight;
 }
 
 QSize WindowLayout::MinimumClientSize(const QRect& available, const QMargins& frame) const {
@@ -81,10 +86,20 @@ bool WindowLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowLayout::PlaceList(const QSize& page) const {
-    const QSize grown =
-        page - QSize(m_layoutSize.width(), m_layoutSize.height() - StatusPanes::kHeight);
-    m_list->setGeometry(m_listRect.adjusted(0, 0, grown.width(), grown.height()));
-    if (m_frame) m_frame->setGeometry(m_frameRect.adjusted(0, 0, grown.width(), grown.height()));
+    const int wider = page.width() - m_layoutSize.width();
+    const int shorter = m_layoutSize.height() - StatusPanes::kHeight - page.height();
+    // The margins below give up to what they must keep before the list gives anything.
+    const int listGap =
+        std::clamp(m_listGap - shorter, std::min(kTightListGap, m_listGap), m_listGap);
+    const int frameGap =
+        std::clamp(m_frameGap - shorter, std::min(kTightFrameGap, m_frameGap), m_frameGap);
+    QRect list = m_listRect.adjusted(0, 0, wider, 0);
+    list.setBottom(page.height() - listGap - 1);
+    m_list->setGeometry(list);
+    if (!m_frame) return;
+    QRect frame = m_frameRect.adjusted(0, 0, wider, 0);
+    frame.setBottom(page.height() - frameGap - 1);
+    m_frame->setGeometry(frame);
 }
 
 void WindowLayout::ShowFocused(QWidget* focused) const {

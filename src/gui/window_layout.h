@@ -3,9 +3,10 @@
 // The dialog's controls lie on a page inside a scroll area, with the status bar below it across
 // the whole width. The page takes the area's size: the results list and the frame around it take
 // whatever room is gained or lost, and every other control keeps the place the template gives it.
-// The list shrinks down to kCompactRows rows; on a screen too small even for that, the page
-// scrolls instead (and scrolls to whatever control takes the focus), while the status bar stays
-// in view.
+// With less room than the template's, the margins below the list give theirs first, then the
+// list shrinks, down to kLeastRows rows, so that its lower edge and scroll bar stay in view above
+// the status bar; on a screen too small even for that, the page scrolls instead (and scrolls to
+// whatever control takes the focus), while the status bar stays in view.
 #pragma once
 
 #include <QMargins>
@@ -16,26 +17,26 @@
 #include "gui/dialog_builder.h"
 
 class QScrollArea;
-class QTreeView;
 
 namespace gui {
 
+class ResultsView;
 class StatusPanes;
 
 class WindowLayout : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kCompactRows = 5;
+    static constexpr int kLeastRows = 3;
 
     // `page` holds the controls `built` describes and becomes the scroll area's; the area and
     // `status` are children of `window`.
-    WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built, QTreeView* list,
+    WindowLayout(QWidget& window, QWidget* page, const BuiltDialog& built, ResultsView* list,
                  StatusPanes* status);
 
     // The client size of the template's own layout, status bar included.
     QSize LayoutSize() const { return m_layoutSize; }
-    // The client height at which the list shows just kCompactRows rows.
+    // The client height at which the list shows just kLeastRows rows.
     int CompactHeight() const;
     // The smallest client size the window allows where the free area is `available` and the
     // frame `frame`: the template's layout where it fits, else as much of it as fits, with room
@@ -56,12 +57,14 @@ private:
 
     QWidget* m_page;
     QScrollArea* m_scroll;
-    QTreeView* m_list;
+    ResultsView* m_list;
     QWidget* m_frame = nullptr;  // the group box around the list, if the template has one
     StatusPanes* m_status;
     QRect m_listRect;  // as the template places them
     QRect m_frameRect;
     QSize m_layoutSize;
+    int m_listGap = 0;   // between the list's lower edge and the page's, as the template has it
+    int m_frameGap = 0;  // the same for the frame
 };
 
 }  // namespace gui

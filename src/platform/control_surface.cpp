@@ -1,5 +1,7 @@
 #include "platform/control_surface.h"
 
+#include <algorithm>
+
 #include "text/gbk.h"
 
 ControlSurface::ControlSurface() = default;
@@ -69,7 +71,7 @@ bool ControlSurface::IsTextExact(int id) const {
 }
 
 void ControlSurface::SetInt(int id, int value) {
-    SetText(id, FormatText("%d", value));
+    SetText(id, DecimalText(value));
 }
 
 int ControlSurface::GetCheck(int id) const {
@@ -149,28 +151,25 @@ void ControlSurface::SetPaneTip(int pane, const CString& tip) {
 
 int ControlSurface::RowCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int>(m_rows.size());
+    return static_cast<int>(m_rows.Size());
 }
 
 int ControlSurface::AppendRow(ResultRow row) {
-    // The notice's copy is made outside the mutex; without an observer there is none to make.
-    SurfaceObserver* const observer = m_observer;
-    std::optional<ResultRow> notice;
-    if (observer) notice = row;
-    int index;
+    int index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rows.push_back(std::move(row));
-        index = static_cast<int>(m_rows.size()) - 1;
+        m_rows.Append(row.cells);
+        index = static_cast<int>(m_rows.Size()) - 1;
     }
-    if (observer) observer->RowAppended(*notice);
+    // The row itself is the notice: the store keeps a packed copy of its cells.
+    if (m_observer) m_observer->RowAppended(row);
     return index;
 }
 
 void ControlSurface::ClearRows() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rows.clear();
+        m_rows.Clear();
         ++m_rowGeneration;
         m_selectedRow = -1;
     }
@@ -179,9 +178,28 @@ void ControlSurface::ClearRows() {
 
 CString ControlSurface::RowText(int row, int column) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || column < 0 || column > 3)
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.Size() || column < 0 ||
+        static_cast<size_t>(column) >= RowStore::kCells)
         return CString();
-    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+    return CString(m_rows.Cell(static_cast<size_t>(row), static_cast<size_t>(column)));
+}
+
+std::array<CString, 4> ControlSurface::RowCells(int row) const {
+    std::array<CString, 4> cells;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.Size()) return cells;
+    for (size_t column = 0; column < cells.size(); ++column)
+        cells[column] = CString(m_rows.Cell(static_cast<size_t>(row), column));
+    return cells;
+}
+
+void ControlSurface::VisitCells(int first, int last, int column,
+                                const std::function<void(std::string_view)>& visit) const {
+    if (first < 0 || column < 0 || static_cast<size_t>(column) >= RowStore::kCells) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t end = std::min(static_cast<size_t>(last) + 1, m_rows.Size());
+    for (size_t row = static_cast<size_t>(first); row < end; ++row)
+        visit(m_rows.Cell(row, static_cast<size_t>(column)));
 }
 
 int ControlSurface::SelectedRow() const {
@@ -194,17 +212,17 @@ void ControlSurface::SetSelectedRow(int row) {
     m_selectedRow = row;
 }
 
-RowDelta ControlSurface::TakeRows(RowCursor& cursor) const {
+RowDelta ControlSurface::NewRows(RowCursor& cursor) const {
     RowDelta delta;
     std::lock_guard<std::mutex> lock(m_mutex);
     size_t from = cursor.count;
-    if (cursor.generation != m_rowGeneration || from > m_rows.size()) {
+    if (cursor.generation != m_rowGeneration || from > m_rows.Size()) {
         delta.reset = true;
         from = 0;
     }
-    delta.rows.assign(m_rows.begin() + static_cast<std::ptrdiff_t>(from), m_rows.end());
+    delta.added = m_rows.Size() - from;
     cursor.generation = m_rowGeneration;
-    cursor.count = m_rows.size();
+    cursor.count = m_rows.Size();
     return delta;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/modal_host.h"
+#include "platform/row_store.h"
 #include "text/cstring.h"
 
 // Window class names and style bits of the controls, as the settings code tells them apart.
@@ -39,9 +41,11 @@ struct RowCursor {
     size_t count = 0;
 };
 
+// What a reader of the rows has not taken yet. The rows stay in the surface; the reader asks for
+// the cells it shows.
 struct RowDelta {
-    bool reset = false;           // the list was emptied: drop what was shown before
-    std::vector<ResultRow> rows;  // rows to append
+    bool reset = false;  // the list was emptied: drop what was shown before
+    size_t added = 0;    // rows appended after the reader's (after a reset: every row there is)
 };
 
 // What an observer of the surface is promised:
@@ -108,12 +112,21 @@ public:
 
     // The results list.
     int RowCount() const;
-    int AppendRow(ResultRow row);  // returns the new row's index
+    // Returns the new row's index.
+    int AppendRow(ResultRow row);
     void ClearRows();
     CString RowText(int row, int column) const;
+    // Every cell of a row; empty cells outside the rows.
+    std::array<CString, 4> RowCells(int row) const;
+    // Hands `visit` one column's cell of each row in [first, last] that the list holds, in one
+    // hold of the surface's mutex: a reader of many rows does not wait for it once per row while
+    // workers add more. `visit` must not call the surface.
+    void VisitCells(int first, int last, int column,
+                    const std::function<void(std::string_view)>& visit) const;
     int SelectedRow() const;  // -1 when no row is selected
     void SetSelectedRow(int row);
-    RowDelta TakeRows(RowCursor& cursor) const;
+    // The rows appended since the reader last asked, and moves the reader past them.
+    RowDelta NewRows(RowCursor& cursor) const;
 
     // Timer 1 of the dialog window (the elapsed-time display).
     void SetTimerRunning(bool running);
@@ -145,7 +158,7 @@ private:
     std::map<int, Control> m_controls;
     std::array<CString, kPaneCount> m_panes;
     std::array<CString, kPaneCount> m_paneTips;
-    std::vector<ResultRow> m_rows;
+    RowStore m_rows;  // the cells of every row
     uint64_t m_rowGeneration = 0;
     int m_selectedRow = -1;
     bool m_timerRunning = false;

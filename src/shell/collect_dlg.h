@@ -213,10 +213,6 @@ public:
     // The rows added since the last Start; m_csList.
     CCriticalSection m_csList;
     int m_mailCount = 0;
-    // The list has been emptied at its row limit in this run, so the user has been told where the
-    // finds went; m_csList.
-    bool m_listResetTold = false;
-    bool m_saving = false;  // the run's output file takes every find; m_csList
 
     // Settings file, search hosts and request profile (loaded from the settings), fetch bounds,
     // the closing hook.

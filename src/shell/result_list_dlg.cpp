@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kRowLimit = 1000;
-
 bool HasWebScheme(const CString& url) {
     for (std::string_view scheme : {"http://", "https://"})
         if (url.view().size() > scheme.size() && AsciiStartsWithNoCase(url.view(), scheme))
@@ -16,32 +14,18 @@ bool HasWebScheme(const CString& url) {
     return false;
 }
 
-// Emptying the list loses nothing when the finds are also in the output file; the user is told
-// which is the case, once a run.
-CString ListResetText(bool saving) {
-    return saving ? Gbk("列表已满1000行并清空，全部结果都在结果文件中")
-                  : Gbk("列表已满1000行并清空（结果未保存到文件）");
-}
-
 }  // namespace
 
 void CCollectDlg::AddResultRow(const CString& address, const CString& title,
                                const CString& sourceUrl) {
-    m_csList.Lock();
-    bool firstReset = false;
-    if (m_list.GetItemCount() >= kRowLimit) {
-        m_list.DeleteAllItems();
-        firstReset = !std::exchange(m_listResetTold, true);
-    }
+    // The row's texts are copied before the lock; the list keeps every row of every run.
     ResultRow row;
-    row.cells = {FormatText("%d", m_mailCount + 1), address, title, sourceUrl};
+    row.cells = {CString(), address, title, sourceUrl};
+    std::lock_guard<CCriticalSection> list(m_csList);
+    row.cells[0] = DecimalText(m_mailCount + 1);
     m_list.AppendItem(std::move(row));
     ++m_mailCount;
     SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
-    const bool saving = m_saving;
-    m_csList.Unlock();
-    // The status lock is never taken while the list lock is held.
-    if (firstReset) SetStatusText(0, ListResetText(saving));
 }
 
 void CCollectDlg::OnResultDblClk(int* result) {

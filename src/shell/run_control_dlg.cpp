@@ -78,8 +78,6 @@ StartOutcome CCollectDlg::StartRun() {
     {
         std::lock_guard<CCriticalSection> list(m_csList);
         m_mailCount = 0;
-        m_listResetTold = false;
-        m_saving = settings.output.enabled;
     }
     if (const std::optional<RunError> error = m_collector.Start(settings)) {
         m_surface.ShowMessage(RunErrorText(*error));

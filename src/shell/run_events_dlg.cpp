@@ -45,12 +45,7 @@ void CCollectDlg::BackedOff(const BackOffNotice& notice) {
 }
 
 void CCollectDlg::OutputFailed(const std::string& place) {
-    const CString where = Gbk(place);
-    {
-        std::lock_guard<CCriticalSection> list(m_csList);
-        m_saving = false;
-    }
-    SetStatusText(0, WriteFailureText(where));
+    SetStatusText(0, WriteFailureText(Gbk(place)));
 }
 
 void CCollectDlg::CountsChanged(const RunCounts& counts) {

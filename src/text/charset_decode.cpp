@@ -108,34 +108,33 @@ std::string DecodeCharsetToUtf8(std::string_view bytes, const std::string& name)
     return out;
 }
 
-void AppendGb18030AsUtf8(std::string_view bytes, std::string& out,
-                         std::vector<uint32_t>* origins) {
+void AppendGb18030AsUtf8(std::string_view bytes, std::string& out, std::vector<AsciiRun>* runs) {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    // A character of two bytes takes at most three in UTF-8.
+    out.reserve(out.size() + bytes.size() + bytes.size() / 2 + 4);
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char b = at(i);
         if (b < 0x80) {
             // Markup is mostly ASCII, which both encodings write alike: copied a run at a time.
             size_t j = i + 1;
             while (j < bytes.size() && at(j) < 0x80) ++j;
+            if (runs)
+                runs->push_back({static_cast<uint32_t>(out.size()), static_cast<uint32_t>(i)});
             out.append(bytes.data() + i, j - i);
-            if (origins)
-                for (size_t k = i; k < j; ++k) origins->push_back(static_cast<uint32_t>(k));
             i = j;
             continue;
         }
-        const size_t start = i;
         if (gbk::IsLeadByte(b) && i + 3 < bytes.size() && IsGbDigit(at(i + 1)) &&
             gbk::IsLeadByte(at(i + 2)) && IsGbDigit(at(i + 3))) {
             AppendFourByteGb18030(bytes.substr(i, 4), out);
             i += 4;
         } else {
             const size_t len = gbk::CharLength(bytes.data(), i, bytes.size());
-            const int32_t cp = len == 2           ? gbk::Decode(static_cast<uint16_t>(b * 256 + at(i + 1)))
+            const int32_t cp = len == 2 ? gbk::Decode(static_cast<uint16_t>(b * 256 + at(i + 1)))
                                : gbk::IsLeadByte(b) ? -1
                                                     : gbk::Decode(b);
             AppendUtf8(cp < 0 ? 0xFFFD : static_cast<char32_t>(cp), out);
             i += len;
         }
-        if (origins) origins->resize(out.size(), static_cast<uint32_t>(start));
     }
 }

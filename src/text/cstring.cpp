@@ -1,6 +1,7 @@
 #include "text/cstring.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -187,6 +188,12 @@ void CString::Format(const char* fmt, ...) {
     va_start(args, fmt);
     FormatV(fmt, args);
     va_end(args);
+}
+
+CString DecimalText(int value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    return CString(digits, static_cast<size_t>(end.ptr - digits));
 }
 
 CString FormatText(const char* fmt, ...) {

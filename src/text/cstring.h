@@ -84,6 +84,9 @@ private:
 
 // A CString made with printf-style formatting.
 CString FormatText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A whole number in decimal, as "%d" formats it, without reading a format: the list numbers every
+// find and counts them, once a row.
+CString DecimalText(int value);
 
 // Whether a single byte is one of the six whitespace characters of the trim operations.
 inline bool IsTrimSpace(unsigned char c) {

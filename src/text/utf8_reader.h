@@ -6,8 +6,7 @@
 
 class Utf8Reader {
 public:
-    explicit Utf8Reader(std::string_view text, size_t position = 0)
-        : m_s(text), m_p(position) {}
+    explicit Utf8Reader(std::string_view text, size_t position = 0) : m_s(text), m_p(position) {}
 
     size_t Position() const { return m_p; }
     bool AtEnd() const { return m_p >= m_s.size(); }

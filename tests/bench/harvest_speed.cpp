@@ -2,11 +2,12 @@
 // generated corpora of about 100 MB in UTF-8 and in GBK: one of pages without any place an
 // address can be, and one of pages as they come (contact pages, forums, directories, single-page
 // apps, and pages without addresses).
-//   harvest_speed [MEGABYTES] [ROUNDS]    defaults 100 and 3; the median round is printed
+//   harvest_speed [MEGABYTES] [ROUNDS] [now]   defaults 100 and 3; the median round is printed;
+//                                              "now" times today's harvest alone (for a profiler)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -45,13 +46,16 @@ std::string Paragraphs(Rng& r, int count) {
 }
 
 std::string Head(const char* title, bool anchors) {
-    std::string s = std::string("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-                    title + "</title>\n<link rel=\"stylesheet\" href=\"/static/css/main.8f3a1c.css\">\n";
+    std::string s =
+        std::string(
+            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+        title + "</title>\n<link rel=\"stylesheet\" href=\"/static/css/main.8f3a1c.css\">\n";
     if (anchors)
-        s += "<link rel=\"stylesheet\" href=\"https://fonts.googleapis.com/css2?family=Noto+Sans+SC:"
-             "wght@400;700&display=swap\">\n<script src=\"https://cdn.jsdelivr.net/npm/"
-             "jquery@3.7.1/dist/jquery.min.js\"></script>\n<style>@media (max-width:768px){.nav{"
-             "display:none}}@media print{.ad{display:none}}</style>\n";
+        s +=
+            "<link rel=\"stylesheet\" href=\"https://fonts.googleapis.com/css2?family=Noto+Sans+SC:"
+            "wght@400;700&display=swap\">\n<script src=\"https://cdn.jsdelivr.net/npm/"
+            "jquery@3.7.1/dist/jquery.min.js\"></script>\n<style>@media (max-width:768px){.nav{"
+            "display:none}}@media print{.ad{display:none}}</style>\n";
     s += "<script>window.dataLayer=window.dataLayer||[];function gtag(){dataLayer.push(arguments)}"
          "</script>\n</head>\n<body>\n<ul class=\"nav\">";
     for (int i = 0; i < 15; ++i)
@@ -67,8 +71,9 @@ std::string Tail() {
 
 std::string ContactPage(Rng& r, int n) {
     const std::string d = "firm" + std::to_string(n) + ".com.cn";
-    return Head("联系我们", true) + Paragraphs(r, 20) + "<table class=\"contact\"><tr><td>邮箱：sales@" +
-           d + "</td></tr><tr><td>客服：<a href=\"mailto:service@" + d + "\">service&#64;" + d +
+    return Head("联系我们", true) + Paragraphs(r, 20) +
+           "<table class=\"contact\"><tr><td>邮箱：sales@" + d +
+           "</td></tr><tr><td>客服：<a href=\"mailto:service@" + d + "\">service&#64;" + d +
            "</a></td></tr><tr><td>招聘：<span>hr</span>@<span>" + d +
            "</span></td></tr></table>\n<form><input name=email placeholder=\"you@domain.com\">"
            "</form>\n" +
@@ -81,7 +86,8 @@ std::string ForumPage(Rng& r, int n) {
         s += "<div class=\"post\" id=\"pid" + std::to_string(n * 10 + post) + "\">" +
              Paragraphs(r, 5);
         if (post == 3) s += "<p>有需要的发我邮箱 user" + std::to_string(n) + "_2008@126.com</p>";
-        s += "<div class=\"sign\">签名档：" + std::string(kSentences[r.Below(4)]) + "</div></div>\n";
+        s +=
+            "<div class=\"sign\">签名档：" + std::string(kSentences[r.Below(4)]) + "</div></div>\n";
     }
     return s + Tail();
 }
@@ -89,7 +95,8 @@ std::string ForumPage(Rng& r, int n) {
 std::string DirectoryPage(Rng& r, int n) {
     std::string s = Head("企业名录", true) + Paragraphs(r, 4) + "<table class=\"dir\">";
     for (int row = 0; row < 60; ++row) {
-        s += "<tr><td>公司" + std::to_string(row) + "</td><td>" + kSentences[r.Below(4)] + "</td><td>";
+        s += "<tr><td>公司" + std::to_string(row) + "</td><td>" + kSentences[r.Below(4)] +
+             "</td><td>";
         if (row % 3 == 0) s += "info" + std::to_string(row) + "@co" + std::to_string(n) + ".cn";
         s += "</td><td>0755-8300" + std::to_string(1000 + row) + "</td></tr>\n";
     }
@@ -137,13 +144,15 @@ Corpus Generate(size_t target, bool gbk, bool withAnchors) {
     return c;
 }
 
-// Seconds of the median of `rounds` runs of `work`, which returns a count of finds.
+// Processor seconds of the median of `rounds` runs of `work`, which returns a count of finds. The
+// processor's time, not the wall clock's: on a machine shared with other work, the time this
+// process waited for a core says nothing about the harvest.
 double Median(int rounds, const std::function<size_t()>& work, size_t* finds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t t0 = std::clock();
         *finds = work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -154,39 +163,52 @@ double Median(int rounds, const std::function<size_t()>& work, size_t* finds) {
 int main(int argc, char** argv) {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool nowOnly = argc > 3 && std::string(argv[3]) == "now";
     std::printf("%-7s %-16s %7s | %-28s | %-28s | %s\n", "charset", "pages", "MB",
                 "before: scan  (decode+scan)", "now: harvest (decide+harvest)", "finds before/now");
     for (const bool gbk : {false, true}) {
         for (const bool anchors : {false, true}) {
             const Corpus c = Generate(megabytes * 1000000, gbk, anchors);
             size_t before = 0, now = 0, unused = 0;
-            const double scan = Median(rounds, [&] {
-                size_t n = 0;
-                for (const CString& t : c.previousText) n += PreviousAddresses(t).size();
-                return n;
-            }, &before);
-            const double decodeScan = Median(rounds, [&] {
-                size_t n = 0;
-                for (const std::string& p : c.pages)
-                    n += PreviousAddresses(PreviousDecode(p, c.contentType)).size();
-                return n;
-            }, &unused);
-            const double harvest = Median(rounds, [&] {
-                size_t n = 0;
-                for (size_t i = 0; i < c.pages.size(); ++i)
-                    n += HarvestPage(c.pages[i], c.charsets[i]).addresses.size();
-                return n;
-            }, &now);
-            const double decideHarvest = Median(rounds, [&] {
-                size_t n = 0;
-                for (const std::string& p : c.pages)
-                    n += HarvestPage(p, DecideCharset(p, c.contentType)).addresses.size();
-                return n;
-            }, &unused);
+            const std::function<size_t()> skip = [] { return size_t{0}; };
+            const double scan =
+                Median(nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
+                           size_t n = 0;
+                           for (const CString& t : c.previousText) n += PreviousAddresses(t).size();
+                           return n;
+                       }),
+                       &before);
+            const double decodeScan =
+                Median(nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
+                           size_t n = 0;
+                           for (const std::string& p : c.pages)
+                               n += PreviousAddresses(PreviousDecode(p, c.contentType)).size();
+                           return n;
+                       }),
+                       &unused);
+            const double harvest = Median(
+                rounds,
+                [&] {
+                    size_t n = 0;
+                    for (size_t i = 0; i < c.pages.size(); ++i)
+                        n += HarvestPage(c.pages[i], c.charsets[i]).addresses.size();
+                    return n;
+                },
+                &now);
+            const double decideHarvest = Median(
+                nowOnly ? 1 : rounds, nowOnly ? skip : std::function<size_t()>([&] {
+                    size_t n = 0;
+                    for (const std::string& p : c.pages)
+                        n += HarvestPage(p, DecideCharset(p, c.contentType)).addresses.size();
+                    return n;
+                }),
+                &unused);
             const double mb = static_cast<double>(c.bytes) / 1e6;
-            std::printf("%-7s %-16s %7.1f | %6.0f MB/s (%6.0f MB/s)   | %6.0f MB/s (%6.0f MB/s)    | %zu/%zu\n",
-                        gbk ? "GBK" : "UTF-8", anchors ? "as they come" : "without anchors", mb,
-                        mb / scan, mb / decodeScan, mb / harvest, mb / decideHarvest, before, now);
+            std::printf(
+                "%-7s %-16s %7.1f | %6.0f MB/s (%6.0f MB/s)   | %6.0f MB/s (%6.0f MB/s)    | "
+                "%zu/%zu\n",
+                gbk ? "GBK" : "UTF-8", anchors ? "as they come" : "without anchors", mb, mb / scan,
+                mb / decodeScan, mb / harvest, mb / decideHarvest, before, now);
         }
     }
     return 0;

@@ -1,12 +1,16 @@
 // How many result rows per second the window absorbs, offscreen, and how responsive it stays:
-//   window_absorb [--rows N] [--producers P]
+//   window_absorb [--rows N] [--producers P] [--memory window|headless]
 // P threads report N finds as fast as they can, as a run's workers do (numbered and announced by
 // the run's find reporter, the dialog listening), first into a dialog without a window (the peer:
 // what reporting costs without anything shown), then into a dialog with its window shown. The
 // window has absorbed the flood when its list shows the row numbered N. Meanwhile a 5 ms timer on
 // the user-interface thread measures how long the event loop is ever kept from running. Prints
 // one line per measurement.
+// With --memory only one of them runs, and the line gives the growth of the resident set from
+// before the dialog was made to after it took the rows (and the window showed them), beside the
+// bytes of the rows' own texts (ID, address, title, source page).
 
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +77,21 @@ std::vector<std::thread> Produce(Reporting& reporting, const Rows& rows, int pro
     return threads;
 }
 
+// The resident set of this process, in KiB.
+long ResidentKib() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+size_t TextBytes(const Rows& rows) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < rows.addresses.size(); ++i)
+        bytes += std::to_string(i + 1).size() + rows.addresses[i].size() +
+                 Gbk(rows.titles[i]).view().size() + rows.sources[i].size();
+    return bytes;
+}
+
 void Prepare(CCollectDlg& dlg) {
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
 }
@@ -87,8 +107,19 @@ double Headless(const Rows& rows, int producers) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+long HeadlessGrowthKib(const Rows& rows, int producers) {
+    const long before = ResidentKib();
+    HeadlessDialog headless;
+    Prepare(headless.dlg);
+    Reporting reporting(headless.dlg);
+    for (std::thread& t : Produce(reporting, rows, producers)) t.join();
+    reporting.events.DeliverAll();
+    return ResidentKib() - before;
+}
+
 struct WindowFigures {
     double seconds = 0;
+    long residentGrowthKib = 0;
     double maxStallMs = 0;
     double p99StallMs = 0;
 };
@@ -99,6 +130,7 @@ bool ShowsLastRow(const gui::ResultsModel& model, int n) {
 }
 
 WindowFigures InWindow(const Rows& rows, int producers) {
+    const long residentBefore = ResidentKib();
     gui::QtModalHost host;
     CCollectDlg dlg(HeadlessDialog::WithoutSettingsFile());
     gui::CollectWindow window(dlg, host);
@@ -126,6 +158,11 @@ WindowFigures InWindow(const Rows& rows, int producers) {
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ticker.stop();
     for (std::thread& t : threads) t.join();
+    // The list lays out and paints what it took, as a screen would show it.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    figures.residentGrowthKib = ResidentKib() - residentBefore;
     std::sort(gaps.begin(), gaps.end());
     if (!gaps.empty()) {
         figures.maxStallMs = gaps.back();
@@ -135,7 +172,8 @@ WindowFigures InWindow(const Rows& rows, int producers) {
 }
 
 [[noreturn]] void Usage() {
-    std::fputs("usage: window_absorb [--rows N] [--producers P]\n", stderr);
+    std::fputs("usage: window_absorb [--rows N] [--producers P] [--memory window|headless]\n",
+               stderr);
     std::exit(2);
 }
 
@@ -144,12 +182,15 @@ WindowFigures InWindow(const Rows& rows, int producers) {
 int main(int argc, char** argv) {
     int n = 200000;
     int producers = 8;
-    for (int i = 1; i < argc; i += 2) {
+    std::string memory;
+    for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc) Usage();
-        if (std::strcmp(argv[i], "--rows") == 0)
-            n = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--memory") == 0)
+            memory = argv[++i];
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            n = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--producers") == 0)
-            producers = std::atoi(argv[i + 1]);
+            producers = std::atoi(argv[++i]);
         else
             Usage();
     }
@@ -161,6 +202,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     const Rows rows = MakeRows(n);
+    if (memory == "window") {
+        const WindowFigures window = InWindow(rows, producers);
+        std::printf("rows=%d producers=%d resident_growth_kib=%ld text_bytes=%zu\n", n, producers,
+                    window.residentGrowthKib, TextBytes(rows));
+        return 0;
+    }
+    if (memory == "headless") {
+        std::printf("rows=%d producers=%d resident_growth_kib=%ld text_bytes=%zu\n", n, producers,
+                    HeadlessGrowthKib(rows, producers), TextBytes(rows));
+        return 0;
+    }
+    if (!memory.empty()) Usage();
     // The peer runs before and after the window, so that neither side alone pays for warming up
     // the allocator and the caches; the faster of its two runs counts.
     const double before = Headless(rows, producers);

@@ -75,8 +75,9 @@ TEST_F(CliPageSetThreadTest, EveryPageGivesWhatAReaderCopiesAndNothingElse) {
         const SetPage& page = pages[it->second];
         return FakeResponse{200, page.contentType, page.body};
     });
-    const ChildResult run = Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--mode",
-                                 "next", "--threads", "4", "--request-profile", "classic", "--json"});
+    const ChildResult run =
+        Cli({"--keywords", KeywordFile({"K"}), "--engine", "baidu", "--mode", "next", "--threads",
+             "4", "--request-profile", "classic", "--json"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     std::map<std::string, std::vector<std::string>> finds;

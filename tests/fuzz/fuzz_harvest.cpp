@@ -31,8 +31,7 @@ void CheckAddress(std::string_view v) {
     for (char c : v.substr(0, at))
         if (!IsLocalByte(c)) std::abort();
     const std::string_view domain = v.substr(at + 1);
-    if (domain.find('.') == std::string_view::npos || domain.front() == '.' ||
-        domain.back() == '.')
+    if (domain.find('.') == std::string_view::npos || domain.front() == '.' || domain.back() == '.')
         std::abort();
     for (char c : domain)
         if (!IsDomainByte(c)) std::abort();

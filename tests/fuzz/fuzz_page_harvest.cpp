@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   utf8.protectedAddresses != gb.protectedAddresses))
         std::abort();
     // Every mark of a rendered stretch points at an "@" or a "%" of its piece.
-    const RenderedStretch stretch = RenderMarkup(page, {nullptr, 0});
+    const RenderedStretch stretch = RenderMarkup(page, {0, nullptr});
     for (const RenderedMark& m : stretch.text.marks)
         if (m.index >= stretch.text.text.size() ||
             (stretch.text.text[m.index] != '@' && stretch.text.text[m.index] != '%'))

@@ -13,6 +13,7 @@
 
 #include "gui/file_dialog.h"
 #include "gui/message_box.h"
+#include "gui/shown_text.h"
 #include "gui/status_panes.h"
 #include "gui_fixture.h"
 #include "text/code_page.h"
@@ -165,20 +166,21 @@ TEST_F(SurfaceBridgeThreadTest, ChangesFromWorkerThreadsReachTheWidgets) {
 
 TEST_F(BindingTest, TextsFromPagesAreNeverMarkup) {
     Open();
-    const CString markup = Gbk("<b>粗体</b><img src=x>&amp;");
+    // Longer than pane 0, however much of the bar it takes.
+    const QString text = QStringLiteral("<b>粗体</b><img src=x>&amp;") + QString(300, u'w');
+    const CString markup = gui::FromQt(text);
     dlg->SetStatusText(0, markup);
     dlg->SetDlgItemText(IDC_STATIC_TOTAL, markup);
     QLabel* pane = window->StatusBar()->Pane(0);
     EXPECT_EQ(pane->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Pane(0), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_EQ(Pane(0), text);
     EXPECT_TRUE(pane->text().startsWith(QStringLiteral("<b>粗体"))) << "cut, never rendered";
     // A tooltip renders markup, so the whole text goes into it escaped.
     QTextDocument shownTip;
     shownTip.setHtml(pane->toolTip());
-    EXPECT_EQ(shownTip.toPlainText(), QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_EQ(shownTip.toPlainText(), text);
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(),
-              QStringLiteral("<b>粗体</b><img src=x>&amp;"));
+    EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(), text);
 }
 
 TEST_F(BindingTest, PaneShowsAboutOneKibibyteCutAtACharacterBoundary) {

@@ -15,9 +15,11 @@
 #include "gui/results_model.h"
 #include "gui/results_view.h"
 #include "gui/status_panes.h"
+#include "gui/window_layout.h"
 #include "gui_fixture.h"
 #include "shell/dialog_template.h"
 #include "shell/resource.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -197,22 +199,63 @@ TEST_F(LayoutTest, SmallestSizeIsTheLayoutWithTheStatusBarBelowTheControls) {
 
     gui::StatusPanes* bar = window->StatusBar();
     EXPECT_EQ(bar->geometry(), QRect(0, client.height(), client.width(), 20));
+}
+
+struct PanesCase {
+    const char* name;
+    std::array<const char*, 5> texts;
+    bool urlShown;
+};
+
+class StatusPanesTest : public LayoutTest, public ::testing::WithParamInterface<PanesCase> {};
+
+// Pane 0 takes the bar's free width, so that its messages are read whole at the window's least
+// width: the workers and the job have their widths while they have a text, the URL gets what pane
+// 0 leaves (when that is enough to read), and the counts end at the right edge.
+TEST_P(StatusPanesTest, PaneZeroIsReadWholeAndTheCountsEndAtTheEdge) {
+    Open();
     window->show();
-    int right = 0;
+    for (int pane = 0; pane < 5; ++pane) dlg->SetStatusText(pane, Gbk(GetParam().texts[pane]));
+    gui::StatusPanes* bar = window->StatusBar();
+    EXPECT_EQ(bar->width(), window->Layout()->LayoutSize().width()) << "the least width";
+    const QString message = QString::fromUtf8(GetParam().texts[0]);
+    EXPECT_EQ(bar->Pane(0)->text(), message) << "read whole";
+    EXPECT_TRUE(bar->Pane(0)->toolTip().isEmpty());
+    const int widths[] = {0, 60, 120, 80, 180};
+    int right = -1;
     for (int pane = 0; pane < 5; ++pane) {
         QLabel* label = bar->Pane(pane);
+        const bool shown = pane == 0 || pane == 4 ||
+                           (pane == 3 ? GetParam().urlShown : *GetParam().texts[pane] != 0);
+        EXPECT_EQ(label->isVisible(), shown) << pane;
+        if (!shown) continue;
         const int textWidth = label->contentsRect().width() - 2 * label->indent();
-        if (pane != 3) {
-            EXPECT_EQ(textWidth, (std::array{100, 60, 120, 0, 180})[static_cast<size_t>(pane)])
-                << pane;
-        } else {
-            EXPECT_GE(textWidth, 80);
-        }
-        EXPECT_GT(label->geometry().left(), right - 1) << "in order, without overlap: " << pane;
+        if (pane == 3 || pane == 0)
+            EXPECT_GE(textWidth, pane == 0 ? 100 : 80) << pane;
+        else
+            EXPECT_EQ(textWidth, widths[pane]) << pane;
+        EXPECT_GT(label->geometry().left(), right) << "in order, without overlap: " << pane;
         right = label->geometry().right();
     }
-    EXPECT_EQ(right, bar->width() - 1) << "pane 3 stretches so that the counts end at the edge";
+    EXPECT_EQ(right, bar->width() - 1) << "the counts end at the edge";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StatusPanesTest,
+    ::testing::Values(PanesCase{"idle", {"未开始", "", "", "", ""}, false},
+                      PanesCase{"running",
+                                {"运行中...", "4线程", "百度-mail-4",
+                                 "http://www.baidu.com/s?wd=mail", "结果页 20/20 链接 52/56"},
+                                true},
+                      PanesCase{"blocked",
+                                {"百度被拦截（验证码页），暂停60秒", "4线程", "百度-mail-4",
+                                 "http://www.baidu.com/s?wd=mail", "结果页 20/20"},
+                                false},
+                      PanesCase{"stopped",
+                                {"已停止! 结果已保存到 /home/user/文档/手机配件_2026-06-01.txt", "",
+                                 "", "", "结果页 20/20 链接 52/56"},
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The list and its frame take all the room the window gains; every other control stays where
 // the template puts it, and the status bar stays at the bottom.
@@ -239,7 +282,7 @@ TEST_F(LayoutTest, TheListTakesTheRoomTheWindowGains) {
     EXPECT_EQ(window->size(), start) << "never smaller than the layout where the screen has room";
 }
 
-TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
+TEST_F(LayoutTest, ListHasTheFourColumnsAndWholeRowsSelectable) {
     Open();
     gui::ResultsView* view = window->ResultsList();
     const std::pair<const char*, int> columns[] = {
@@ -257,7 +300,8 @@ TEST_F(LayoutTest, ListHasTheFourColumnsOneRowSelectable) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_GE(view->columnWidth(3), 160);
     EXPECT_EQ(view->header()->length(), view->viewport()->width());
-    EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+    // Many rows at once (Shift, Ctrl, Ctrl+A), to copy them together.
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
     const QPalette pal = view->palette();
     EXPECT_EQ(pal.color(QPalette::Inactive, QPalette::Highlight),

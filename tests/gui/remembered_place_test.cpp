@@ -1,5 +1,5 @@
 // What the window keeps between starts beyond its controls: its place and size, and the widths
-// the user gave the list's columns.
+// the user gave the list's columns (until then the address column fits its addresses).
 #include <QHeaderView>
 #include <QTest>
 #include <fstream>
@@ -44,6 +44,67 @@ TEST_F(RememberedPlaceTest, PlaceSizeAndColumnWidthsComeBack) {
                                   "\r\nListColumnWidths=40,222,99\r\n"),
               std::string::npos)
         << ReadSettings();
+}
+
+// Until the user sizes a column, 邮箱地址 grows to the widest address, up to half the list, and
+// nothing is kept for the next start; after that the user's widths stay, and come back.
+TEST_F(RememberedPlaceTest, TheAddressColumnFitsItsAddressesUntilTheUserSizesAColumn) {
+    OpenShown();
+    gui::ResultsView* list = window->ResultsList();
+    auto address = [&](int row) { return list->model()->index(row, 1); };
+    EXPECT_EQ(list->columnWidth(1), 135);
+    dlg->AddResultRow("a@b.cn", "", "http://b.cn/");
+    window->SyncRows();
+    EXPECT_EQ(list->columnWidth(1), 135) << "never narrower than the template's";
+    dlg->AddResultRow("purchasing.manager@example.com.cn", "", "http://c.cn/");
+    window->SyncRows();
+    EXPECT_GT(list->columnWidth(1), 135);
+    EXPECT_FALSE(list->IsCut(address(1)));
+    EXPECT_LT(list->columnWidth(1), list->viewport()->width() / 2);
+
+    dlg->AddResultRow(CString(std::string(200, 'x') + "@example.com"), "", "http://d.cn/");
+    window->SyncRows();
+    EXPECT_EQ(list->columnWidth(1), list->viewport()->width() / 2);
+    EXPECT_TRUE(list->IsCut(address(2)));
+    window->resize(window->width() + 200, window->height());
+    ASSERT_TRUE(WaitFor([&] { return list->columnWidth(1) == list->viewport()->width() / 2; }));
+
+    Reopen();
+    EXPECT_EQ(ReadSettings().find("ListColumnWidths=4"), std::string::npos) << ReadSettings();
+    list = window->ResultsList();
+    EXPECT_EQ(list->columnWidth(1), 135) << "fitted again to the rows of this start";
+
+    list->header()->resizeSection(1, 150);  // as a drag does
+    dlg->AddResultRow("purchasing.manager@example.com.cn", "", "http://c.cn/");
+    window->SyncRows();
+    EXPECT_EQ(list->columnWidth(1), 150);
+    Reopen();
+    EXPECT_NE(ReadSettings().find("ListColumnWidths=40,150,135\r\n"), std::string::npos);
+    dlg->AddResultRow("purchasing.manager@example.com.cn", "", "http://c.cn/");
+    window->SyncRows();
+    EXPECT_EQ(window->ResultsList()->columnWidth(1), 150);
+}
+
+// The template's own widths, which every close wrote before the user's could be told apart, let
+// the column fit its addresses; any other widths are the user's.
+TEST_F(RememberedPlaceTest, StoredTemplateWidthsLetTheAddressColumnFit) {
+    const struct {
+        const char* stored;
+        bool fits;
+    } cases[] = {{"40,135,135", true}, {"40,135,136", false}, {"x,y", true}};
+    for (const auto& c : cases) {
+        WriteSettings(std::string("ListColumnWidths=") + c.stored + "\r\n");
+        OpenShown();
+        dlg->AddResultRow("purchasing.manager@example.com.cn", "", "http://c/");
+        window->SyncRows();
+        EXPECT_EQ(window->ResultsList()->columnWidth(1) > 135, c.fits) << c.stored;
+        window->close();
+        EXPECT_NE(ReadSettings().find(std::string("ListColumnWidths=") + c.stored + "\r\n"),
+                  std::string::npos)
+            << "kept as it was: " << c.stored;
+        window.reset();
+        dlg.reset();
+    }
 }
 
 struct StoredPlaceCase {

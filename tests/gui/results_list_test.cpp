@@ -1,5 +1,5 @@
-// The results list: rows from worker threads arrive in batches, the newest row is kept in view,
-// the 1000-row reset drops the old rows, and a double-click opens the selected row's page.
+// The results list: rows from worker threads arrive in batches and all stay, the newest row is
+// kept in view while the list is at its end, and a double-click opens the selected row's page.
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -45,14 +45,40 @@ TEST_F(ResultsListThreadTest, RowsFromWorkersArriveInBatchesAndTheNewestIsVisibl
     EXPECT_EQ(view->model()->data(view->model()->index(899, 2)).toString(), QStringLiteral("标题"));
 }
 
-TEST_F(ResultsListThreadTest, TheThousandRowResetReachesTheList) {
+TEST_F(ResultsListThreadTest, EveryRowOfTheRunStaysInTheList) {
     Open();
-    AddRowsOnWorker(1001);
-    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 1; }));
-    EXPECT_EQ(window->Results()->data(window->Results()->index(0, 0)).toString(),
-              QStringLiteral("1001"));
-    AddRowsOnWorker(5);
-    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 6; }));
+    AddRowsOnWorker(2500);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 2500; }));
+    const gui::ResultsModel* model = window->Results();
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(model->data(model->index(2499, 0)).toString(), QStringLiteral("2500"));
+    EXPECT_EQ(model->data(model->index(1000, 1)).toString(), QStringLiteral("u1000@example.test"));
+    EXPECT_EQ(Pane(0), QStringLiteral("未开始")) << "nothing to tell";
+}
+
+// The newest row is brought into view only while the list shows its end: a user reading older
+// rows keeps them in view, and one who scrolls back to the end follows the run again.
+TEST_F(ResultsListThreadTest, NewRowsScrollTheListOnlyWhileItIsAtItsEnd) {
+    OpenShown();
+    gui::ResultsView* view = window->ResultsList();
+    auto inView = [view](int row) {
+        return view->viewport()->rect().intersects(view->visualRect(view->model()->index(row, 0)));
+    };
+    AddRowsOnWorker(300);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 300; }));
+    EXPECT_TRUE(inView(299));
+
+    view->scrollToTop();
+    AddRowsOnWorker(300);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 600; }));
+    QTest::qWait(20);
+    EXPECT_TRUE(inView(0)) << "the rows being read stay";
+    EXPECT_FALSE(inView(599));
+
+    view->scrollToBottom();
+    AddRowsOnWorker(300);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 900; }));
+    EXPECT_TRUE(WaitFor([&] { return inView(899); }));
 }
 
 TEST_F(ResultsListThreadTest, DoubleClickOpensTheSelectedRowsPage) {
@@ -87,9 +113,10 @@ TEST_F(ResultsListThreadTest, ASelectionMadeOnRowsThatWereDroppedOpensNothing) {
     gui::ResultsView* view = window->ResultsList();
     view->scrollToTop();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowCentre(0));
-    // The list is emptied and refilled by a worker before the window has taken the new rows.
+    // The list is emptied and refilled before the window has taken the new rows.
+    dlg->Surface().ClearRows();
     AddRowsOnWorker(1, "http://new.test/");
-    dlg->Surface().SetSelectedRow(0);  // as if the click had landed after the reset
+    dlg->Surface().SetSelectedRow(0);  // as if the click had landed after the emptying
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, RowCentre(0));
     EXPECT_TRUE(TakeOpenedUrls().isEmpty());
     EXPECT_EQ(ShownRows(), 1);

@@ -1,5 +1,5 @@
 // Taking finds out of the list: the context menu (复制地址, 复制整行, 打开来源页面), Ctrl+C for the
-// whole row, and the whole text of a cut-off cell as its tooltip.
+// whole rows, selections of many rows, and the whole text of a cut-off cell as its tooltip.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -78,6 +78,44 @@ TEST_F(ResultsMenuTest, CtrlCCopiesTheSelectedRow) {
     List()->setCurrentIndex(List()->model()->index(1, 2));
     QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), QStringLiteral("2\tsecond@b.cn\t第二\thttp://b.cn/y"));
+}
+
+// Shift and Ctrl with a click, and Ctrl+A, select many rows; Ctrl+C and the menu's entries copy
+// all of them, in the list's order, one a line.
+TEST_F(ResultsMenuTest, ManyRowsAreSelectedAndCopiedTogether) {
+    dlg->AddResultRow("third@c.cn", "", "http://c.cn/z");
+    window->SyncRows();
+    auto click = [this](int row, Qt::KeyboardModifiers keys) {
+        const QRect cell = List()->visualRect(List()->model()->index(row, 2));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    const QString first = QStringLiteral("1\tfirst@a.cn\t公司 首页   [31m\thttp://a.cn/x");
+    const QString second = QStringLiteral("2\tsecond@b.cn\t第二\thttp://b.cn/y");
+    const QString third = QStringLiteral("3\tthird@c.cn\t\thttp://c.cn/z");
+    List()->setFocus();
+
+    QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), first + '\n' + second + '\n' + third);
+
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), first + '\n' + second + '\n' + third);
+    click(1, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), first + '\n' + third);
+    EXPECT_EQ(dlg->Surface().SelectedRow(), 0) << "the current row left the selection";
+
+    // The menu on a selected row keeps the selection and acts on that row.
+    Choose(2, QStringLiteral("复制地址"));
+    EXPECT_EQ(Clipboard(), QStringLiteral("first@a.cn\nthird@c.cn"));
+    EXPECT_EQ(dlg->Surface().SelectedRow(), 2);
+    Choose(0, QStringLiteral("打开来源页面"));
+    EXPECT_EQ(TakeOpenedUrls(), QStringList{QStringLiteral("http://a.cn/x")});
+    // On another row it selects that row alone.
+    Choose(1, QStringLiteral("复制整行"));
+    EXPECT_EQ(Clipboard(), second);
 }
 
 TEST_F(ResultsMenuTest, NoMenuBesideTheRows) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -101,16 +102,40 @@ TEST_F(ScreenFitTest, TheWholeWindowIsOnTheFreePartOfTheScreen) {
     WaitUntilPlaced();
     ExpectEveryControlReachable();
 
-    // The list still shows at least five rows.
+    // The list still shows its least rows (five and more on all these screens but 1920 x 1080 at
+    // scale 2 with a window frame, whose room is for three).
     for (int i = 0; i < 8; ++i) dlg->AddResultRow("a@b.c", "t", "http://x/");
     window->SyncRows();
     gui::ResultsView* list = window->ResultsList();
     list->setFocus();
     list->scrollToTop();
     QTest::qWait(20);
-    for (int row = 0; row < gui::WindowLayout::kCompactRows; ++row) {
+    for (int row = 0; row < gui::WindowLayout::kLeastRows; ++row) {
         const QRect cell = list->visualRect(list->model()->index(row, 0));
         EXPECT_TRUE(list->viewport()->rect().contains(cell)) << "row " << row;
+    }
+}
+
+// The list shrinks rather than letting the page scroll: its lower edge and its own scroll bar,
+// arrows and all, are in view above the status bar as the window opens.
+TEST_F(ScreenFitTest, TheListEndsAboveTheStatusBarWithItsScrollBarWhole) {
+    OpenExposed();
+    WaitUntilPlaced();
+    for (int i = 0; i < 100; ++i) dlg->AddResultRow("a@b.c", "t", "http://x/");
+    window->SyncRows();
+    gui::ResultsView* list = window->ResultsList();
+    const QScrollBar* rows = list->verticalScrollBar();
+    ASSERT_TRUE(WaitFor([&] { return rows->isVisible(); }));
+    EXPECT_FALSE(window->Layout()->ScrollArea()->verticalScrollBar()->isVisible())
+        << "the page needs no scrolling";
+    QWidget* page = window->Layout()->ScrollArea()->viewport();
+    const QRect shown(page->mapTo(window.get(), QPoint(0, 0)), page->size());
+    const QRect bar = window->StatusBar()->geometry();
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(list), static_cast<const QWidget*>(rows)}) {
+        const QRect onWindow(part->mapTo(window.get(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(shown.contains(onWindow)) << Text(onWindow) << " in " << Text(shown);
+        EXPECT_LT(onWindow.bottom(), bar.top()) << Text(onWindow);
     }
 }
 

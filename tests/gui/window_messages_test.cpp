@@ -1,5 +1,5 @@
-// What the window tells the user beyond the original dialog's texts: a page it cannot open,
-// where the finds went when the list was emptied, and the output file chosen with "...".
+// What the window tells the user beyond the original dialog's texts: a page it cannot open, and
+// the output file chosen with "...".
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
@@ -36,22 +36,6 @@ TEST_F(WindowMessagesTest, APageNoBrowserCanOpenIsShownToCopy) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("无法打开浏览器。请复制下面的网址，在浏览器中打开：\r\n"
                                        "http://b.cn/联系?q=1"));
-}
-
-TEST_F(WindowMessagesTest, TheFirstEmptyingOfTheListSaysWhereTheFindsAre) {
-    OpenShown();
-    dlg->SetKeywords({"k"});
-    dlg->SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(TempPath("#firstkeyword#.txt")));
-    // A run with an output file and no engine, which ends at once: the rows after it are told as
-    // its own would be.
-    dlg->CheckDlgButton(IDC_CHK_BAIDU, 0);
-    ASSERT_EQ(dlg->StartRun(), StartOutcome::Started);
-    ASSERT_TRUE(WaitFor([&] { return dlg->IsRunOver(); }));
-    for (int i = 0; i < 1001; ++i) dlg->AddResultRow(FormatText("u%d@a.cn", i), "t", "http://a/");
-    ASSERT_TRUE(WaitFor([&] { return window->Results()->rowCount() == 1; }));
-    EXPECT_EQ(Pane(0), QStringLiteral("列表已满1000行并清空，全部结果都在结果文件中"));
-    // The pane is narrow: the whole message is its tooltip.
-    EXPECT_FALSE(window->StatusBar()->Pane(0)->toolTip().isEmpty());
 }
 
 TEST_F(WindowMessagesTest, TheButtonBesideTheOutputPathChoosesItsFile) {

@@ -93,6 +93,30 @@ TEST(ControlSurfaceTest, EachChangeGivesOneNoticeCarryingWhatChanged) {
     surface.SetObserver(nullptr);
 }
 
+// A reader (the window's list) learns of rows by count and reads their cells back; an emptying
+// tells it to start again. A surface that keeps no rows still tells the observer every one.
+TEST(ControlSurfaceTest, AReaderFollowsTheRowsAndASurfaceWithoutAListKeepsNone) {
+    ControlSurface surface;
+    RowCursor reader;
+    surface.AppendRow(Row("1", "a@b.cn"));
+    surface.AppendRow(Row("2", "c@d.cn"));
+    RowDelta delta = surface.NewRows(reader);
+    EXPECT_FALSE(delta.reset);
+    EXPECT_EQ(delta.added, 2u);
+    EXPECT_EQ(surface.NewRows(reader).added, 0u);
+    EXPECT_EQ(surface.AppendRow(Row("3", "e@f.cn")), 2);
+    EXPECT_EQ(surface.NewRows(reader).added, 1u);
+    EXPECT_EQ(surface.RowText(2, 1), "e@f.cn");
+    EXPECT_EQ((surface.RowCells(1)), (std::array<CString, 4>{"2", "c@d.cn", "", ""}));
+    EXPECT_EQ(surface.RowText(3, 1), "");
+
+    surface.ClearRows();
+    surface.AppendRow(Row("1", "g@h.cn"));
+    delta = surface.NewRows(reader);
+    EXPECT_TRUE(delta.reset);
+    EXPECT_EQ(delta.added, 1u);
+}
+
 class ControlSurfaceThreadTest : public ::testing::Test {};
 
 // Rows appended on many threads at once, with no lock of the caller's and the list emptied in

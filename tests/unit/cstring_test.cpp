@@ -130,6 +130,8 @@ TEST(CStringTest, FormatFillsPrintfStyle) {
     s.Format("%d-%s", -5, "x");
     EXPECT_EQ(s.str(), "-5-x");
     EXPECT_EQ(FormatText("%02d", 7).str(), "07");
+    for (int value : {0, 7, -5, 1001, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(DecimalText(value), FormatText("%d", value)) << value;
 }
 
 }  // namespace

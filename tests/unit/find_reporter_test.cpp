@@ -56,11 +56,11 @@ protected:
     FindReporter finds{events};
 };
 
-TEST_F(FindReporterTest, NothingIsLostWhenTheListEmptiesItself) {
+TEST_F(FindReporterTest, EveryRecordReachesTheFileAndTheList) {
     Open("#firstkeyword#.csv");
     constexpr int kRecords = 2500;
     Report(kRecords);
-    EXPECT_EQ(dlg.m_list.GetItemCount(), kRecords % 1000);
+    EXPECT_EQ(dlg.m_list.GetItemCount(), kRecords);
     EXPECT_EQ(finds.Finish(), tmp.File("k.csv"));
     std::vector<int> expected(kRecords);
     for (int i = 0; i < kRecords; ++i) expected[static_cast<size_t>(i)] = i + 1;

@@ -74,7 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"odd_lead_run", Hex("B0 D6 D0") + "ab@y.cn", V{"b@y.cn"}},
         HarvestCase{"retina_image", "logo@2x.png icon@2X.PNG s@x.js", V{}},
         HarvestCase{"image_then_address", "a@2x.jpeg a@site.cn", V{"a@site.cn"}},
-        HarvestCase{"extension_only_in_last_label", "me@png.example.com", V{"me@png.example.com"}}),
+        HarvestCase{"extension_only_in_last_label", "me@png.example.com", V{"me@png.example.com"}},
+        // Gave the text as found: a local part is at most 64 characters, a dot-atom (no "..", no
+        // dot before the "@"), and a domain has no empty label and no label ending in "-".
+        HarvestCase{"local_part_too_long", std::string(65, 'a') + "@y.cn", V{}},
+        HarvestCase{"two_dots_in_local_part", "a..b@y.cn", V{}},
+        HarvestCase{"dot_before_at", "a.@y.cn", V{}},
+        HarvestCase{"two_dots_in_domain", "a@y..cn", V{}},
+        // Gave "a@y.cn-" and "a@y.comTel": a dash after an address is none of its domain, and
+        // letters glued to its ending make an ending that is no suffix.
+        HarvestCase{"dash_after", "a@y.cn- Tel", V{"a@y.cn"}},
+        HarvestCase{"letters_glued_to_the_ending", "a@y.comTel", V{}},
+        // Gave "u@host.cn", "g@163.com" and "b@c.social": the user of a URL, a masked address and
+        // a handle are no addresses.
+        HarvestCase{"url_user", "https://u@host.cn/", V{}},
+        HarvestCase{"masked", "z***g@163.com", V{}}, HarvestCase{"handle", "@b@c.social", V{}},
+        // Gave nothing: references and script escapes are read as what they stand for.
+        HarvestCase{"reference", "a&#64;y.cn b\\u0040y.cn", V{"a@y.cn", "b@y.cn"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The source of each find is the page the run fetched; the run's tests check it on every row.
@@ -132,7 +148,9 @@ TEST(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
 
 // The run adds up each page's count (the console's summary line shows the sum).
 TEST(ExtractMailsRecordTest, ProtectedAddressesAreCountedNotFound) {
-    const PageHarvest first = HarvestOf("<span data-cfemail=\"7b1215\">x</span>");
+    const PageHarvest first =
+        HarvestOf("<a href=\"/cdn-cgi/l/email-protection\" class=\"__cf_email__\" "
+                  "data-cfemail=\"7b1215\">[email&#160;protected]</a>");
     EXPECT_TRUE(first.addresses.empty());
     EXPECT_EQ(first.protectedAddresses, 1);
     EXPECT_EQ(HarvestOf("<a href=\"/cdn-cgi/l/email-protection#7b1216\">y</a>").protectedAddresses,

@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"capitals", "<HTML><HEAD><META CHARSET=UTF-8><TITLE>", "UTF-8"},
         LabelCase{"head_with_attributes", "<head lang=\"zh-CN\"><meta charset='gbk'>", "GB18030"},
         LabelCase{"after_the_title", "<head><title>x > y</title><meta charset=utf-8>", "UTF-8"},
-        LabelCase{"http_equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                "charset=gb2312\">",
+        LabelCase{"http_equiv",
+                  "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                  "charset=gb2312\">",
                   "GB18030"},
         LabelCase{"http_equiv_after_content",
                   "<meta content=\"text/html; Charset=UTF-8\" http-equiv=content-type>", "UTF-8"},
@@ -109,18 +110,27 @@ TEST_P(DecideCharsetTest, MarkThenHeaderThenMetaThenBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, DecideCharsetTest,
     ::testing::Values(
-        DecisionCase{"mark_beats_header", kUtf8Bom + kZhongUtf8, "text/html; charset=gbk",
+        DecisionCase{"mark_beats_header",
+                     kUtf8Bom + kZhongUtf8,
+                     "text/html; charset=gbk",
                      {"UTF-8", CharsetSource::kByteOrderMark}},
-        DecisionCase{"utf16_mark", Hex("FF FE 3C 00"), "", {"UTF-16LE", CharsetSource::kByteOrderMark}},
-        DecisionCase{"header_beats_meta", "<meta charset=utf-8>" + kZhongGbk,
-                     "text/html; charset=gb2312", {"GB18030", CharsetSource::kHeader}},
-        DecisionCase{"meta_when_header_is_silent", "<meta charset=utf-8>" + kZhongGbk, "text/html",
+        DecisionCase{
+            "utf16_mark", Hex("FF FE 3C 00"), "", {"UTF-16LE", CharsetSource::kByteOrderMark}},
+        DecisionCase{"header_beats_meta",
+                     "<meta charset=utf-8>" + kZhongGbk,
+                     "text/html; charset=gb2312",
+                     {"GB18030", CharsetSource::kHeader}},
+        DecisionCase{"meta_when_header_is_silent",
+                     "<meta charset=utf-8>" + kZhongGbk,
+                     "text/html",
                      {"UTF-8", CharsetSource::kMeta}},
-        DecisionCase{"meta_when_header_is_unknown", "<meta charset=gbk>" + kZhongUtf8,
-                     "text/html; charset=nonsense", {"GB18030", CharsetSource::kMeta}},
+        DecisionCase{"meta_when_header_is_unknown",
+                     "<meta charset=gbk>" + kZhongUtf8,
+                     "text/html; charset=nonsense",
+                     {"GB18030", CharsetSource::kMeta}},
         DecisionCase{"valid_utf8", "<p>" + kZhongUtf8, "", {"UTF-8", CharsetSource::kContent}},
-        DecisionCase{"invalid_utf8_is_gb18030", "<p>" + kZhongGbk, "",
-                     {"GB18030", CharsetSource::kContent}},
+        DecisionCase{
+            "invalid_utf8_is_gb18030", "<p>" + kZhongGbk, "", {"GB18030", CharsetSource::kContent}},
         DecisionCase{"empty", "", "", {"UTF-8", CharsetSource::kContent}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,14 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "<head><meta charset=utf-8><title>" + kZhongGbk},
         PageCase{"head_utf8", PageCharset::kUndetermined,
                  "<head><meta content=\"text/html; Charset=UTF-8\" http-equiv=Content-Type>"
-                 "<title>" + kZhongUtf8,
+                 "<title>" +
+                     kZhongUtf8,
                  "<head><meta content=\"text/html; Charset=UTF-8\" http-equiv=Content-Type>"
-                 "<title>" + kZhongGbk},
+                 "<title>" +
+                     kZhongGbk},
         PageCase{"head_gb2312", PageCharset::kUndetermined,
                  "<head><meta charset=gb2312><title>" + kZhongGbk,
                  "<head><meta charset=gb2312><title>" + kZhongGbk},
         // Each of these was left unconverted by a check that only looked between "<head>" and
-        // "<title>": the address after "邮箱：" then lost its first letter to the last byte of "：".
+        // "<title>": the address after "邮箱：" then lost its first letter to the last byte of
+        // "：".
         PageCase{"charset_after_title", PageCharset::kUndetermined,
                  "<head><title>x</title><meta charset=utf-8>" + kZhongUtf8,
                  "<head><title>x</title><meta charset=utf-8>" + kZhongGbk},

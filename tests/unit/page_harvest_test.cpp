@@ -65,16 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                  V{"sales@tidewell.cn"}},
         PageCase{"table_cells_apart", "<td>sales@tidewell</td><td>.cn</td>", V{}},
         PageCase{"image_in_place_of_the_at", "info<img src=at.png>tidewell.cn", V{}},
-        PageCase{"chinese_around", "邮箱：sales@tidewell.cn电话：010-1234",
-                 V{"sales@tidewell.cn"}},
-        PageCase{"full_stop_after", "Write to hr@tidewell.com.cn. Thanks",
-                 V{"hr@tidewell.com.cn"}},
+        PageCase{"chinese_around", "邮箱：sales@tidewell.cn电话：010-1234", V{"sales@tidewell.cn"}},
+        PageCase{"full_stop_after", "Write to hr@tidewell.com.cn. Thanks", V{"hr@tidewell.com.cn"}},
         PageCase{"plus_addressing", "jane.doe+letters@gmail.com", V{"jane.doe+letters@gmail.com"}},
         PageCase{"query_and_quotes", "<a href=\"/c?email=info@tidewell.cn\">'hr@tidewell.cn'</a>",
                  V{"info@tidewell.cn", "hr@tidewell.cn"}},
         PageCase{"internationalised_domain", "<p>联系：info@例子.中国，谢谢</p>",
                  V{"info@xn--fsqu00a.xn--fiqs8s"}},
-        PageCase{"punycode_domain", "info@xn--fsqu00a.xn--fiqs8s", V{"info@xn--fsqu00a.xn--fiqs8s"}},
+        PageCase{"punycode_domain", "info@xn--fsqu00a.xn--fiqs8s",
+                 V{"info@xn--fsqu00a.xn--fiqs8s"}},
         PageCase{"inside_a_comment", "<!-- old: sales@tidewell.cn --><p>hr@tidewell.cn</p>",
                  V{"hr@tidewell.cn"}},
         PageCase{"each_once_in_page_order",
@@ -106,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"script_escape_before", "<script>h=\"\\u003ejobs@tidewell.cn\\u003c/p\"</script>",
                  V{"jobs@tidewell.cn"}},
         PageCase{"hex_escape", "<script>e='info\\x40tidewell.cn'</script>", V{"info@tidewell.cn"}},
-        PageCase{"json_newline_before", "{\"t\":\"Mail:\\ninfo@tidewell.cn\"}", V{"info@tidewell.cn"}},
+        PageCase{"json_newline_before", "{\"t\":\"Mail:\\ninfo@tidewell.cn\"}",
+                 V{"info@tidewell.cn"}},
         PageCase{"escaped_slashes", "{\"u\":\"https:\\/\\/key@o1.ingest.sentry.io\\/5\"}", V{}},
         // Written for people, or assembled by a script: not collected.
         PageCase{"written_for_people",
@@ -132,7 +132,8 @@ TEST_P(JunkRuleTest, RejectsWhatTaughtItAndKeepsItsNeighbour) {
     EXPECT_EQ(Finds(GetParam().kept).size(), 1u) << GetParam().kept;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JunkRuleTest, ::testing::ValuesIn(JunkRules().begin(), JunkRules().end()),
+INSTANTIATE_TEST_SUITE_P(Table, JunkRuleTest,
+                         ::testing::ValuesIn(JunkRules().begin(), JunkRules().end()),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
@@ -180,15 +181,16 @@ TEST(HarvestPageCharsetTest, GbkPageReadInPlace) {
 
 TEST(HarvestPageCharsetTest, OtherCharsetsAreDecodedWhole) {
     // 中文 in Big5, in the title and as a domain.
-    const std::string page = "<title>" + Hex("A4 A4 A4 E5") + "</title>info@" +
-                             Hex("A4 A4 A4 E5") + ".tw";
+    const std::string page =
+        "<title>" + Hex("A4 A4 A4 E5") + "</title>info@" + Hex("A4 A4 A4 E5") + ".tw";
     const PageHarvest harvest = HarvestPage(page, {"BIG5-HKSCS", CharsetSource::kMeta});
     EXPECT_EQ(harvest.title, "中文");
     EXPECT_EQ(harvest.addresses, V{"info@xn--fiq228c.tw"});
 }
 
 TEST(HarvestPageCharsetTest, ByteOrderMarkAndMalformedBytes) {
-    EXPECT_EQ(Finds("\xEF\xBB\xBF" "a@tidewell.cn \xFF\xFE b@tidewell.cn\xC3"),
+    EXPECT_EQ(Finds("\xEF\xBB\xBF"
+                    "a@tidewell.cn \xFF\xFE b@tidewell.cn\xC3"),
               (V{"a@tidewell.cn", "b@tidewell.cn"}));
 }
 

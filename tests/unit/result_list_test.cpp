@@ -3,7 +3,6 @@
 
 #include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
-#include "support/temp_folder.h"
 #include "text/code_page.h"
 
 namespace {
@@ -31,13 +30,22 @@ TEST_F(ResultListTest, RowsAreNumberedAndCounted) {
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_MAILCOUNT).str(), "2");
 }
 
-TEST_F(ResultListTest, TheThousandAndFirstRowEmptiesTheListFirst) {
-    Add(1000);
-    EXPECT_EQ(dlg.Surface().RowCount(), 1000);
-    Add(1);
-    ASSERT_EQ(dlg.Surface().RowCount(), 1);
-    EXPECT_EQ(dlg.Surface().RowText(0, 0).str(), "1001");
-    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_MAILCOUNT).str(), "1001");
+// The list once emptied itself at 1000 rows; now it keeps every row and says nothing about it.
+TEST_F(ResultListTest, EveryRowIsKeptWithoutAWord) {
+    dlg.SetStatusText(0, "running");
+    for (int i = 1; i <= 2500; ++i)
+        dlg.AddResultRow(FormatText("u%d@b.c", i), i == 1001 ? Gbk("标题") : CString(),
+                         FormatText("http://s/%d", i));
+    ASSERT_EQ(dlg.Surface().RowCount(), 2500);
+    for (int row : {0, 999, 1000, 2499}) {
+        EXPECT_EQ(dlg.Surface().RowText(row, 0), FormatText("%d", row + 1));
+        EXPECT_EQ(dlg.Surface().RowText(row, 1), FormatText("u%d@b.c", row + 1));
+        EXPECT_EQ(dlg.Surface().RowText(row, 3), FormatText("http://s/%d", row + 1));
+    }
+    EXPECT_EQ(dlg.Surface().RowText(1000, 2), Gbk("标题"));
+    EXPECT_EQ(dlg.Surface().RowText(999, 2), "");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_MAILCOUNT).str(), "2500");
+    EXPECT_EQ(dlg.Surface().GetPane(0), "running");
 }
 
 TEST_F(ResultListTest, ANewRunNumbersFromOneBelowTheOldRows) {
@@ -108,47 +116,5 @@ TEST_F(ResultListTest, DoubleClickThatCannotOpenABrowserShowsTheAddress) {
         }
     }
 }
-
-struct ResetCase {
-    const char* name;
-    bool saving;
-    const char* pane;  // pane 0 after the list was emptied
-};
-
-class ListResetNoticeTest : public ResultListTest,
-                            public ::testing::WithParamInterface<ResetCase> {};
-
-// The first time a run empties the list, pane 0 says whether the emptied finds are still in the
-// output file; a second emptying in the same run says nothing more, a new run says it again.
-TEST_P(ListResetNoticeTest, SaysOnceARunWhereTheFindsWent) {
-    TempFolder tmp;
-    dlg.SetKeywords({"k"});
-    dlg.CheckDlgButton(IDC_CHK_SAVETOFILE, GetParam().saving ? 1 : 0);
-    dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("out.txt")));
-    // A run without an engine ends at once; its rows come here as the run's would.
-    dlg.CheckDlgButton(IDC_CHK_BAIDU, 0);
-    ASSERT_EQ(dlg.StartRun(), StartOutcome::Started);
-    ASSERT_TRUE(dlg.ShutdownWorkers(std::chrono::seconds(10)));
-    EXPECT_EQ(dlg.m_outputPath.IsEmpty(), !GetParam().saving);
-    dlg.SetStatusText(0, "running");
-    Add(1000);
-    EXPECT_EQ(dlg.Surface().GetPane(0), "running");
-    Add(1);
-    EXPECT_EQ(dlg.Surface().GetPane(0), Gbk(GetParam().pane));
-    dlg.SetStatusText(0, "running");
-    Add(1000);
-    EXPECT_EQ(dlg.Surface().RowCount(), 1);
-    EXPECT_EQ(dlg.Surface().GetPane(0), "running") << "said once a run";
-
-    dlg.m_listResetTold = false;  // what Start does
-    Add(1000);
-    EXPECT_EQ(dlg.Surface().GetPane(0), Gbk(GetParam().pane));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Output, ListResetNoticeTest,
-    ::testing::Values(ResetCase{"saving", true, "列表已满1000行并清空，全部结果都在结果文件中"},
-                      ResetCase{"not_saving", false, "列表已满1000行并清空（结果未保存到文件）"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "run/collector.h"
+#include "run/run_progress.h"
 #include "run/run_texts.h"
 #include "text/code_page.h"
 
@@ -135,6 +136,7 @@ private:
     std::optional<JobNote> m_job;      // the results page reached
     std::optional<RunSummary> m_end;
     std::chrono::steady_clock::time_point m_started;
+    long long m_totalPages = 0;  // the results pages the run asks for at most
     int m_printed = 0;
     // The keywords of the whole list when this run's shard of it holds none; -1 otherwise.
     int m_emptyShardOf = -1;
@@ -294,7 +296,9 @@ std::optional<std::string> ConsoleRun::Start() {
     {
         // The workers inherit the block, so Ctrl-C always reaches this thread.
         InterruptBlock block;
-        error = m_collector.Start(Settings());
+        const RunSettings settings = Settings();
+        m_totalPages = ResultsPagesOf(settings);
+        error = m_collector.Start(settings);
     }
     if (error) {
         std::string text = Utf8(RunErrorText(*error));
@@ -392,6 +396,8 @@ void ConsoleRun::ShowProgress() {
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - m_started);
+    state.progress =
+        ProgressText(ProgressOf(m_totalPages, m_collector.Snapshot().counts, state.elapsed));
     m_display.Update(state);
 }
 

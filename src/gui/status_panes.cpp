@@ -43,10 +43,10 @@ std::array<int, StatusPanes::kPaneCount> StatusPanes::PaneWidths() const {
     int shown = 0;
     for (int pane = 0; pane < kPaneCount; ++pane) {
         const auto i = static_cast<size_t>(pane);
-        // The workers and the job have nothing to show between runs; the counts keep their place
-        // at the right end.
+        // The workers, the job and the progress have nothing to show between runs; the counts keep
+        // their place.
         const bool fixed = pane != kMessagePane && pane != kUrlPane;
-        if (!fixed || (m_texts[i].isEmpty() && pane != kPaneCount - 1)) continue;
+        if (!fixed || (m_texts[i].isEmpty() && pane != kCountsPane)) continue;
         widths[i] = kTextWidths[i] + Chrome(pane);
         free -= widths[i];
         ++shown;

@@ -227,6 +227,7 @@ public:
     // The engines and keyword list of the current or last run; set by Start before the run.
     std::vector<int> m_runEngines;
     std::shared_ptr<const PackedTextList> m_runKeywords;
+    long long m_runPages = 0;  // the results pages the run asks for at most
 
     // Last, so that it is the first to go: its run ends before any field it reports into.
     Collector m_collector{this};

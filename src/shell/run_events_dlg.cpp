@@ -1,6 +1,7 @@
 // The run's events as the dialog shows them: the workers pane, the job and URL panes with the
 // keyword counters, the rows, the counts pane, pane 0's notices and the end of the run.
 #include "engine/run_report.h"
+#include "run/run_progress.h"
 #include "run/run_texts.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr int kCountsPane = 4;
+constexpr int kProgressPane = 5;
 
 CString WorkerCountText(int count) {
     return FormatText("%d", count) + Gbk("线程");
@@ -51,6 +53,10 @@ void CCollectDlg::OutputFailed(const std::string& place) {
 void CCollectDlg::CountsChanged(const RunCounts& counts) {
     m_statusBar.SetPaneTip(kCountsPane, CountsTipText(counts, m_runEngines));
     SetStatusText(kCountsPane, CountsPaneText(counts));
+    const CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
+    SetStatusText(kProgressPane,
+                  Gbk(ProgressText(ProgressOf(m_runPages, counts,
+                                              std::chrono::seconds(elapsed.GetTotalSeconds())))));
 }
 
 // The one end of a run: the position a resumed run starts from, then what the user is told.
@@ -74,6 +80,7 @@ void CCollectDlg::CloseRun(const RunSummary& summary) {
     SetStatusText(1, CString());
     SetStatusText(2, CString());
     SetStatusText(3, CString());
+    SetStatusText(kProgressPane, CString());
     EnableDlgItem(IDC_BTN_START, true);
     EnableDlgItem(IDC_BTN_STOP, false);
     // The field shows the name with its placeholder; the end of the run names the real file.

@@ -23,8 +23,8 @@ struct CliOptions {
     bool nextLevel = false;                     // --mode next
     int threads = 100;
     int pagesPerKeyword = 8;  // results pages of each search
-    std::string outputPath;  // empty: no output file
-    bool csv = false;        // --format csv
+    std::string outputPath;   // empty: no output file
+    bool csv = false;         // --format csv
     std::string resumeFile;
     std::string saveProgressFile;
     std::map<int, std::string> hosts;  // by engine kind; an engine not named: its default host

@@ -52,7 +52,8 @@ void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchF
             return;
         case PageOutcome::kBlocked:
             ++c.blocked;
-            ++c.blockedBy[static_cast<size_t>(block == BlockKind::kNone ? BlockKind::kOther : block)];
+            ++c.blockedBy[static_cast<size_t>(block == BlockKind::kNone ? BlockKind::kOther
+                                                                        : block)];
             return;
         case PageOutcome::kUnrecognised:
             ++c.unrecognised;

@@ -107,8 +107,9 @@ CString ReadNothingMessage(const RunCounts& counts, const std::vector<int>& engi
     // page that wants scripts run, and nothing for a network that cannot be reached.
     text += scriptOnly;
     if (blocked)
-        text += Gbk("被拦截时可以试试：在“网络设置”中加大搜索间隔；减少从同一网络地址发起的运行；"
-                    "在“网络设置”中设置代理。\r\n");
+        text +=
+            Gbk("被拦截时可以试试：在“网络设置”中加大搜索间隔；减少从同一网络地址发起的运行；"
+                "在“网络设置”中设置代理。\r\n");
     if (failed)
         text += Gbk("连接失败时可以试试：在“网络设置”中检查代理设置，以及CA证书和请求方式。\r\n");
     return text.Left(text.GetLength() - 2);

@@ -28,8 +28,8 @@ std::vector<int> EnginesThatReadNothing(const RunCounts& counts, const std::vect
 // The message for those engines: each with its counts, then what to try. Empty for none.
 CString ReadNothingMessage(const RunCounts& counts, const std::vector<int>& engines);
 
-// Pane 0's text for a pause or a given-up engine, naming the kind of block ("百度被拦截（验证码页），
-// 暂停60秒"); empty for no notice.
+// Pane 0's text for a pause or a given-up engine, naming the kind of block
+// ("百度被拦截（验证码页）， 暂停60秒"); empty for no notice.
 CString BackOffText(const BackOffNotice& notice);
 
 // An engine that answers only browsers that run scripts, given up: "谷歌只向运行JavaScript的浏览器

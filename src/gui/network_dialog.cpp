@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "engine/fetch_page.h"
-#include "run/run_settings.h"
 #include "gui/file_dialog.h"
 #include "gui/shown_text.h"
+#include "run/run_settings.h"
 #include "shell/app_title.h"
 #include "text/code_page.h"
 

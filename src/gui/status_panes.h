@@ -2,9 +2,10 @@
 // run's state and messages) takes the bar's free width; the workers (60 pixels) and the current
 // job (120) follow it while they have a text, then the current URL, which gets what pane 0 leaves
 // (at least 80 pixels, or nothing while pane 0 needs that room too), the run's counts in a pane
-// of 180 pixels, and during a run its progress (130) at the right end. A text wider than its pane is shown cut with an ellipsis
-// (in the middle in pane 0, whose messages end with a file's name) and whole in the pane's
-// tooltip; a pane given a tooltip of its own (the counts, broken down) shows that one.
+// of 180 pixels, and during a run its progress (130) at the right end. A text wider than its pane
+// is shown cut with an ellipsis (in the middle in pane 0, whose messages end with a file's name)
+// and whole in the pane's tooltip; a pane given a tooltip of its own (the counts, broken down)
+// shows that one.
 #pragma once
 
 #include <QLabel>

@@ -20,8 +20,8 @@ inline constexpr int kNetworkDownAfter = 6;
 class NetworkWatch {
 public:
     struct Step {
-        bool hold = false;              // the page is held: the caller does not finish it
-        std::vector<SearchJob> finish;  // held pages now let go: the caller finishes them
+        bool hold = false;                        // the page is held: the caller does not finish it
+        std::vector<SearchJob> finish;            // held pages now let go: the caller finishes them
         NetworkFault stop = NetworkFault::kNone;  // this page stops the run, for this reason
     };
 

@@ -20,8 +20,7 @@ struct RunProgress {
 
 // From the pages asked for and skipped (a given-up engine's) so far and the time the run has taken.
 // A page asked again after a block counts again, so the share is held at 100% at most.
-RunProgress ProgressOf(long long totalPages, const RunCounts& counts,
-                       std::chrono::seconds elapsed);
+RunProgress ProgressOf(long long totalPages, const RunCounts& counts, std::chrono::seconds elapsed);
 
 // "12% 剩余 0:05:10", or "12%" while nothing is known of the time left; hours go past 24.
 std::string ProgressText(const RunProgress& progress);

@@ -2,8 +2,8 @@
 
 #include "engine/engine_table.h"
 #include "engine/run_report.h"
-#include "run/network_watch.h"
 #include "io/file_outcomes.h"
+#include "run/network_watch.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
 #include "text/utf8_reader.h"

@@ -92,7 +92,8 @@ TEST_F(CliBackOffThreadTest, ABlockedEngineIsAskedOnlyBetweenItsPausesAndGivenUp
               3)
         << "the pauses after the second, third and fourth block; none after the fifth";
 
-    EXPECT_EQ(Occurrences(run.err, "百度连续5次被拦截（请求过多），本次运行不再搜索百度"), 1u) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "百度连续5次被拦截（请求过多），本次运行不再搜索百度"), 1u)
+        << run.err;
     // What was counted is what reached the engine: a page held back was never asked.
     EXPECT_EQ(Occurrences(run.err, AllBlockedLine("百度", baidu.size())), 1u) << run.err;
     EXPECT_EQ(Occurrences(run.err, "谷歌：结果页 8，成功 8，"), 1u) << run.err;

@@ -50,12 +50,12 @@ TEST_P(CliNetworkDownThreadTest, StopsAfterSixFailuresAndSkipsNothing) {
     std::map<std::string, std::string> env = Env();
     env["http_proxy"] = env["https_proxy"] = "http://127.0.0.1:1";
     const std::string progress = folder.File("run.progress");
-    const ChildResult run = RunChild(
-        VELMORA_CLI_PATH,
-        {"--keywords", KeywordFile({"K1", "K2", "K3", "K4", "K5"}), "--engine", "baidu", "--engine",
-         "google", "--threads", std::to_string(threads), "--search-interval", "0", "--json",
-         "--save-progress", progress},
-        env);
+    const ChildResult run =
+        RunChild(VELMORA_CLI_PATH,
+                 {"--keywords", KeywordFile({"K1", "K2", "K3", "K4", "K5"}), "--engine", "baidu",
+                  "--engine", "google", "--threads", std::to_string(threads), "--search-interval",
+                  "0", "--json", "--save-progress", progress},
+                 env);
     EXPECT_EQ(run.exitStatus, 3) << run.err;
     EXPECT_TRUE(Contains(run.err, "\n网络不通：无法连接\n")) << run.err;
     EXPECT_FALSE(Contains(run.err, "已停止!")) << run.err;
@@ -93,19 +93,28 @@ TEST_P(CliScriptOnlyThreadTest, GoogleIsGivenUpAtItsFirstPage) {
         if (!Contains(url, "://www.google.com.hk/search?")) return std::nullopt;
         return FakeResponse{200, "text/html; charset=utf-8", kScriptOnlyPage};
     });
-    std::vector<std::string> args = {"--keywords", KeywordFile({"K1", "K2"}), "--engine", "baidu",
-                                     "--engine",   "google",  "--threads", "1", "--json",
-                                     "--log",      folder.File("requests.log"),
-                                     "--request-profile", browser ? "browser" : "classic"};
+    std::vector<std::string> args = {"--keywords",
+                                     KeywordFile({"K1", "K2"}),
+                                     "--engine",
+                                     "baidu",
+                                     "--engine",
+                                     "google",
+                                     "--threads",
+                                     "1",
+                                     "--json",
+                                     "--log",
+                                     folder.File("requests.log"),
+                                     "--request-profile",
+                                     browser ? "browser" : "classic"};
     if (browser)
-        for (const std::string& extra :
-             {std::string("--cacert"), engine.CaFile(), std::string("--search-interval"),
-              std::string("0")})
+        for (const std::string& extra : {std::string("--cacert"), engine.CaFile(),
+                                         std::string("--search-interval"), std::string("0")})
             args.push_back(extra);
     const ChildResult run = Cli(args);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "谷歌只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，"
-                                  "本次运行不再搜索谷歌\n"))
+    EXPECT_TRUE(Contains(run.err,
+                         "谷歌只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，"
+                         "本次运行不再搜索谷歌\n"))
         << run.err;
     EXPECT_FALSE(Contains(run.err, "暂停")) << run.err;
     EXPECT_TRUE(Contains(run.err, "\n运行结束!\n")) << run.err;

@@ -54,7 +54,8 @@ TEST_P(NetworkWatchBreakTest, AnotherAnswerLetsTheStretchGo) {
     for (int i = 0; i < kNetworkDownAfter; ++i) {
         const NetworkWatch::Step step = watch.See(Page(10 + i), O::kFailed, N::kNoConnection);
         EXPECT_EQ(step.hold, !c.watchOver);
-        EXPECT_EQ(step.stop, c.watchOver || i + 1 < kNetworkDownAfter ? N::kNone : N::kNoConnection);
+        EXPECT_EQ(step.stop,
+                  c.watchOver || i + 1 < kNetworkDownAfter ? N::kNone : N::kNoConnection);
     }
 }
 

@@ -217,7 +217,8 @@ protected:
 
 // Sogou's result links answer with a page that forwards the browser (a meta refresh and a
 // location.replace script): the target is fetched next and its finds name the target, the page
-// they are on, not the engine's link; the forwarding page itself gives nothing. The classic profile does not follow it.
+// they are on, not the engine's link; the forwarding page itself gives nothing. The classic profile
+// does not follow it.
 TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     Run({"K"}, {kEngineSogou}, true);
     const std::vector<std::string> requests = engine.Requests();
@@ -389,13 +390,15 @@ TEST_F(RequestsRunThreadTest, ABlockingEngineIsPausedThenGivenUpWhileTheOtherGoe
     EXPECT_EQ(counts.Of(kEngineBing).read, 16);
 
     const std::vector<std::string> pane = PaneZero();
-    EXPECT_EQ(std::count(pane.begin(), pane.end(), Gbk("百度被拦截（请求过多），暂停1秒").str()), 4);
+    EXPECT_EQ(std::count(pane.begin(), pane.end(), Gbk("百度被拦截（请求过多），暂停1秒").str()),
+              4);
     EXPECT_EQ(std::count(pane.begin(), pane.end(),
                          Gbk("百度连续5次被拦截（请求过多），本次运行不再搜索百度").str()),
               1);
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_TRUE(Contains(Utf8(host.Messages()[0]),
-                         "百度：结果页 5，成功 0，无结果 0，被拦截 5，无法识别 0，失败 0（请求过多 5）"));
+    EXPECT_TRUE(
+        Contains(Utf8(host.Messages()[0]),
+                 "百度：结果页 5，成功 0，无结果 0，被拦截 5，无法识别 0，失败 0（请求过多 5）"));
     // Every keyword was searched by Bing.
     EXPECT_TRUE(Contains(Utf8(host.Messages()[0]), "未搜索的关键字：0个"));
     EXPECT_FALSE(Contains(Utf8(host.Messages()[0]), "必应"));

@@ -50,16 +50,11 @@ class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
 // The kind of block the user is told, by the reason the reader gives.
 const std::map<std::string, std::string> kBlockKindOfReason = {
-    {"http 429", "http-429"},
-    {"sorry page", "captcha"},
-    {"wappass.baidu.com", "captcha"},
-    {"antispider", "antispider"},
-    {"captcha-form", "captcha"},
-    {"g-recaptcha", "captcha"},
-    {"unusual traffic", "captcha"},
-    {"baidu security check", "captcha"},
-    {"baidu timeout page", "other"},
-    {"turnstile challenge", "turnstile"},
+    {"http 429", "http-429"},           {"sorry page", "captcha"},
+    {"wappass.baidu.com", "captcha"},   {"antispider", "antispider"},
+    {"captcha-form", "captcha"},        {"g-recaptcha", "captcha"},
+    {"unusual traffic", "captcha"},     {"baidu security check", "captcha"},
+    {"baidu timeout page", "other"},    {"turnstile challenge", "turnstile"},
     {"javascript shell", "javascript"},
 };
 

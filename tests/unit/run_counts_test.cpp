@@ -143,40 +143,39 @@ TEST_P(ReadNothingAdviceTest, MatchesTheCause) {
         CountResultsPage(counts, kEngineGoogleHk, c.outcome, c.failure, c.block);
     const std::string message = Utf8(ReadNothingMessage(counts, {kEngineGoogleHk}));
     for (const char* text : c.said) EXPECT_NE(message.find(text), std::string::npos) << message;
-    for (const char* text : c.notSaid)
-        EXPECT_EQ(message.find(text), std::string::npos) << message;
+    for (const char* text : c.notSaid) EXPECT_EQ(message.find(text), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, ReadNothingAdviceTest,
-    ::testing::Values(
-        AdviceCase{"JavaScript",
-                   O::kBlocked,
-                   F::kNone,
-                   BlockKind::kJavaScript,
-                   {"（JavaScript页 3）", "谷歌只向运行JavaScript的浏览器返回结果页",
-                    "请改用其他搜索引擎"},
-                   {"线程", "搜索间隔", "代理"}},
-        AdviceCase{"Captcha",
-                   O::kBlocked,
-                   F::kNone,
-                   BlockKind::kCaptcha,
-                   {"（验证码页 3）", "加大搜索间隔", "减少从同一网络地址发起的运行", "设置代理"},
-                   {"JavaScript", "线程"}},
-        AdviceCase{"Network",
-                   O::kFailed,
-                   F::kConnect,
-                   BlockKind::kNone,
-                   {"（无法连接 3）", "检查代理设置"},
-                   {"JavaScript", "线程", "搜索间隔"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, ReadNothingAdviceTest,
+                         ::testing::Values(AdviceCase{"JavaScript",
+                                                      O::kBlocked,
+                                                      F::kNone,
+                                                      BlockKind::kJavaScript,
+                                                      {"（JavaScript页 3）",
+                                                       "谷歌只向运行JavaScript的浏览器返回结果页",
+                                                       "请改用其他搜索引擎"},
+                                                      {"线程", "搜索间隔", "代理"}},
+                                           AdviceCase{"Captcha",
+                                                      O::kBlocked,
+                                                      F::kNone,
+                                                      BlockKind::kCaptcha,
+                                                      {"（验证码页 3）", "加大搜索间隔",
+                                                       "减少从同一网络地址发起的运行", "设置代理"},
+                                                      {"JavaScript", "线程"}},
+                                           AdviceCase{"Network",
+                                                      O::kFailed,
+                                                      F::kConnect,
+                                                      BlockKind::kNone,
+                                                      {"（无法连接 3）", "检查代理设置"},
+                                                      {"JavaScript", "线程", "搜索间隔"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunReportTest, LogNamesTheKindOfBlock) {
     EXPECT_STREQ(OutcomeLogName(O::kBlocked, V::kBlocked, F::kNone, BlockKind::kCaptcha),
                  "blocked:captcha");
-    EXPECT_STREQ(OutcomeLogName(O::kBlocked, V::kBlocked, F::kHttpStatus,
-                                BlockKind::kTooManyRequests),
-                 "blocked:http-429");
+    EXPECT_STREQ(
+        OutcomeLogName(O::kBlocked, V::kBlocked, F::kHttpStatus, BlockKind::kTooManyRequests),
+        "blocked:http-429");
     EXPECT_STREQ(OutcomeLogName(O::kRead, V::kResults, F::kNone, BlockKind::kNone), "results");
 }
 
@@ -187,12 +186,13 @@ TEST(RunReportTest, BackOffNotices) {
     EXPECT_EQ(Utf8(BackOffText({BackOffNotice::kPaused, kEngineBaidu,
                                 std::chrono::milliseconds(60'000), 2, BlockKind::kCaptcha})),
               "百度被拦截（验证码页），暂停60秒");
-    EXPECT_EQ(Utf8(BackOffText(
-                  {BackOffNotice::kGivenUp, kEngineSogou, {}, 5, BlockKind::kAntispider})),
-              "搜狗连续5次被拦截（反爬虫页），本次运行不再搜索搜狗");
-    EXPECT_EQ(Utf8(BackOffText(
-                  {BackOffNotice::kGivenUp, kEngineGoogleHk, {}, 1, BlockKind::kJavaScript})),
-              "谷歌只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，本次运行不再搜索谷歌");
+    EXPECT_EQ(
+        Utf8(BackOffText({BackOffNotice::kGivenUp, kEngineSogou, {}, 5, BlockKind::kAntispider})),
+        "搜狗连续5次被拦截（反爬虫页），本次运行不再搜索搜狗");
+    EXPECT_EQ(
+        Utf8(
+            BackOffText({BackOffNotice::kGivenUp, kEngineGoogleHk, {}, 1, BlockKind::kJavaScript})),
+        "谷歌只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，本次运行不再搜索谷歌");
     EXPECT_EQ(Utf8(BackOffText(
                   {BackOffNotice::kPaused, kEngineBing, std::chrono::milliseconds(1'500), 2})),
               "必应被拦截，暂停2秒");

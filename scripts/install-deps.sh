@@ -7,10 +7,11 @@ set -euo pipefail
 
 # The core, velmora-cli and their tests, the manual page, and the checks of the recipes for
 # several machines (GNU parallel, a YAML parser). An address's domain ends in a public suffix:
-# libpsl reads Debian's list from the publicsuffix package.
+# libpsl reads Debian's list from the publicsuffix package. The run remembers pages and addresses
+# as XXH3 hashes (libxxhash-dev, used header-only).
 cli_packages=(
     build-essential cmake ninja-build pkg-config git
-    libcurl4-openssl-dev libgumbo-dev libidn2-dev libpsl-dev publicsuffix nlohmann-json3-dev
+    libcurl4-openssl-dev libgumbo-dev libidn2-dev libpsl-dev publicsuffix libxxhash-dev nlohmann-json3-dev
     libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
     googletest libgtest-dev libgmock-dev
     help2man parallel python3-yaml

@@ -4,8 +4,9 @@
 # a 1920 x 1080 screen), in a virtual X server (Xvfb) with the CJK fonts installed.
 #   bash scripts/screenshot.sh [FOLDER]      (default: build/screenshots)
 # Writes velmora-idle-x1.png, velmora-idle-x2.png, velmora-run-x1.png, velmora-run-x2.png and
-# velmora-network-x1.png (the 网络设置 dialog) and velmora-stopped-x1.png (the run stopped, its
-# file named in the status bar).
+# velmora-network-x1.png (the 网络设置 dialog), velmora-stopped-x1.png and velmora-stopped-x2.png
+# (the run stopped, its file named in the status bar) and velmora-many-x1.png and
+# velmora-many-x2.png (the list after 120 000 more finds, 25 rows selected).
 # Each program runs in a fresh folder, so it starts with the built-in settings and leaves no
 # Setting.ini behind; nothing leaves the machine (the run's pages come from 127.0.0.1).
 set -euo pipefail
@@ -73,8 +74,8 @@ run_shot() {
     mkdir -p "$folder"
     printf 'shop\r\nmail\r\n' >"$folder/keywords.txt"
     local dialog=()
-    [ "$scale" = 1 ] && dialog=(--dialog-out "$out/velmora-network-x1.png"
-        --end-out "$out/velmora-stopped-x1.png")
+    [ "$scale" = 1 ] && dialog=(--dialog-out "$out/velmora-network-x1.png")
+    dialog+=(--end-out "$out/velmora-stopped-x$scale.png" --many-out "$out/velmora-many-x$scale.png")
     (cd "$folder" && QT_SCALE_FACTOR=$scale "$root/build/tests/gui/window_shot" \
         --keywords "$folder/keywords.txt" --out "$out/velmora-run-x$scale.png" --seconds 3 \
         "${dialog[@]}")

@@ -195,10 +195,15 @@ void CollectWindow::EditNetworkSettings() {
 
 void CollectWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
+        // During a run the user is asked first; 否 leaves the run and the window as they are.
+        if (!m_dlg.QueryClose()) {
+            event->ignore();
+            return;
+        }
         m_closed = true;
         m_elapsedTimer.stop();
         RememberPlace();
-        m_dlg.OnClose();  // saves the settings and ends a running run
+        m_dlg.OnClose();  // saves the settings and ends a running run, saving its position
     }
     event->accept();
     Q_EMIT Finished();

@@ -32,6 +32,12 @@ void QtModalHost::ShowMessage(const CString& text) {
     }
 }
 
+bool QtModalHost::AskYesNo(const CString& text) {
+    // Nothing may wait for a person on another thread; a question asked there is answered 是.
+    if (!OnGuiThread()) return true;
+    return MessageBox::Question(m_parent, ToQt(text));
+}
+
 std::optional<std::string> QtModalHost::ChooseFile(const FileChooserRequest& request) {
     if (!OnGuiThread()) return std::nullopt;
     const std::optional<QString> path = FileDialog::Choose(m_parent, request);

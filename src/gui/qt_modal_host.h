@@ -17,6 +17,7 @@ public:
     // on the user-interface thread (the asking thread never waits for it), and a file chooser
     // asked for from another thread is cancelled.
     void ShowMessage(const CString& text) override;
+    bool AskYesNo(const CString& text) override;
     std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
     bool OpenUrl(const CString& url) override;
 

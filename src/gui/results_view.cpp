@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/results_model.h"
 #include "gui/shown_text.h"
@@ -18,6 +19,7 @@
 namespace gui {
 namespace {
 
+constexpr int kIdColumn = 0;
 constexpr int kAddressColumn = 1;
 constexpr int kLastColumn = ResultsModel::kColumnCount - 1;
 constexpr int kMinColumnWidth = 10;
@@ -111,7 +113,7 @@ void ResultsView::SetColumnWidthsText(const QString& text) {
         SetWidth(column,
                  stored ? widths[static_cast<size_t>(column)] : kResultsColumns[column].width);
     }
-    FitAddressColumn();
+    FitColumns();
 }
 
 std::optional<QString> ResultsView::UserColumnWidths() const {
@@ -119,8 +121,10 @@ std::optional<QString> ResultsView::UserColumnWidths() const {
     return ColumnWidthsText();
 }
 
-void ResultsView::FitAddressColumn() {
+void ResultsView::FitColumns() {
     if (m_userWidths) return;
+    const int idWidth = std::max(kResultsColumns[kIdColumn].width, m_idWidth + CellMargins(this));
+    if (idWidth != columnWidth(kIdColumn)) SetWidth(kIdColumn, idWidth);
     const int least = kResultsColumns[kAddressColumn].width;
     const int most = std::max(least, viewport()->width() / 2);
     const int wanted = m_addressWidth.Widest() + CellMargins(this);
@@ -128,14 +132,31 @@ void ResultsView::FitAddressColumn() {
     if (width != columnWidth(kAddressColumn)) SetWidth(kAddressColumn, width);
 }
 
+bool ResultsView::MeasureIds() {
+    // The IDs number the rows, so the widest has as many digits as the row count; digits may
+    // differ in width, so the widest text of that many digits is measured.
+    const int rows = model() ? model()->rowCount() : 0;
+    const int digits = static_cast<int>(QString::number(rows).size());
+    if (digits == m_idDigits) return false;
+    m_idDigits = digits;
+    const QFontMetricsF metrics(font());
+    qreal widest = metrics.horizontalAdvance(QString::number(rows));
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QString(digits, QChar(digit))));
+    const int width = static_cast<int>(std::ceil(widest));
+    if (width == m_idWidth) return false;
+    m_idWidth = width;
+    return true;
+}
+
 void ResultsView::MeasureAddresses(int first, int last) {
     const ResultsModel* results = Results();
     if (!results || m_userWidths) return;
-    bool grew = false;
+    bool grew = MeasureIds();
     results->VisitCells(first, last, kAddressColumn, [this, &grew](std::string_view address) {
         grew = m_addressWidth.Take(address) || grew;
     });
-    if (grew) FitAddressColumn();
+    if (grew) FitColumns();
 }
 
 void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
@@ -146,7 +167,10 @@ void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
 void ResultsView::reset() {
     QTableView::reset();
     m_addressWidth.Reset();
+    m_idDigits = 0;
+    m_idWidth = 0;
     if (model()) MeasureAddresses(0, model()->rowCount() - 1);
+    FitColumns();
 }
 
 void ResultsView::changeEvent(QEvent* event) {
@@ -154,13 +178,15 @@ void ResultsView::changeEvent(QEvent* event) {
     if (event->type() != QEvent::FontChange) return;
     verticalHeader()->setDefaultSectionSize(RowHeight());
     m_addressWidth = AddressWidth(QFontMetricsF(font()));
+    m_idDigits = 0;
+    m_idWidth = 0;
     if (model()) MeasureAddresses(0, model()->rowCount() - 1);
-    FitAddressColumn();
+    FitColumns();
 }
 
 void ResultsView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    FitAddressColumn();
+    FitColumns();
 }
 
 std::vector<int> ResultsView::SelectedRows() const {

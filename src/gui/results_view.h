@@ -1,6 +1,7 @@
 // The results list: a report view whose rows are selected whole, one or many (Shift, Ctrl,
 // Ctrl+A), with the selection shown also while the list has no focus. Its last column fills the
-// width; the 邮箱地址 column grows to its widest address, up to half the list, until the user sizes
+// width; the 邮箱地址 column grows to its widest address, up to half the list, and the ID column to
+// its widest ID (a run keeps every row, so IDs grow to six digits and more), until the user sizes
 // a column, and then the user's widths are kept as a text. What is selected can be copied (Ctrl+C
 // copies whole rows, TAB-separated, one a line) and a row's page opened from a context menu; a
 // cell cut at its column's edge shows its whole text as a tooltip. New rows keep the newest one
@@ -77,13 +78,19 @@ protected:
 private:
     const ResultsModel* Results() const;
     QString JoinSelected(int column) const;  // -1: whole rows
+    // Measures the IDs and the addresses of the rows first to last; fits the columns when the
+    // widest grew.
     void MeasureAddresses(int first, int last);
-    // The address column as wide as its widest address, within the template's width and half
-    // the list's.
-    void FitAddressColumn();
+    // Whether the widest ID grew with the row count.
+    bool MeasureIds();
+    // The ID column as wide as its widest ID, and the address column as wide as its widest
+    // address within half the list's width; neither narrower than the template's width.
+    void FitColumns();
     void SetWidth(int column, int width);
 
     AddressWidth m_addressWidth;
+    int m_idDigits = 0;         // the digits of the row count last measured
+    int m_idWidth = 0;          // the widest ID's text, in pixels
     bool m_userWidths = false;  // the user sized a column, or the widths applied were the user's
     bool m_settingWidth = false;
 };

@@ -244,6 +244,10 @@ void ControlSurface::ShowMessage(const CString& text) const {
     if (m_host) m_host->ShowMessage(text);
 }
 
+bool ControlSurface::AskYesNo(const CString& text) const {
+    return m_host ? m_host->AskYesNo(text) : true;
+}
+
 std::optional<std::string> ControlSurface::ChooseFile(const FileChooserRequest& request) const {
     return m_host ? m_host->ChooseFile(request) : std::nullopt;
 }

@@ -141,6 +141,8 @@ public:
     // Modal requests, made on the user-interface thread; only a message may also come from a
     // worker (the end of a run), and the host then shows it later without making it wait.
     void ShowMessage(const CString& text) const;
+    // A question for 是 or 否 on the user-interface thread; 是 without a host.
+    bool AskYesNo(const CString& text) const;
     std::optional<std::string> ChooseFile(const FileChooserRequest& request) const;
     bool OpenUrl(const CString& url) const;
 

@@ -24,6 +24,9 @@ public:
     virtual ~ModalHost() = default;
     // A modal message box captioned with the application title, warning icon, OK button.
     virtual void ShowMessage(const CString& text) = 0;
+    // A modal question captioned with the application title, with the buttons 是 and 否; true for
+    // 是. Asked on the user-interface thread only.
+    virtual bool AskYesNo(const CString& text) = 0;
     // The chosen path in the file system's encoding (UTF-8), or nothing when cancelled.
     virtual std::optional<std::string> ChooseFile(const FileChooserRequest& request) = 0;
     // Opens a page in the default browser; false when that failed.

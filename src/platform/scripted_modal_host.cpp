@@ -5,6 +5,25 @@ void ScriptedModalHost::ShowMessage(const CString& text) {
     m_messages.push_back(text);
 }
 
+bool ScriptedModalHost::AskYesNo(const CString& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_questions.push_back(text);
+    if (m_yesNoAnswers.empty()) return true;
+    const bool yes = m_yesNoAnswers.front();
+    m_yesNoAnswers.pop_front();
+    return yes;
+}
+
+void ScriptedModalHost::QueueYesNoAnswer(bool yes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_yesNoAnswers.push_back(yes);
+}
+
+std::vector<CString> ScriptedModalHost::Questions() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_questions;
+}
+
 std::optional<std::string> ScriptedModalHost::ChooseFile(const FileChooserRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(request);

@@ -77,13 +77,31 @@ void CCollectDlg::OnSaveToFileClicked() {
     EnableDlgItem(IDC_RADIO_CSV, on);
 }
 
+bool CCollectDlg::QueryClose() {
+    if (IsRunOver()) return true;
+    return m_surface.AskYesNo(Gbk("正在运行，要停止并退出吗？"));
+}
+
 void CCollectDlg::OnClose() {
+    const bool running = !IsRunOver();
     if (m_options.useSettingsFile) PersistSettings(*this, true);
-    if (!ShutdownWorkers(kCloseBound)) {
+    const bool ended = ShutdownWorkers(kCloseBound);
+    // Saved also when a worker is stuck: the position never passes a page not yet done.
+    if (running) SaveRunPosition();
+    if (!ended) {
         // A worker is still inside a call the abort could not reach: keep what was found and end
         // the process here, so that nothing runs on a destroyed dialog.
         m_collector.CloseOutputForExit();
         if (m_options.beforeEndProcess) m_options.beforeEndProcess();
         EndProcessNow(0);
     }
+}
+
+void CCollectDlg::SaveRunPosition() {
+    // A progress file of another keyword file is not this run's.
+    if (m_progressFile.IsEmpty() || m_progressKeywordFile != m_keywordFilePath) return;
+    if (SaveProgressTo(m_progressFile) == SaveProgressOutcome::Saved) return;
+    // The window is about to close: a pane would not be seen.
+    m_surface.ShowMessage(SaveProgressText(SaveProgressOutcome::CannotWrite) + "\r\n" +
+                          m_progressFile);
 }

@@ -7,7 +7,8 @@
 // tests/layer_rule.sh checks this list of which file defines which member (inline members are
 // defined below):
 //   shell/collect_dlg.cpp: CCollectDlg, ~CCollectDlg, RegisterControls, OnInitDialog, OnTimer,
-//     OnSaveToFileClicked, OnClose
+//     OnSaveToFileClicked, QueryClose, OnClose, SaveRunPosition
+//   shell/run_controls_dlg.cpp: ShowRunStarted, ShowRunEnded
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines, EngineName
 //   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
@@ -70,6 +71,10 @@ public:
     virtual bool OnInitDialog();
     virtual void OnOK() {}
     virtual void OnCancel() {}
+    // Whether the window may close: during a run only when the user agrees to stop it.
+    bool QueryClose();
+    // Saves the settings and ends a running run; a run that was restored from or saved to a
+    // progress file has its position saved there.
     void OnClose();
     void OnTimer(int timerId);
     void OnSaveToFileClicked();
@@ -77,6 +82,13 @@ public:
     // ---- status bar ----------------------------------------------------------------------------
     void CreateStatusBar();
     void SetStatusText(int pane, CString text);
+
+    // ---- the controls a run fixes at Start ------------------------------------------------------
+    // The engines, the mode, the output and its format, the additional keywords and the thread
+    // count are taken at Start: disabled while the run goes, enabled again at its end. Start also
+    // shows the run's address count from 0.
+    void ShowRunStarted();
+    void ShowRunEnded();
 
     // ---- the run -------------------------------------------------------------------------------
     void OnStart();
@@ -185,6 +197,12 @@ private:
     void RegisterControls();
     // The end-of-run steps of the panes and buttons.
     void CloseRun(const RunSummary& summary);
+    // Closing's step: the position of the run goes to its progress file (see m_progressFile).
+    void SaveRunPosition();
+    void RememberProgressFile(const CString& path) {
+        m_progressFile = path;
+        m_progressKeywordFile = m_keywordFilePath;
+    }
 
 public:
     // The surface comes first: the list and status-bar handles below refer to it.
@@ -224,6 +242,11 @@ public:
     DesktopState m_desktop;
     // Network settings changed since the last Start; the user-interface thread only.
     std::optional<NetworkSettings> m_networkChange;
+    // The progress file last saved to or restored from, with the keyword file it names: closing
+    // during a run of that keyword file saves the run's position there. The user-interface thread
+    // only.
+    CString m_progressFile;
+    CString m_progressKeywordFile;
     // The engines and keyword list of the current or last run; set by Start before the run.
     std::vector<int> m_runEngines;
     std::shared_ptr<const PackedTextList> m_runKeywords;

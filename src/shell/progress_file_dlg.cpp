@@ -41,6 +41,7 @@ SaveProgressOutcome CCollectDlg::SaveProgressTo(const CString& path) {
         m_surface.ShowMessage(SaveProgressText(outcome));
     else
         SetStatusText(0, SaveProgressText(outcome, path));
+    if (outcome == SaveProgressOutcome::Saved) RememberProgressFile(path);
     return outcome;
 }
 
@@ -65,6 +66,7 @@ RestoreOutcome CCollectDlg::RestoreProgressFrom(const CString& path, ShardAdopti
             m_restored = true;
             m_shard = restore.shard;
         }
+        RememberProgressFile(path);
         SetDlgItemInt(IDC_STATIC_SEARCHED, index + 1);
         SetDlgItemInt(IDC_STATIC_REMAINING, count - index - 1);
         SetDlgItemInt(IDC_STATIC_TOTAL, count);

@@ -23,6 +23,7 @@ void CCollectDlg::RunStarted(const std::vector<int>&) {
     SetStatusText(0, Gbk("运行中..."));
     EnableDlgItem(IDC_BTN_START, false);
     EnableDlgItem(IDC_BTN_STOP, true);
+    ShowRunStarted();
 }
 
 void CCollectDlg::WorkersChanged(int running) {
@@ -81,6 +82,7 @@ void CCollectDlg::CloseRun(const RunSummary& summary) {
     SetStatusText(2, CString());
     SetStatusText(3, CString());
     SetStatusText(kProgressPane, CString());
+    ShowRunEnded();
     EnableDlgItem(IDC_BTN_START, true);
     EnableDlgItem(IDC_BTN_STOP, false);
     // The field shows the name with its placeholder; the end of the run names the real file.

@@ -81,6 +81,28 @@ TEST_F(ResultsListThreadTest, NewRowsScrollTheListOnlyWhileItIsAtItsEnd) {
     EXPECT_TRUE(WaitFor([&] { return inView(899); }));
 }
 
+// A run keeps every row, so the IDs grow to six digits and more: the ID column grows with them
+// while the list sizes its columns, and the user's width stays once the user sized one.
+TEST_F(ResultsListThreadTest, TheIdColumnGrowsWithTheIds) {
+    OpenShown();
+    gui::ResultsView* view = window->ResultsList();
+    const int templateWidth = view->columnWidth(0);
+    AddRowsOnWorker(100000);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 100000; }));
+    view->scrollToBottom();
+    const QModelIndex last = view->model()->index(99999, 0);
+    EXPECT_EQ(last.data().toString(), QStringLiteral("100000"));
+    EXPECT_FALSE(view->IsCut(last));
+    EXPECT_GT(view->columnWidth(0), templateWidth);
+
+    // Emptied and filled again, as by the next run: the width the user gave stays.
+    view->header()->resizeSection(0, templateWidth);  // as a drag does
+    dlg->Surface().ClearRows();
+    AddRowsOnWorker(100000);
+    ASSERT_TRUE(WaitFor([&] { return ShownRows() == 100000; }));
+    EXPECT_EQ(view->columnWidth(0), templateWidth);
+}
+
 TEST_F(ResultsListThreadTest, DoubleClickOpensTheSelectedRowsPage) {
     OpenShown();
     AddRowsOnWorker(2, "http://example.test/page?q=1");

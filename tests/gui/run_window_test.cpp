@@ -158,15 +158,28 @@ TEST_F(RunWindowThreadTest, StopEndsTheRunBetweenJobs) {
     EXPECT_EQ(engine.RequestCount(), 2u) << "no worker asked for another page";
 }
 
-TEST_F(RunWindowThreadTest, ClosingDuringARunSavesTheSettingsAndEndsTheWorkers) {
+// Closing during a run asks first: 否 leaves the window and the run as they were, 是 ends both.
+TEST_F(RunWindowThreadTest, ClosingDuringARunAsksThenSavesTheSettingsAndEndsTheWorkers) {
     OpenShown();
     ImportAndSetThreads("4");
     engine.Hold([](const std::string&) { return true; });
     Click(IDC_BTN_START);
     ASSERT_TRUE(engine.WaitForRequests(4, 10s));
+    EXPECT_FALSE(Enabled(IDC_CHK_SO360)) << "what Start took is not clickable during the run";
 
     QSignalSpy finished(window.get(), &gui::CollectWindow::Finished);
+    const QStringList question{QStringLiteral("正在运行，要停止并退出吗？")};
+    gui::MessageBox::SetNextAnswer(QMessageBox::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(gui::MessageBox::TakeAnsweredTexts(), question);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(dlg->IsRunOver());
+    EXPECT_EQ(Pane(0), QStringLiteral("运行中..."));
+
+    gui::MessageBox::SetNextAnswer(QMessageBox::Yes);
     EXPECT_TRUE(window->close());
+    EXPECT_EQ(gui::MessageBox::TakeAnsweredTexts(), question);
     // The close handling has returned: no worker is left to touch the dialog.
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(dlg->IsRunOver());

@@ -1,12 +1,16 @@
 // A picture of the window in the middle of a run, for scripts/screenshot.sh:
 //   window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG] [--end-out PNG]
+//               [--many-out PNG]
 // It opens the real window over a dialog whose settings and output files lie in the current
 // folder, imports the keyword file, picks the next-level mode and Baidu and Google, presses 开始
 // and saves a picture of the window S seconds later (default 3), and one of the 网络设置 dialog
-// when asked, then stops the run, pictures the stopped window when asked, and ends. Point
-// http_proxy at the fake search engine first.
+// when asked, then stops the run, pictures the stopped window when asked, and ends. With
+// --many-out it then reports 120 000 more finds, as a long run would, selects 25 rows near the
+// end and pictures the list. Point http_proxy at the fake search engine first.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +22,8 @@
 #include "gui/dialog_units.h"
 #include "gui/network_dialog.h"
 #include "gui/qt_modal_host.h"
+#include "gui/results_model.h"
+#include "gui/results_view.h"
 #include "gui/translations.h"
 #include "platform/process.h"
 #include "shell/collect_dlg.h"
@@ -32,6 +38,7 @@ struct ShotOptions {
     QString out;
     QString dialogOut;
     QString endOut;
+    QString manyOut;
     int seconds = 3;
 };
 
@@ -46,6 +53,8 @@ bool ParseOptions(int argc, char** argv, ShotOptions* options) {
             options->dialogOut = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--end-out")
             options->endOut = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--many-out")
+            options->manyOut = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--seconds")
             options->seconds = std::atoi(argv[i + 1]);
         else
@@ -71,6 +80,32 @@ void StartRun(CCollectDlg& dlg, const std::string& keywords) {
     ClickControl(dlg, IDC_BTN_START);
 }
 
+// A long run's list: 120 000 more finds, 25 rows near the end selected as Shift+click selects
+// them, and the view at its end.
+bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString& out) {
+    constexpr int kMore = 120000;
+    for (int i = 1; i <= kMore; ++i) {
+        const std::string n = std::to_string(i);
+        dlg.AddResultRow(CString("sales" + n + "@shop" + n + ".example.com"),
+                         Gbk("第" + n + "号商店 - 联系我们"),
+                         CString("http://shop" + n + ".example.com/contact.html"));
+    }
+    gui::ResultsView* view = window.ResultsList();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 10000 && window.Results()->rowCount() < dlg.m_list.GetItemCount())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const int rows = window.Results()->rowCount();
+    const QModelIndex first = window.Results()->index(rows - 30, 0);
+    const QModelIndex last = window.Results()->index(rows - 6, 0);
+    view->selectionModel()->select(QItemSelection(first, last),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+    view->scrollToBottom();
+    QApplication::processEvents();
+    return window.grab().save(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +113,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fputs(
             "usage: window_shot --keywords FILE --out PNG [--seconds S] [--dialog-out PNG] "
-            "[--end-out PNG]\n",
+            "[--end-out PNG] [--many-out PNG]\n",
             stderr);
         return 2;
     }
@@ -113,6 +148,8 @@ int main(int argc, char** argv) {
         // The window takes the end of the run from its event queue.
         QApplication::processEvents();
         if (!options.endOut.isEmpty() && !window.grab().save(options.endOut)) status = 1;
+        if (!options.manyOut.isEmpty() && !PictureManyRows(dlg, window, options.manyOut))
+            status = 1;
         app.quit();
     });
     app.exec();

@@ -76,11 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"image_then_address", "a@2x.jpeg a@site.cn", V{"a@site.cn"}},
         HarvestCase{"extension_only_in_last_label", "me@png.example.com", V{"me@png.example.com"}},
         // Gave the text as found: a local part is at most 64 characters, a dot-atom (no "..", no
-        // dot before the "@"), and a domain has no empty label and no label ending in "-".
+        // dot before the "@"), and a domain has no empty label, no "_" and no label ending in "-".
         HarvestCase{"local_part_too_long", std::string(65, 'a') + "@y.cn", V{}},
         HarvestCase{"two_dots_in_local_part", "a..b@y.cn", V{}},
         HarvestCase{"dot_before_at", "a.@y.cn", V{}},
         HarvestCase{"two_dots_in_domain", "a@y..cn", V{}},
+        HarvestCase{"dot_after_at", "a@.y.cn", V{}},
+        HarvestCase{"underscore_in_domain", "a@my_host.cn", V{}},
         // Gave "a@y.cn-" and "a@y.comTel": a dash after an address is none of its domain, and
         // letters glued to its ending make an ending that is no suffix.
         HarvestCase{"dash_after", "a@y.cn- Tel", V{"a@y.cn"}},
@@ -89,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         // a handle are no addresses.
         HarvestCase{"url_user", "https://u@host.cn/", V{}},
         HarvestCase{"masked", "z***g@163.com", V{}}, HarvestCase{"handle", "@b@c.social", V{}},
+        // Gave "b@c.cn" and "a@y.cn": a local part right after another "@", and a login followed
+        // by a port.
+        HarvestCase{"chained_at", "a@b@c.cn", V{}}, HarvestCase{"port_after", "a@y.cn:8080", V{}},
         // Gave nothing: references and script escapes are read as what they stand for.
         HarvestCase{"reference", "a&#64;y.cn b\\u0040y.cn", V{"a@y.cn", "b@y.cn"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -45,8 +45,8 @@ CString BlockBreakdown(const EngineCounts& c) {
 CString EngineCountsLine(int engine, const EngineCounts& c) {
     return DisplayName(engine) + Gbk("：结果页 ") + Number(c.Requested()) + Gbk("，成功 ") +
            Number(c.read) + Gbk("，无结果 ") + Number(c.noResults) + Gbk("，被拦截 ") +
-           Number(c.blocked) + Gbk("，无法识别 ") + Number(c.unrecognised) + Gbk("，失败 ") +
-           Number(c.Failed());
+           Number(c.blocked) + BlockBreakdown(c) + Gbk("，无法识别 ") + Number(c.unrecognised) +
+           Gbk("，失败 ") + Number(c.Failed());
 }
 
 CString CountsPaneText(const RunCounts& counts) {
@@ -91,7 +91,7 @@ CString ReadNothingMessage(const RunCounts& counts, const std::vector<int>& engi
     bool failed = false;
     for (int engine : failing) {
         const EngineCounts& c = counts.Of(engine);
-        text += EngineCountsLine(engine, c) + BlockBreakdown(c) + FailureBreakdown(c) + "\r\n";
+        text += EngineCountsLine(engine, c) + FailureBreakdown(c) + "\r\n";
         for (int kind = 1; kind < kBlockKinds; ++kind) {
             if (c.blockedBy[static_cast<size_t>(kind)] == 0) continue;
             if (static_cast<BlockKind>(kind) == BlockKind::kJavaScript)

@@ -67,6 +67,7 @@ void CCollectDlg::OnTimer(int timerId) {
     if (timerId != kElapsedTimerId) return;
     CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
     SetDlgItemText(IDC_STATIC_ELAPSED, ElapsedText(elapsed));
+    ShowProgress();
 }
 
 void CCollectDlg::OnSaveToFileClicked() {

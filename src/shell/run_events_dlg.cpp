@@ -19,6 +19,7 @@ CString WorkerCountText(int count) {
 
 void CCollectDlg::RunStarted(const std::vector<int>&) {
     m_startTime = CTime::GetCurrentTime();
+    m_runCounts = RunCounts();
     m_surface.SetTimerRunning(true);
     SetStatusText(0, Gbk("运行中..."));
     EnableDlgItem(IDC_BTN_START, false);
@@ -54,9 +55,14 @@ void CCollectDlg::OutputFailed(const std::string& place) {
 void CCollectDlg::CountsChanged(const RunCounts& counts) {
     m_statusBar.SetPaneTip(kCountsPane, CountsTipText(counts, m_runEngines));
     SetStatusText(kCountsPane, CountsPaneText(counts));
+    m_runCounts = counts;
+    ShowProgress();
+}
+
+void CCollectDlg::ShowProgress() {
     const CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
     SetStatusText(kProgressPane,
-                  Gbk(ProgressText(ProgressOf(m_runPages, counts,
+                  Gbk(ProgressText(ProgressOf(m_runPages, m_runCounts,
                                               std::chrono::seconds(elapsed.GetTotalSeconds())))));
 }
 

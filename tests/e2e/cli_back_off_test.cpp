@@ -50,11 +50,11 @@ protected:
         return times;
     }
 
-    // The line the console prints for an engine whose every results page was blocked.
+    // The line the console prints for an engine whose every results page was blocked by HTTP 429.
     static std::string AllBlockedLine(const std::string& engineName, size_t pages) {
         const std::string n = std::to_string(pages);
-        return engineName + "：结果页 " + n + "，成功 0，无结果 0，被拦截 " + n +
-               "，无法识别 0，失败 0\n";
+        return engineName + "：结果页 " + n + "，成功 0，无结果 0，被拦截 " + n + "（请求过多 " +
+               n + "），无法识别 0，失败 0\n";
     }
 };
 

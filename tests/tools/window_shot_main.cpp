@@ -235,10 +235,13 @@ int main(int argc, char** argv) {
             if (!dialog.grab().save(options.dialogOut)) status = 1;
         }
         dlg.OnStop();
-        dlg.ShutdownWorkers(std::chrono::seconds(10));
-        // A blocked run's end comes with a message; the picture is taken when it shows.
+        // A blocked run's end comes with a message, which the picture is taken with; ending the
+        // transfers on purpose, as closing does, would leave nothing to tell.
         const bool message = options.scene == Scene::kBlocked && !options.endOut.isEmpty();
-        if (message) PictureMessageWhenShown(options.endOut, &status, &pictured);
+        if (message)
+            PictureMessageWhenShown(options.endOut, &status, &pictured);
+        else
+            dlg.ShutdownWorkers(std::chrono::seconds(10));
         // The window takes the end of the run from its event queue.
         QApplication::processEvents();
         if (message && !WaitForPicture(pictured)) status = 1;

@@ -398,7 +398,7 @@ TEST_F(RequestsRunThreadTest, ABlockingEngineIsPausedThenGivenUpWhileTheOtherGoe
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_TRUE(
         Contains(Utf8(host.Messages()[0]),
-                 "百度：结果页 5，成功 0，无结果 0，被拦截 5，无法识别 0，失败 0（请求过多 5）"));
+                 "百度：结果页 5，成功 0，无结果 0，被拦截 5（请求过多 5），无法识别 0，失败 0"));
     // Every keyword was searched by Bing.
     EXPECT_TRUE(Contains(Utf8(host.Messages()[0]), "未搜索的关键字：0个"));
     EXPECT_FALSE(Contains(Utf8(host.Messages()[0]), "必应"));

@@ -51,11 +51,11 @@ RunCounts Sample() {
     RunCounts counts;
     CountResultsPage(counts, kEngineBaidu, O::kRead, F::kNone);
     CountResultsPage(counts, kEngineBaidu, O::kNoResults, F::kNone);
-    CountResultsPage(counts, kEngineBaidu, O::kBlocked, F::kNone);
+    CountResultsPage(counts, kEngineBaidu, O::kBlocked, F::kNone, BlockKind::kCaptcha);
     CountResultsPage(counts, kEngineBaidu, O::kUnrecognised, F::kNone);
     CountResultsPage(counts, kEngineBaidu, O::kFailed, F::kTimeout);
     CountResultsPage(counts, kEngineBaidu, O::kFailed, F::kTimeout);
-    CountResultsPage(counts, kEngineSogou, O::kBlocked, F::kNone);
+    CountResultsPage(counts, kEngineSogou, O::kBlocked, F::kNone, BlockKind::kAntispider);
     CountResultsPage(counts, kEngineSogou, O::kFailed, F::kTls);
     counts.linkedFetched = 7;
     counts.linkedFailed = 2;
@@ -79,7 +79,7 @@ TEST(RunCountsTest, RequestedIsTheSumOfTheFiveOutcomes) {
 TEST(RunReportTest, TheLinePerEngineScriptsRead) {
     const RunCounts counts = Sample();
     EXPECT_EQ(Utf8(EngineCountsLine(kEngineBaidu, counts.Of(kEngineBaidu))),
-              "百度：结果页 6，成功 1，无结果 1，被拦截 1，无法识别 1，失败 2");
+              "百度：结果页 6，成功 1，无结果 1，被拦截 1（验证码页 1），无法识别 1，失败 2");
     EXPECT_EQ(Utf8(EngineCountsLine(kEngineSo360, counts.Of(kEngineSo360))),
               "360搜索：结果页 0，成功 0，无结果 0，被拦截 0，无法识别 0，失败 0");
 }
@@ -90,8 +90,8 @@ TEST(RunReportTest, PaneAndTooltip) {
     counts.engines[kEngineSogou].skipped = 30;
     EXPECT_EQ(Utf8(CountsPaneText(counts)), "结果页 1/8 链接 7/9");
     EXPECT_EQ(Utf8(CountsTipText(counts, {kEngineBaidu, kEngineSogou})),
-              "百度：结果页 6，成功 1，无结果 1，被拦截 1，无法识别 1，失败 2（超时 2）\n"
-              "搜狗：结果页 2，成功 0，无结果 0，被拦截 1，无法识别 0，失败 1（TLS 1）；"
+              "百度：结果页 6，成功 1，无结果 1，被拦截 1（验证码页 1），无法识别 1，失败 2（超时 2）\n"
+              "搜狗：结果页 2，成功 0，无结果 0，被拦截 1（反爬虫页 1），无法识别 0，失败 1（TLS 1）；"
               "已放弃，跳过 30 页\n"
               "链接页：成功 7，失败 2\n"
               "找到地址 12\n"
@@ -104,7 +104,8 @@ TEST(RunReportTest, TellsOnlyEnginesThatReadNothing) {
               (std::vector<int>{kEngineSogou}))
         << "Baidu read a page; Google asked for none";
     const std::string message = Utf8(ReadNothingMessage(counts, {kEngineBaidu, kEngineSogou}));
-    EXPECT_NE(message.find("搜狗：结果页 2，成功 0，无结果 0，被拦截 1，无法识别 0，失败 1"),
+    EXPECT_NE(message.find("搜狗：结果页 2，成功 0，无结果 0，被拦截 1（反爬虫页 1），无法识别 0，"
+                           "失败 1"),
               std::string::npos)
         << message;
     EXPECT_NE(message.find("网络设置"), std::string::npos);

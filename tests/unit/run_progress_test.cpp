@@ -35,6 +35,7 @@ TEST(RunProgressTest, ShareAndTimeLeft) {
     counts = RunCounts();
     counts.engines[kEngineBaidu].read = 1;
     EXPECT_EQ(ProgressText(ProgressOf(1001, counts, 100s)), "0% 剩余 27:46:40");
+    EXPECT_EQ(ProgressText(ProgressOf(80, counts, 0s)), "1%") << "no pace within the first second";
     EXPECT_EQ(ProgressText(ProgressOf(0, counts, 1s)), "0%");
 }
 

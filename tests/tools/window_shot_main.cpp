@@ -159,6 +159,13 @@ void StartRun(CCollectDlg& dlg, const std::string& keywords, Scene scene) {
     ClickControl(dlg, IDC_BTN_START);
 }
 
+// Lets the window take what its event queue holds for `ms` milliseconds.
+void Settle(int ms) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // A long run's list: 120 000 more finds, 25 rows near the end selected as Shift+click selects
 // them, and the view at its end.
 bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString& out) {
@@ -170,10 +177,7 @@ bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString
                          CString("http://shop" + n + ".example.com/contact.html"));
     }
     gui::ResultsView* view = window.ResultsList();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 10000 && window.Results()->rowCount() < dlg.m_list.GetItemCount())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle(300);
     const int rows = window.Results()->rowCount();
     const QModelIndex first = window.Results()->index(rows - 30, 0);
     const QModelIndex last = window.Results()->index(rows - 6, 0);
@@ -242,9 +246,9 @@ int main(int argc, char** argv) {
             PictureMessageWhenShown(options.endOut, &status, &pictured);
         else
             dlg.ShutdownWorkers(std::chrono::seconds(10));
-        // The window takes the end of the run from its event queue.
-        QApplication::processEvents();
+        // The window takes the end of the run and the last batch of rows from its event queue.
         if (message && !WaitForPicture(pictured)) status = 1;
+        Settle(300);
         if (!message && !options.endOut.isEmpty() && !window.grab().save(options.endOut))
             status = 1;
         if (!options.manyOut.isEmpty() && !PictureManyRows(dlg, window, options.manyOut))

@@ -45,7 +45,8 @@ seconds() {
     end=$(date +%s.%N)
     # The results pages asked for, from the summary --json ends with.
     local asked
-    asked=$(tail -n1 "$work/out.txt" | grep -o '"requested":[0-9]*' | awk -F: '{ n += $2 } END { print n + 0 }')
+    asked=$(tail -n1 "$work/out.txt" | grep -o '"requested":[0-9]*' |
+        awk -F: '{ n += $2 } END { print n + 0 }')
     awk -v s="$start" -v e="$end" -v st="$status" -v a="$asked" \
         'BEGIN { printf "%8.2f s, %3d pages asked (exit %d)", e - s, a, st }'
 }
@@ -58,7 +59,9 @@ row() {
     printf '  this build %s\n' "$(seconds "$proxy" ./build/src/cli/velmora-cli "$@")"
 }
 
-row "network down" http://127.0.0.1:9 --json --keywords "$work/k10.txt" --engine baidu --engine google
+row "network down" http://127.0.0.1:9 --json --keywords "$work/k10.txt" \
+    --engine baidu --engine google
 row "Google browser" "$engine" --json --keywords "$work/k2.txt" --engine google \
     --request-profile browser --cacert "$work/ca.pem"
-row "Google classic" "$engine" --json --keywords "$work/k2.txt" --engine google --request-profile classic
+row "Google classic" "$engine" --json --keywords "$work/k2.txt" --engine google \
+    --request-profile classic

@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
     if (googleScriptOnly)
         engine.SetOverride([](const std::string& url) -> std::optional<FakeResponse> {
             if (url.find("://www.google.com.hk/search?") == std::string::npos) return std::nullopt;
-            return FakeResponse{200, "text/html; charset=utf-8",
-                                "<html><body><noscript><meta content=\"0;url=/httpservice/retry/"
-                                "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"};
+            return FakeResponse{
+                200, "text/html; charset=utf-8",
+                "<html><body><noscript><meta content=\"0;url=/httpservice/retry/"
+                "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"};
         });
     if (log) {
         engine.SetRequestListener([log](const std::string& url) {

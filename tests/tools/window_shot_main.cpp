@@ -97,9 +97,10 @@ std::optional<FakeResponse> BlockingAnswer(const std::string& url) {
                             "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"};
     if (!Contains(url, "://www.baidu.com/s?")) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return FakeResponse{200, "text/html; charset=utf-8",
-                        "<html><head><title>百度安全验证</title></head><body><div "
-                        "class=\"passMod_dialog-body\">请完成下方验证后继续操作</div></body></html>"};
+    return FakeResponse{
+        200, "text/html; charset=utf-8",
+        "<html><head><title>百度安全验证</title></head><body><div "
+        "class=\"passMod_dialog-body\">请完成下方验证后继续操作</div></body></html>"};
 }
 
 // The scene's network: the fake engine of its own (which the caller keeps), a closed port, or

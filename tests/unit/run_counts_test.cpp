@@ -89,13 +89,14 @@ TEST(RunReportTest, PaneAndTooltip) {
     counts.engines[kEngineSogou].givenUp = true;
     counts.engines[kEngineSogou].skipped = 30;
     EXPECT_EQ(Utf8(CountsPaneText(counts)), "结果页 1/8 链接 7/9");
-    EXPECT_EQ(Utf8(CountsTipText(counts, {kEngineBaidu, kEngineSogou})),
-              "百度：结果页 6，成功 1，无结果 1，被拦截 1（验证码页 1），无法识别 1，失败 2（超时 2）\n"
-              "搜狗：结果页 2，成功 0，无结果 0，被拦截 1（反爬虫页 1），无法识别 0，失败 1（TLS 1）；"
-              "已放弃，跳过 30 页\n"
-              "链接页：成功 7，失败 2\n"
-              "找到地址 12\n"
-              "受保护的地址 3");
+    EXPECT_EQ(
+        Utf8(CountsTipText(counts, {kEngineBaidu, kEngineSogou})),
+        "百度：结果页 6，成功 1，无结果 1，被拦截 1（验证码页 1），无法识别 1，失败 2（超时 2）\n"
+        "搜狗：结果页 2，成功 0，无结果 0，被拦截 1（反爬虫页 1），无法识别 0，失败 1（TLS 1）；"
+        "已放弃，跳过 30 页\n"
+        "链接页：成功 7，失败 2\n"
+        "找到地址 12\n"
+        "受保护的地址 3");
 }
 
 TEST(RunReportTest, TellsOnlyEnginesThatReadNothing) {

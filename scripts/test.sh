@@ -67,6 +67,13 @@ cmake --build build-cli -j "$jobs" --target velmora-cli velmora_cli_man cli_test
 ctest --test-dir build-cli --output-on-failure -j "$jobs" --timeout 300 -LE unit \
     -E '^unit_tests_NOT_BUILT$'
 
+# Every layer as a shared library that may leave no symbol undefined: the linker shows that no
+# layer needs one above it. Unoptimised and without debug information, so it takes little time.
+stage "the layers as shared libraries (preset layers)"
+cmake --preset layers >/dev/null
+cmake --build build-layers -j "$jobs" --target velmora_text velmora_platform velmora_engine \
+    velmora_io velmora_run velmora_shell velmora-cli
+
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs" --target unit_tests cli_tests

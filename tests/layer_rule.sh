@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The layer rule of src/, checked on the sources as they are:
-# - includes point downwards only: text <- platform <- engine, io <- shell <- cli, gui;
-# - in text/, platform/, engine/ and io/ only dialog files ("*_dlg.cpp") include anything of
-#   shell/, and only shell/collect_dlg.h;
+# - includes point downwards only: text <- platform <- engine, io <- run <- shell <- gui, and
+#   run <- cli (the console drives the run core and knows no dialog), with no exception;
 # - no Qt outside gui/, no libcurl outside engine/;
-# - the members of CCollectDlg are defined in dialog files only, as collect_dlg.h lists them;
+# - the members of CCollectDlg are defined in the dialog files of shell/ ("*_dlg.cpp") only, as
+#   collect_dlg.h lists them;
 # - every source of src/ is named in a CMakeLists.txt there.
 #   layer_rule.sh REPOSITORY           prints each break and fails when there is one
 #   layer_rule.sh --self-test REPOSITORY
@@ -18,9 +18,10 @@ text: text
 platform: text platform
 engine: text platform engine
 io: text platform io
-shell: text platform engine io shell
-cli: text platform engine io shell cli
-gui: text platform engine io shell gui
+run: text platform engine io run
+shell: text platform engine io run shell
+cli: text platform engine io run cli
+gui: text platform engine io run shell gui
 '
 
 check() {
@@ -52,9 +53,7 @@ check() {
             if (!(layer in layers)) next
             if (match(text, /"[a-z_]+\//)) {
                 target = substr(text, RSTART + 1, RLENGTH - 2)
-                dialog = name ~ /_dlg\.cpp$/ && text ~ /"shell\/collect_dlg\.h"/
-                if (!((layer "/" target) in ok) && !(target == "shell" && dialog))
-                    print name " includes " target "/: " text
+                if (!((layer "/" target) in ok)) print name " includes " target "/: " text
             }
             if (layer != "gui" && text ~ /<(Q[A-Za-z]|qt|n?curses)/)
                 print name " includes a Qt or curses header: " text
@@ -68,7 +67,8 @@ check() {
         sed -E 's#^\./##; s#:[0-9]+:.*CCollectDlg::# #; s#\($##' | sort -u)
     while IFS=' ' read -r file member; do
         [ -n "$file" ] || continue
-        [[ $file == *_dlg.cpp ]] || report "$file defines CCollectDlg::$member but is no dialog file"
+        [[ $file == shell/*_dlg.cpp ]] ||
+            report "$file defines CCollectDlg::$member but is no dialog file of shell/"
     done <<<"$defined"
     listed=$(sed -nE '/^\/\/   [a-z_]+\/[a-z_]+\.cpp: /,/^#pragma once/p' "$src/shell/collect_dlg.h" |
         awk '/^\/\/   [a-z]/ { file = $2; sub(/:$/, "", file); first = 3 }
@@ -107,13 +107,18 @@ self_test() {
         'echo "#include \"shell/settings.h\"" >>src/engine/url_parts.cpp'
         'echo "#include \"gui/shown_text.h\"" >>src/io/run_output.cpp'
         'echo "#include \"engine/fetch_page.h\"" >>src/text/cstring.cpp'
-        'echo "#include \"io/run_output.h\"" >>src/engine/harvest_dlg.cpp'
-        'echo "#include \"shell/settings.h\"" >>src/io/result_list_dlg.cpp'
+        'echo "#include \"io/run_output.h\"" >>src/engine/harvest.cpp'
+        'echo "#include \"run/collector.h\"" >>src/engine/job_scheduler.cpp'
+        'echo "#include \"shell/collect_dlg.h\"" >>src/io/run_output.cpp'
+        'echo "#include \"shell/settings.h\"" >>src/run/collector.cpp'
+        'echo "#include \"shell/message_map.h\"" >>src/cli/console_run.cpp'
+        'echo "#include \"gui/shown_text.h\"" >>src/cli/console_run.cpp'
         'echo "#include <QString>" >>src/shell/settings.cpp'
         'echo "#include <curl/curl.h>" >>src/io/text_file.cpp'
+        'echo "#include <curl/curl.h>" >>src/run/run_state.cpp'
         'printf "void CCollectDlg::Sneak() {}\n" >>src/io/run_output.cpp'
-        'printf "void CCollectDlg::Sneak() {}\n" >>src/io/result_list_dlg.cpp'
-        'sed -i "s/ExtractMails$/ExtractMails, Gone/" src/shell/collect_dlg.h'
+        'printf "void CCollectDlg::Sneak() {}\n" >>src/shell/result_list_dlg.cpp'
+        'sed -i "s/OnResultDblClk$/OnResultDblClk, Gone/" src/shell/collect_dlg.h'
         'touch src/engine/forgotten.cpp'
     )
     if ! check "$repo" >/dev/null; then

@@ -9,6 +9,8 @@
 #   PROFILE=browser   the run in the browser profile (results pages over https through the
 #                     proxy's tunnels, trusting the engine's certificate; no pacing) against
 #                     curl in HTTP/1.1; classic (default) against curl --http1.0
+#   BASELINE=PROGRAM  also a velmora-cli built from another commit, measured the same way in the
+#                     same rounds, to see whether the peak moved
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=ON >/dev/null
@@ -27,9 +29,9 @@ fi
 for k in $(seq 0 39); do printf 'kw%d\r\n' "$k"; done >"$work/keywords.txt"
 printf 'kw0\r\n' >"$work/one.txt"
 
-cli() {  # cli KEYWORDS THREADS: prints "peak_kb seconds"
+cli() {  # cli KEYWORDS THREADS [PROGRAM]: prints "peak_kb seconds"
     /usr/bin/time -f '%M %e' -o "$work/time" env -u no_proxy -u NO_PROXY -u all_proxy \
-        -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" ./build/src/cli/velmora-cli \
+        -u ALL_PROXY http_proxy="$proxy" https_proxy="$proxy" "${3:-./build/src/cli/velmora-cli}" \
         --keywords "$1" --engine baidu --engine google --mode next --threads "$2" \
         "${run_options[@]}" >"$work/finds.txt" 2>/dev/null
     cat "$work/time"
@@ -50,8 +52,16 @@ for round in $(seq "$rounds"); do
     /usr/bin/time -f '%M %e' -o "$work/time" curl --parallel --parallel-max 100 "${curl_options[@]}" \
         --silent --no-progress-meter --proxy "$proxy" --config "$work/curl.cfg" 2>/dev/null
     read -r curl_kb curl_s <"$work/time"
-    echo "$round $pages $base_kb $run_kb $run_s $curl_kb $curl_s"
-done | tee "$work/rounds.txt" | awk '{ printf "round %d: %d pages; velmora-cli 100 workers %.1f MiB in %.2f s (1 worker: %.1f MiB); curl %.1f MiB in %.2f s\n", $1, $2, $4/1024, $5, $3/1024, $6/1024, $7 }'
+    baseline_kb=0 baseline_s=0
+    if [ -n "${BASELINE:-}" ]; then
+        read -r baseline_kb baseline_s < <(cli "$work/keywords.txt" 100 "$BASELINE")
+        if [ "$(wc -l <"$work/finds.txt")" != "$pages" ]; then
+            echo "round $round: the baseline printed $(wc -l <"$work/finds.txt") finds, not $pages" >&2
+            exit 1
+        fi
+    fi
+    echo "$round $pages $base_kb $run_kb $run_s $curl_kb $curl_s $baseline_kb $baseline_s"
+done | tee "$work/rounds.txt" | awk '{ printf "round %d: %d pages; velmora-cli 100 workers %.1f MiB in %.2f s (1 worker: %.1f MiB); curl %.1f MiB in %.2f s", $1, $2, $4/1024, $5, $3/1024, $6/1024, $7; if ($8 > 0) printf "; baseline %.1f MiB in %.2f s", $8/1024, $9; printf "\n" }'
 
 python3 - "$work/rounds.txt" <<'PY'
 import statistics, sys
@@ -63,4 +73,7 @@ print(f"median peak memory: velmora-cli with 100 workers {run/1024:.1f} MiB, "
       f"curl --parallel-max 100 {curl/1024:.1f} MiB; ratio {run/curl:.2f}")
 print(f"median speed of the same run: velmora-cli {rows[0][1]/med(4):.0f} pages/s, "
       f"curl {rows[0][1]/med(6):.0f} pages/s")
+if med(7) > 0:
+    print(f"baseline velmora-cli with 100 workers: {med(7)/1024:.1f} MiB, "
+          f"{rows[0][1]/med(8):.0f} pages/s; this build / baseline: {run/med(7):.2f}")
 PY

@@ -13,8 +13,8 @@
 # asked for, in the same order, through the same proxy. The run must reach 0.8 of curl's rate in
 # each profile.
 #   ROUNDS=N           rounds (default 5); the medians are compared
-#   BASELINE=DRIVER    also a run_driver built from another commit, timed in classic each round
-#                      against the same curl, to see whether the classic ratio moved
+#   BASELINE=DRIVER    also a run_driver built from another commit, timed in both profiles each
+#                      round against the same curl, to see whether the ratios moved
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=ON >/dev/null
@@ -27,8 +27,8 @@ now() { date +%s.%N; }
 # measure PROFILE CURL_OPTION...: prints "PAGES RUN_SECONDS CURL_SECONDS"
 measure() {
     local profile=$1 before run_pages run_seconds requested t0 t1 curl_pages
-    local driver=(./build/tests/bench/run_driver --profile "$profile" --cacert "$work/ca.pem")
-    [ "$profile" = baseline ] && driver=("$BASELINE")
+    local driver=(./build/tests/bench/run_driver --profile "${profile#baseline-}" --cacert "$work/ca.pem")
+    [[ "$profile" = baseline-* ]] && driver[0]=$BASELINE
     shift
     before=$(wc -l <"$work/requests.txt")
     read -r run_pages run_seconds < <("${driver[@]}" --proxy "$proxy" \
@@ -46,7 +46,7 @@ measure() {
     # A baseline of another commit may harvest another number of rows from today's fake engine
     # (one that took a form field's hint for an address finds two on every linked page): its
     # pages are the ones the engine saw it ask for.
-    [ "$profile" = baseline ] && run_pages=$requested
+    [[ "$profile" = baseline-* ]] && run_pages=$requested
     if [ "$run_pages" != "$requested" ] || [ "$curl_pages" != "$requested" ]; then
         echo "$profile: pages differ (run harvested $run_pages, asked for $requested; curl $curl_pages)" >&2
         return 1
@@ -57,21 +57,24 @@ measure() {
 for round in $(seq "$rounds"); do
     echo "$round classic $(measure classic --http1.0)"
     echo "$round browser $(measure browser --http1.1 --cacert "$work/ca.pem")"
-    if [ -n "${BASELINE:-}" ]; then echo "$round baseline $(measure baseline --http1.0)"; fi
+    if [ -n "${BASELINE:-}" ]; then
+        echo "$round baseline-classic $(measure baseline-classic --http1.0)"
+        echo "$round baseline-browser $(measure baseline-browser --http1.1 --cacert "$work/ca.pem")"
+    fi
 done | tee "$work/rounds.txt" | awk '{ printf "round %d %s: %d pages; run %.3f s = %.0f pages/s; curl %.3f s = %.0f pages/s\n", $1, $2, $3, $4, $3/$4, $5, $3/$5 }'
 
 python3 - "$work/rounds.txt" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 ok = True
-for profile in ("classic", "browser", "baseline"):
+for profile in ("classic", "browser", "baseline-classic", "baseline-browser"):
     mine = [r for r in rows if r[1] == profile]
     if not mine:
         continue
     run = statistics.median(int(r[2]) / float(r[3]) for r in mine)
     curl = statistics.median(int(r[2]) / float(r[4]) for r in mine)
     ratio = run / curl
-    ok = ok and ratio >= 0.8
+    ok = ok and (profile.startswith("baseline") or ratio >= 0.8)
     print(f"median {profile}: run {run:.0f} pages/s, curl {curl:.0f} pages/s; "
           f"ratio {ratio:.2f} (target >= 0.80)")
 sys.exit(0 if ok else 1)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rows per second the window absorbs, offscreen, while it stays responsive, and what its rows cost
-# in memory. One, then eight threads report 200 000 finds through AddResultRow as fast as they
+# in memory. One, then eight threads report 200 000 finds as a run's workers do, as fast as they
 # can, first into a dialog without a window (the peer), then into one whose window is shown; the
 # window has absorbed them when its list shows the last row. A 5 ms timer on the window's thread
 # measures the longest time the event loop was kept from running, which must stay at or under

@@ -7,8 +7,7 @@
 #include <string_view>
 
 #include "engine/thread_count.h"
-#include "shell/request_settings.h"
-#include "shell/settings.h"
+#include "run/setting_rules.h"
 #include "text/code_page.h"
 
 namespace {
@@ -34,11 +33,10 @@ std::string SetKeywords(CliOptions& o, const std::string& v) {
 }
 
 std::string SetAddition(CliOptions& o, const std::string& v) {
-    // The additional keywords reach the dialog as the lines of its edit field: an empty word or a
-    // line break would silently drop or split a word.
+    // An additional keyword is one line of the window's field: an empty word or a line break
+    // would silently drop or split a word there.
     if (v.empty() || v.find_first_of("\r\n") != std::string::npos)
         return "--addition 不能为空，也不能含换行";
-    if (!HasGbkForm(v)) return "--addition 含有GBK编码无法表示的字符：" + v;
     o.additions.push_back(v);
     return "";
 }

@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "shell/collect_app.h"
+#include "run/run_texts.h"
 #include "text/iconv_version.h"
 
 #ifndef VELMORA_VERSION

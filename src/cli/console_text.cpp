@@ -45,17 +45,19 @@ void ForEachCharacter(std::string_view s, Visit visit) {
 
 }  // namespace
 
-std::string ConsoleField(const CString& text) {
-    // Code page 936 has no C1 control characters, so only C0 and DEL need removing.
-    const std::string utf8 = Utf8(text);
+std::string ConsoleField(std::string_view text) {
+    const std::string utf8 = WellFormedUtf8(text);
     std::string out;
     out.reserve(utf8.size());
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
         if (c == '\t' || c == '\r' || c == '\n') {
             out += ' ';
         } else if (c < 0x20 || c == 0x7F) {
             continue;
+        } else if (c == 0xC2 && i + 1 < utf8.size() &&
+                   IsC1Control(static_cast<unsigned char>(utf8[i + 1]))) {
+            ++i;  // U+0080 to U+009F, two bytes in UTF-8
         } else {
             out += static_cast<char>(c);
         }
@@ -94,14 +96,9 @@ std::string EscapeControls(std::string_view utf8) {
     return out;
 }
 
-std::string FindLine(const ResultRow& row) {
-    std::string line;
-    for (size_t i = 0; i < row.cells.size(); ++i) {
-        if (i) line += '\t';
-        line += ConsoleField(row.cells[i]);
-    }
-    line += '\n';
-    return line;
+std::string FindLine(const Find& find) {
+    return std::to_string(find.id) + '\t' + ConsoleField(find.address) + '\t' +
+           ConsoleField(find.title) + '\t' + ConsoleField(find.url) + '\n';
 }
 
 int DisplayWidth(std::string_view utf8) {

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/control_surface.h"
-#include "text/cstring.h"
+#include "run/run_events.h"
 
-// A code-page-936 text as one field of a line in UTF-8: TAB, CR and LF become a space, and every
-// other control character (ESC among them) is dropped, so a page can neither break
-// the line format nor send escape sequences to a terminal.
-std::string ConsoleField(const CString& text);
+// A UTF-8 text as one field of a line: TAB, CR and LF become a space, every other control
+// character (ESC and the C1 controls among them) is dropped and a malformed sequence becomes "?",
+// so a page can neither break the line format nor send escape sequences to a terminal.
+std::string ConsoleField(std::string_view utf8);
 
 // A message for a person (standard error): every control character and every byte that is not
 // well-formed UTF-8 is shown as an escape ("\n", "\x1b"), so a value from a file, a page or the
@@ -18,7 +17,7 @@ std::string ConsoleField(const CString& text);
 std::string EscapeControls(std::string_view utf8);
 
 // One find as printed: ID, address, title and source page, TAB-separated, ended by LF.
-std::string FindLine(const ResultRow& row);
+std::string FindLine(const Find& find);
 
 // Columns a UTF-8 text takes on a terminal (East Asian wide characters take two).
 int DisplayWidth(std::string_view utf8);

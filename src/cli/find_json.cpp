@@ -1,19 +1,16 @@
 #include "cli/find_json.h"
 
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/engine_table.h"
-#include "text/code_page.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 std::string Line(const Json& object) {
-    // The conversion from code page 936 gives well-formed UTF-8; should anything else reach
-    // here, a replacement character stands for the bad byte rather than losing the line.
+    // Texts of the run are well-formed UTF-8; should anything else reach here, a replacement
+    // character stands for the bad byte rather than losing the line.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -24,16 +21,16 @@ Json EngineName(int kind) {
 
 }  // namespace
 
-std::string FindJson(const ResultRow& row) {
+std::string FindJson(const Find& find) {
     Json object;
-    object["id"] = std::strtoll(row.cells[0].GetString(), nullptr, 10);
-    object["address"] = Utf8(row.cells[1]);
-    object["title"] = Utf8(row.cells[2]);
-    object["url"] = Utf8(row.cells[3]);
-    const FindOrigin* origin = row.origin.get();
+    object["id"] = find.id;
+    object["address"] = find.address;
+    object["title"] = find.title;
+    object["url"] = find.url;
+    const FindOrigin* origin = find.origin.get();
     object["engine"] = origin ? EngineName(origin->engine) : Json(nullptr);
-    object["keyword"] = origin ? Json(Utf8(origin->keyword)) : Json(nullptr);
-    object["addition"] = origin && origin->addition ? Json(Utf8(*origin->addition)) : Json(nullptr);
+    object["keyword"] = origin ? Json(origin->keyword) : Json(nullptr);
+    object["addition"] = origin && origin->addition ? Json(*origin->addition) : Json(nullptr);
     object["page"] = origin ? Json(origin->linkedPage ? "linked" : "results") : Json(nullptr);
     return Line(object);
 }

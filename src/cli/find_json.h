@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/run_counts.h"
-#include "platform/control_surface.h"
+#include "run/run_events.h"
 
 // One find: {"id", "address", "title", "url", "engine", "keyword", "addition", "page"}, ended by
 // LF. The engine is its console name; "addition" is null when the keyword was searched alone;
 // "page" is "results" or "linked". Texts are UTF-8 whatever the page held.
-std::string FindJson(const ResultRow& row);
+std::string FindJson(const Find& find);
 
 // {"summary": {"finds": N, "engines": [...], "linked": {...}}}, ended by LF: for each engine of
 // the run, in kind order, its results pages by outcome (failures also by reason), the jobs skipped

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/search_url.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -100,10 +101,11 @@ const SearchUrlForm& UrlForm(const EngineEntry& engine, RequestProfile profile) 
     return engine.forms[static_cast<size_t>(profile)];
 }
 
-CString SearchUrl(const EngineEntry& engine, RequestProfile profile, const CString& host,
-                  const CString& query, int page) {
-    const SearchUrlForm& form = UrlForm(engine, profile);
-    const CString encoded = PercentEncode(query, form.encoding == QueryEncoding::kUtf8);
+namespace {
+
+// The URL of a page of the form, its query already percent-encoded.
+CString FilledForm(const SearchUrlForm& form, const CString& host, const CString& encoded,
+                   int page) {
     const int number = page * form.numberStep + form.numberFirst;
     const std::string_view pattern = form.urlTemplate;
     std::string url;
@@ -122,6 +124,22 @@ CString SearchUrl(const EngineEntry& engine, RequestProfile profile, const CStri
         pos = close + 1;
     }
     return CString(std::move(url));
+}
+
+}  // namespace
+
+CString SearchUrl(const EngineEntry& engine, RequestProfile profile, const CString& host,
+                  const CString& query, int page) {
+    const SearchUrlForm& form = UrlForm(engine, profile);
+    return FilledForm(form, host, PercentEncode(query, form.encoding == QueryEncoding::kUtf8),
+                      page);
+}
+
+CString SearchUrlUtf8(const EngineEntry& engine, RequestProfile profile, const CString& host,
+                      std::string_view query, int page) {
+    const SearchUrlForm& form = UrlForm(engine, profile);
+    const CString bytes = form.encoding == QueryEncoding::kUtf8 ? CString(query) : Gbk(query);
+    return FilledForm(form, host, PercentEncode(bytes, false), page);
 }
 
 EngineHosts::EngineHosts() {

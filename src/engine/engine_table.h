@@ -70,6 +70,10 @@ const SearchUrlForm& UrlForm(const EngineEntry& engine, RequestProfile profile);
 // The URL of results page `page` (from 0) for a query in code page 936.
 CString SearchUrl(const EngineEntry& engine, RequestProfile profile, const CString& host,
                   const CString& query, int page);
+// The same for a query in UTF-8, sent as it is to the engines that take UTF-8 and in code page
+// 936 to those that do not (a character it lacks becomes "?").
+CString SearchUrlUtf8(const EngineEntry& engine, RequestProfile profile, const CString& host,
+                      std::string_view query, int page);
 
 // The search host of every engine, by kind; each starts as the table's default.
 class EngineHosts {

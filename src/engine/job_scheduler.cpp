@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+// The linked pages of one results page: the page is finished once all of them are done.
+struct LinkedPages {
+    SearchJob resultsPage;  // without its own `from`
+    int pending = 0;        // linked pages not done yet; the scheduler's lock
+    bool cut = false;       // one of them was cut short
+};
+
 void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engines) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -11,6 +18,7 @@ void JobScheduler::Reset(const PacingRules& rules, const std::vector<int>& engin
             if (FindEngine(engine)) m_engines[static_cast<size_t>(engine)].inRun = true;
         m_exhausted = false;
         m_unfinished.clear();
+        m_linked.clear();
     }
     m_changed.notify_all();
 }
@@ -99,6 +107,11 @@ std::optional<JobScheduler::Clock::time_point> JobScheduler::NextChange() const 
 std::optional<SearchJob> JobScheduler::TryTake(const Source& source, Clock::time_point* wakeAt,
                                                bool* over) {
     for (;;) {
+        if (!m_linked.empty()) {
+            SearchJob job = std::move(m_linked.front());
+            m_linked.pop_front();
+            return job;
+        }
         const Clock::time_point now = Clock::now();
         if (std::optional<SearchJob> job = TakeSetAside(now)) return job;
         if (AllGivenUp()) m_exhausted = true;
@@ -215,10 +228,55 @@ bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* 
     return again;
 }
 
-void JobScheduler::Finish(const SearchJob& job) {
+std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
+                                               const std::vector<std::string>& links) {
+    std::vector<SearchJob> overflow;
+    if (links.empty()) return overflow;
+    auto group = std::make_shared<LinkedPages>();
+    group->resultsPage = resultsPage;
+    group->resultsPage.from.reset();
+    group->pending = static_cast<int>(links.size());
+    std::shared_ptr<const FindOrigin> origin;
+    if (resultsPage.origin) {
+        FindOrigin linked = *resultsPage.origin;
+        linked.linkedPage = true;
+        origin = std::make_shared<const FindOrigin>(std::move(linked));
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_unfinished.find(job.keyword);
+    for (const std::string& link : links) {
+        SearchJob job;
+        job.kind = JobKind::kLinkedPage;
+        job.url = CString(link);
+        job.engine = resultsPage.engine;
+        job.page = resultsPage.page;
+        job.keyword = resultsPage.keyword;
+        job.depth = resultsPage.depth + 1;
+        job.origin = origin;
+        job.from = group;
+        if (m_linked.size() < kMaxQueuedLinkedPages)
+            m_linked.push_back(std::move(job));
+        else
+            overflow.push_back(std::move(job));
+    }
+    if (overflow.size() < links.size()) m_changed.notify_all();
+    return overflow;
+}
+
+void JobScheduler::MarkFinished(const SearchJob& resultsPage) {
+    const auto it = m_unfinished.find(resultsPage.keyword);
     if (it != m_unfinished.end()) m_unfinished.erase(it);
+}
+
+void JobScheduler::Done(const SearchJob& job, bool complete) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!job.from) {
+        // A results page whose links are queued is finished by the last of them.
+        if (complete) MarkFinished(job);
+        return;
+    }
+    LinkedPages& group = *job.from;
+    group.cut = group.cut || !complete;
+    if (--group.pending == 0 && !group.cut) MarkFinished(group.resultsPage);
 }
 
 std::optional<int> JobScheduler::EarliestUnfinishedKeyword() const {

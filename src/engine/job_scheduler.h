@@ -14,11 +14,15 @@
 // block in their answers is the one being waited out, so it neither lengthens the pause nor
 // counts toward giving the engine up.
 //
-// Every job taken from the sequence counts as unfinished until the worker says it is done. A job
-// ended by Stop or Abort (its request never sent, its transfer cut, its linked pages not all
-// fetched) is never finished; the progress file never points past the earliest keyword of an
-// unfinished job, so a resumed run skips no page that was set aside, skipped, cut short or still
-// in flight.
+// The pages a results page links to are jobs too. They wait in a queue of their own, bounded, and
+// every worker takes them before it takes another results page, so the links of a page are
+// fetched before the sequence goes on, and with one worker in the order the page listed them.
+//
+// Every job taken from the sequence counts as unfinished until the worker says it is done, and a
+// results page stays unfinished until its linked pages are done as well. A job ended by Stop or
+// Abort (its request never sent, its transfer cut, its linked pages not all fetched) is never
+// finished; the progress file never points past the earliest keyword of an unfinished job, so a
+// resumed run skips no page that was set aside, skipped, cut short or still in flight.
 #pragma once
 
 #include <array>
@@ -35,22 +39,33 @@
 #include <vector>
 
 #include "engine/engine_table.h"
-#include "platform/find_origin.h"
+#include "engine/find_origin.h"
 #include "text/cstring.h"
 
-// One results page of the search sequence.
+enum class JobKind { kResultsPage, kLinkedPage };
+
+struct LinkedPages;
+
+// One page of a run: a results page of the search sequence, or a page one of them links to.
 struct SearchJob {
+    JobKind kind = JobKind::kResultsPage;
     CString url;
-    int engine = kEngineNone;
+    int engine = kEngineNone;  // of the results page, also for the pages it links to
     int page = 0;
     int keyword = 0;                  // index in the keyword list, for the progress file
+    int depth = 0;                    // links followed from the results page: 0 for the page
     bool retry = false;               // a blocked page asked again after its engine's pause
     uint64_t serial = 0;              // order in which the sequence gave it (set by the scheduler)
     std::chrono::nanoseconds gap{0};  // the least time since the engine's last request
     // When its request went out (WaitToSend), or, until then, when it was taken.
     std::chrono::steady_clock::time_point sentAt{};
     std::shared_ptr<const FindOrigin> origin;  // its words, for the finds of its pages
+    std::shared_ptr<LinkedPages> from;         // a linked page: the results page that listed it
 };
+
+// Linked pages queued at most; a results page's links beyond them are fetched by the worker that
+// read the page, before anything else.
+inline constexpr size_t kMaxQueuedLinkedPages = 4096;
 
 // Results pages of one engine go out at most one per this many milliseconds unless set otherwise.
 inline constexpr int kDefaultSearchIntervalMs = 1000;
@@ -117,8 +132,16 @@ public:
     // in the answer to a request sent before the engine's last pause began sets the page aside
     // again without counting; any other answer to such a request leaves the row as it is.
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
-    // The job, links included, is over. A job ended by Stop or Abort is not: it is just left.
-    void Finish(const SearchJob& job);
+    // The pages a results page links to, as jobs of depth 1 in the order given; those the queue
+    // has no room for come back, for the caller to run itself. The results page stays unfinished
+    // until every one of them is done.
+    std::vector<SearchJob> AddLinked(const SearchJob& resultsPage,
+                                     const std::vector<std::string>& links);
+    // The job is over: `complete` false when Stop or Abort cut it short, which leaves it (and, for
+    // a linked page, the results page that listed it) unfinished for good.
+    void Done(const SearchJob& job, bool complete);
+    // The job is over, complete.
+    void Finish(const SearchJob& job) { Done(job, true); }
 
     // The earliest keyword of a job taken from the sequence and not finished; nothing when none.
     std::optional<int> EarliestUnfinishedKeyword() const;
@@ -147,6 +170,7 @@ private:
     std::optional<Clock::time_point> NextChange() const;
     SearchJob Reserve(SearchJob job, Clock::time_point now);
     void Skip(const SearchJob& job);
+    void MarkFinished(const SearchJob& resultsPage);
     // Back into the engine's queue, in the sequence's order.
     void SetAside(EngineState& e, SearchJob job);
     // A job taken that may not go now: set aside again, or skipped when its engine was given up.
@@ -161,5 +185,6 @@ private:
     bool m_exhausted = false;
     uint64_t m_serial = 0;
     std::multiset<int> m_unfinished;  // keywords of unfinished jobs
+    std::deque<SearchJob> m_linked;   // linked pages waiting for a worker
     std::mt19937 m_random{std::random_device{}()};
 };

@@ -1,6 +1,6 @@
-// What the dialog's file handlers did, as values. The front ends decide on these (the console's
-// exit status, for one), and the texts the user sees are made from them here, in one place, so a
-// reworded message changes no decision.
+// What reading and writing the keyword and progress files came to, as values. The front ends
+// decide on these (the console's exit status, for one), and the texts the user sees are made from
+// them here, in one place, so a reworded message changes no decision.
 #pragma once
 
 #include <string>

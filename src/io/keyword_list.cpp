@@ -9,26 +9,13 @@
 #include <vector>
 
 #include "io/text_file.h"
-#include "text/gbk.h"
 
 namespace {
 
-constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // the space U+3000 is A1 A1
+constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";  // U+3000
 
 bool IsSpaceByte(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The first LF at or after `from` (a character boundary) that starts a character, or npos.
-size_t FindLineEnd(std::string_view s, size_t from) {
-    while (from < s.size()) {
-        const void* found = std::memchr(s.data() + from, '\n', s.size() - from);
-        if (!found) break;
-        const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - s.data());
-        if (gbk::IsCharBoundary(s.data(), from, lf)) return lf;
-        from = lf + 1;  // that LF ended a double-byte character
-    }
-    return std::string_view::npos;
 }
 
 struct Span {
@@ -37,53 +24,44 @@ struct Span {
     bool IsEmpty() const { return start == end; }
 };
 
-// Length of the space character at `at` (a character boundary before `end`), or 0.
-size_t SpaceAt(std::string_view s, size_t at, size_t end) {
-    if (IsSpaceByte(s[at])) return 1;
-    if (at + 1 < end && static_cast<unsigned char>(s[at]) == kFullWidthSpaceByte &&
-        static_cast<unsigned char>(s[at + 1]) == kFullWidthSpaceByte)
-        return 2;
-    return 0;
-}
-
-// The line without the spaces at its ends. The end is found walking forwards, character by
-// character, and only when the last byte may end a space: checking a boundary backwards from the
-// end could cost the whole line for every space, and a hostile line holds millions of them.
+// The line without the spaces at its ends. In UTF-8 no byte of a space is part of another
+// character, so the end is trimmed looking backwards, in one walk over the spaces.
 Span Trimmed(std::string_view s, Span line) {
     size_t start = line.start;
-    while (start < line.end) {
-        const size_t space = SpaceAt(s, start, line.end);
-        if (space == 0) break;
-        start += space;
+    size_t end = line.end;
+    for (;;) {
+        if (start < end && IsSpaceByte(s[start]))
+            ++start;
+        else if (s.substr(start, end - start).starts_with(kFullWidthSpace))
+            start += kFullWidthSpace.size();
+        else
+            break;
     }
-    if (start == line.end) return Span{start, start};
-    const char last = s[line.end - 1];
-    if (!IsSpaceByte(last) && static_cast<unsigned char>(last) != kFullWidthSpaceByte)
-        return Span{start, line.end};
-    size_t end = start;
-    for (size_t at = start; at < line.end;) {
-        const size_t space = SpaceAt(s, at, line.end);
-        at += space ? space : gbk::CharLength(s.data(), at, line.end);
-        if (space == 0) end = at;
+    for (;;) {
+        if (start < end && IsSpaceByte(s[end - 1]))
+            --end;
+        else if (s.substr(start, end - start).ends_with(kFullWidthSpace))
+            end -= kFullWidthSpace.size();
+        else
+            break;
     }
     return Span{start, end};
 }
 
 // Calls line(span) for every line in order, the CR of a CR LF left out. A text that ends with a
-// line end has no line after it.
+// line end has no line after it. In UTF-8 an LF or a CR byte is always that character.
 template <class Line>
 void ForEachLine(std::string_view s, Line line) {
     size_t pos = 0;
     while (pos < s.size()) {
-        const size_t lf = FindLineEnd(s, pos);
-        const size_t end = lf == std::string_view::npos ? s.size() : lf;
+        const void* found = std::memchr(s.data() + pos, '\n', s.size() - pos);
+        const size_t end =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - s.data()) : s.size();
         size_t cut = end;
-        if (lf != std::string_view::npos && cut > pos && s[cut - 1] == '\r' &&
-            gbk::IsCharBoundary(s.data(), pos, cut - 1))
-            --cut;
+        if (found && cut > pos && s[cut - 1] == '\r') --cut;
         line(Span{pos, cut});
-        if (lf == std::string_view::npos) break;
-        pos = lf + 1;
+        if (!found) break;
+        pos = end + 1;
     }
 }
 
@@ -194,12 +172,18 @@ KeywordFile LoadKeywordFile(const CString& path, FileReadFailure* failure, int u
     std::string reason;
     KeywordFile file;
     try {
-        CString text = ReadTextFile(path, &reason);
-        file = CleanKeywords(std::move(text.str()), uncleanedPosition);
+        file = CleanKeywords(ReadTextFileUtf8(FsPath(path), &reason), uncleanedPosition);
     } catch (const std::bad_alloc&) {
         reason = kOutOfMemory;
         file = KeywordFile();
     }
     if (failure) *failure = FileReadFailure{path, reason};
     return file;
+}
+
+PackedTextList KeywordListOf(const std::vector<std::string>& words) {
+    PackedTextList list;
+    for (const std::string& word : words)
+        if (!word.empty()) list.Add(word);
+    return list;
 }

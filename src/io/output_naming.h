@@ -2,15 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "text/cstring.h"
 
-// A keyword made safe to stand in a file name: each single-byte "/", "\" and control character
-// becomes "_" (a "\" that is the second byte of a double-byte character stays), and the keywords
-// "." and ".." become "_", so that no keyword can move the output file to another folder. A
-// keyword longer than kMaxFileNameKeywordBytes is cut there at a character boundary: a file name
+// A keyword (UTF-8) made safe to stand in a file name: each "/", "\\" and control character
+// becomes "_", and the keywords "." and ".." become "_", so that no keyword can move the output
+// file to another folder. A keyword is cut between characters where its code-page-936 form would
+// pass kMaxFileNameKeywordBytes (a character beyond the basic plane counting three): a file name
 // holds at most 255 bytes of UTF-8, and a longer first keyword would make every Start fail.
-CString SafeFileNamePart(const CString& keyword);
+std::string SafeFileNamePart(std::string_view keyword);
 
 // 100 bytes of code page 936 are at most 150 bytes of UTF-8, which leaves room for the date, the
 // extension and text of the user's own in the file name.

@@ -26,13 +26,27 @@ bool IsDroppedControl(char c) {
     return (b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F;
 }
 
-// One CSV cell. A page's text is made well-formed first: a lead byte left before a control
-// character or a quote would otherwise pair with it, hiding the control character from the drop
-// and, once the file is UTF-8, taking the closing quote of the cell into one "?". In well-formed
-// text no control character, quote, comma, CR or LF is part of a double-byte character, so each
-// is dropped or quoted as a character of its own.
-std::string CsvCell(std::string_view text, bool fromWebPage) {
-    std::string kept = fromWebPage ? WellFormedGbk(text) : std::string(text);
+// The C1 control characters, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
+std::string WithoutC1Controls(std::string utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (static_cast<unsigned char>(utf8[i]) == 0xC2 && next >= 0x80 && next <= 0x9F)
+            ++i;
+        else
+            out += utf8[i];
+    }
+    return out;
+}
+
+// One CSV cell of a text already well-formed in its encoding. A page's text is made well-formed
+// first: a lead byte left before a control character or a quote would otherwise pair with it,
+// hiding the control character from the drop and, once the file is UTF-8, taking the closing
+// quote of the cell into one "?". In well-formed text, code page 936 or UTF-8, no control
+// character, quote, comma, CR or LF is part of another character, so each is dropped or quoted
+// as a character of its own.
+std::string CsvCell(std::string kept, bool fromWebPage) {
     if (fromWebPage)
         kept.erase(std::remove_if(kept.begin(), kept.end(), IsDroppedControl), kept.end());
     std::string cell;
@@ -53,7 +67,16 @@ std::string CsvCell(std::string_view text, bool fromWebPage) {
 
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url) {
     std::string row = CsvCell(std::to_string(id), false);
-    for (const CString* cell : {&address, &title, &url}) row += "," + CsvCell(cell->view(), true);
+    for (const CString* cell : {&address, &title, &url})
+        row += "," + CsvCell(WellFormedGbk(cell->view()), true);
+    return row.append(kLineEnd);
+}
+
+std::string CsvRowUtf8(int id, std::string_view address, std::string_view title,
+                       std::string_view url) {
+    std::string row = CsvCell(std::to_string(id), false);
+    for (std::string_view cell : {address, title, url})
+        row += "," + CsvCell(WithoutC1Controls(WellFormedUtf8(cell)), true);
     return row.append(kLineEnd);
 }
 
@@ -67,8 +90,12 @@ OutputWriter::~OutputWriter() {
 }
 
 bool OutputWriter::Open(const CString& path, bool asText) {
+    return Open(FsPath(path), asText);
+}
+
+bool OutputWriter::Open(const std::string& fsPath, bool asText) {
     Close();
-    if (!m_file.Open(FsPath(path))) return false;
+    if (!m_file.Open(fsPath)) return false;
     m_asText = asText;
     m_written.clear();
     const std::optional<uint64_t> size = m_file.Size();
@@ -119,6 +146,14 @@ bool OutputWriter::Write(int id, const CString& address, const CString& title,
     if (!m_file.Append(address.str() + std::string(kLineEnd))) return false;
     m_written.insert(std::move(key));
     return true;
+}
+
+bool OutputWriter::WriteUtf8(int id, std::string_view address, std::string_view title,
+                             std::string_view sourceUrl) {
+    if (m_asText || !m_utf8) return Write(id, Gbk(address), Gbk(title), Gbk(sourceUrl));
+    if (!m_file.IsOpen()) return false;
+    RunBeforeRecordWriteHook(id);
+    return m_file.Append(CsvRowUtf8(id, address, title, sourceUrl));
 }
 
 void OutputWriter::Close() {

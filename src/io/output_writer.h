@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/append_file.h"
@@ -34,10 +35,16 @@ public:
     // call created is removed again when it cannot be made ready, so a refused open leaves
     // nothing behind.
     bool Open(const CString& path, bool asText);
+    // The same at a path in the file system's encoding.
+    bool Open(const std::string& fsPath, bool asText);
     bool IsOpen() const;
     // Writes one record and hands it to the operating system; false on a write error, which
     // LastError() then names (an errno value).
     bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
+    // The same record given in UTF-8: a UTF-8 file takes it as it is, the others in code page
+    // 936 (a character that code page lacks becomes "?").
+    bool WriteUtf8(int id, std::string_view address, std::string_view title,
+                   std::string_view sourceUrl);
     int LastError() const { return m_file.LastError(); }
     void Close();
     // Closes the file and removes it when this Open made it.
@@ -57,6 +64,9 @@ private:
 // The record's cells in the CSV file: what a page gave, made well-formed, without the control
 // characters dropped there, guarded against formulas and quoted as needed. Pure.
 std::string CsvRow(int id, const CString& address, const CString& title, const CString& url);
+// The same row of UTF-8 cells, in UTF-8 (the C1 control characters dropped too).
+std::string CsvRowUtf8(int id, std::string_view address, std::string_view title,
+                       std::string_view url);
 
 // Called with each record's ID just before it is written; tests stop the process there to see
 // what a crash at that moment leaves. An empty function removes it.

@@ -6,16 +6,27 @@
 
 namespace {
 
-constexpr const char* kPlaceholder = "#firstkeyword#";
+constexpr std::string_view kPlaceholder = "#firstkeyword#";
 
 }  // namespace
+
+std::string OutputPathOf(const std::string& pathTemplate, std::string_view keyword) {
+    const std::string safe = SafeFileNamePart(keyword);
+    std::string path;
+    size_t pos = 0;
+    for (size_t at; (at = pathTemplate.find(kPlaceholder, pos)) != std::string::npos;) {
+        path.append(pathTemplate, pos, at - pos).append(safe);
+        pos = at + kPlaceholder.size();
+    }
+    return path.append(pathTemplate, pos);
+}
 
 RunOutput::RunOutput() = default;
 RunOutput::~RunOutput() = default;
 RunOutput::RunOutput(RunOutput&&) noexcept = default;
 RunOutput& RunOutput::operator=(RunOutput&&) noexcept = default;
 
-bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, bool asText,
+bool RunOutput::Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText,
                      std::string* reason) {
     Close();
     m_failed = false;
@@ -23,8 +34,7 @@ bool RunOutput::Open(const CString& pathTemplate, const CString& firstKeyword, b
     m_unwritten = 0;
     m_written = 0;
     m_failureReason.clear();
-    m_path = pathTemplate;
-    m_path.Replace(kPlaceholder, SafeFileNamePart(firstKeyword).view());
+    m_path = OutputPathOf(pathTemplate, firstKeyword);
     auto writer = std::make_unique<OutputWriter>();
     if (!writer->Open(m_path, asText)) {
         // Without an error number the open found something other than a regular file.
@@ -41,10 +51,10 @@ bool RunOutput::IsOpen() const {
     return m_writer && m_writer->IsOpen();
 }
 
-bool RunOutput::Write(int id, const CString& address, const CString& title,
-                      const CString& sourceUrl) {
+bool RunOutput::Write(int id, std::string_view address, std::string_view title,
+                      std::string_view sourceUrl) {
     if (!IsOpen()) return true;
-    if (m_writer->Write(id, address, title, sourceUrl)) {
+    if (m_writer->WriteUtf8(id, address, title, sourceUrl)) {
         ++m_written;
         return true;
     }

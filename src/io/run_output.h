@@ -1,17 +1,19 @@
 // The output file of one run: opened at Start from the path template and the first keyword, one
 // record per find in the order the finds are numbered, the first failed write remembered so the
-// user is told once, closed when the next Start replaces it or the dialog closes. The records'
-// layout is OutputWriter's.
+// user is told once, closed at the end of the run. The records' layout is OutputWriter's.
 //
-// Not thread-safe: the dialog holds it under m_csList, which also keeps the records in ID order.
+// Not thread-safe: the run writes under its own lock, which also keeps the records in ID order.
 #pragma once
 
 #include <memory>
 #include <string>
-
-#include "text/cstring.h"
+#include <string_view>
 
 class OutputWriter;
+
+// The file a run's output goes to: the template (file system's encoding) with every
+// "#firstkeyword#" replaced by the first keyword (UTF-8) made safe for a file name.
+std::string OutputPathOf(const std::string& pathTemplate, std::string_view firstKeyword);
 
 class RunOutput {
 public:
@@ -20,19 +22,20 @@ public:
     RunOutput(RunOutput&&) noexcept;
     RunOutput& operator=(RunOutput&&) noexcept;
 
-    // Opens, for appending, the file `pathTemplate` names once every "#firstkeyword#" in it is
-    // replaced by the first keyword made safe for a file name (SafeFileNamePart). False when it
-    // cannot be opened; Path() then names the file that was tried, and `reason` (when given)
-    // says why (UTF-8).
-    bool Open(const CString& pathTemplate, const CString& firstKeyword, bool asText,
+    // Opens, for appending, the file `pathTemplate` (file system's encoding) names once every
+    // "#firstkeyword#" in it is replaced by the first keyword (UTF-8) made safe for a file name
+    // (SafeFileNamePart). False when it cannot be opened; Path() then names the file that was
+    // tried, and `reason` (when given) says why (UTF-8).
+    bool Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText,
               std::string* reason = nullptr);
     bool IsOpen() const;
-    // The file's path in code page 936; empty when none was asked for.
-    const CString& Path() const { return m_path; }
+    // The file's path in the file system's encoding; empty when none was asked for.
+    const std::string& Path() const { return m_path; }
 
-    // Writes one record to the open file; without one it does nothing. False when the record
-    // could not be written.
-    bool Write(int id, const CString& address, const CString& title, const CString& sourceUrl);
+    // Writes one record (UTF-8) to the open file; without one it does nothing. False when the
+    // record could not be written.
+    bool Write(int id, std::string_view address, std::string_view title,
+               std::string_view sourceUrl);
     // Whether a write has failed since the file was opened (closing keeps the answer).
     bool Failed() const { return m_failed; }
     // True once, after the first failed write.
@@ -50,7 +53,7 @@ public:
     void DiscardIfUnused();
 
 private:
-    CString m_path;
+    std::string m_path;
     std::unique_ptr<OutputWriter> m_writer;
     bool m_failed = false;
     bool m_failureTaken = false;

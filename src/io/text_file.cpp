@@ -1,7 +1,7 @@
 #include "io/text_file.h"
 
+#include <algorithm>
 #include <new>
-#include <string>
 
 #include "platform/file_system.h"
 #include "text/code_page.h"
@@ -15,22 +15,21 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // How much of a file without a mark is looked at to tell UTF-16 by its NUL bytes.
 constexpr size_t kUtf16Sample = 64 * 1024;
 
-CString DecodeUtf16(std::string_view units, bool bigEndian) {
+std::string Utf16ToUtf8(std::string_view units, bool bigEndian) {
     std::string out;
-    out.reserve(units.size());
+    out.reserve(units.size() * 3 / 2);
     const auto unitAt = [&](size_t i) {
         const auto low = static_cast<unsigned char>(units[i + (bigEndian ? 1 : 0)]);
         const auto high = static_cast<unsigned char>(units[i + (bigEndian ? 0 : 1)]);
         return static_cast<char16_t>(low | high << 8);
     };
     for (size_t i = 0; i + 1 < units.size(); i += 2) {
-        char16_t u = unitAt(i);
+        const char16_t u = unitAt(i);
         if (u == 0) break;
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < units.size()) {
-            char16_t low = unitAt(i + 2);
+            const char16_t low = unitAt(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                // Code page 936 has nothing beyond the basic plane: one "?" for the pair.
-                out += '?';
+                AppendAsUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
                 i += 2;
                 continue;
             }
@@ -38,9 +37,14 @@ CString DecodeUtf16(std::string_view units, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDFFF)
             out += '?';  // a surrogate without its partner
         else
-            AppendAsGbk(u, out);
+            AppendAsUtf8(u, out);
     }
-    return CString(std::move(out));
+    return out;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -71,36 +75,34 @@ std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     return bigEndian;
 }
 
-CString DecodeTextFileBytes(std::string bytes) {
-    // Decoded in the bytes' own storage where it can be: a keyword file may be a gibibyte.
+std::string DecodeTextFileToUtf8(std::string bytes) {
     const std::string_view view(bytes);
-    if (view.starts_with(kUtf16LeMark)) return DecodeUtf16(view.substr(kUtf16LeMark.size()), false);
-    if (view.starts_with(kUtf16BeMark)) return DecodeUtf16(view.substr(kUtf16BeMark.size()), true);
+    if (view.starts_with(kUtf16LeMark)) return Utf16ToUtf8(view.substr(kUtf16LeMark.size()), false);
+    if (view.starts_with(kUtf16BeMark)) return Utf16ToUtf8(view.substr(kUtf16BeMark.size()), true);
     // A UTF-8 mark is surer than any count of NUL bytes after it.
     if (!view.starts_with(kUtf8Mark))
         if (const std::optional<bool> bigEndian = Utf16WithoutMark(view))
-            return DecodeUtf16(view, *bigEndian);
+            return Utf16ToUtf8(view, *bigEndian);
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     const bool marked = std::string_view(bytes).starts_with(kUtf8Mark);
     if (marked) bytes.erase(0, kUtf8Mark.size());
-    CString text(std::move(bytes));
-    if (marked || LooksLikeUtf8(text.view())) ConvertUtf8ToGbkInPlace(text);
-    return text;
+    if (marked || LooksLikeUtf8(bytes)) {
+        if (IsValidUtf8(bytes)) return bytes;
+        return WellFormedUtf8(bytes);
+    }
+    if (IsAscii(bytes)) return bytes;
+    std::string utf8 = Utf8(CString(std::move(bytes)));
+    return utf8;
 }
 
-CString ReadTextFile(CString path) {
-    std::string unused;
-    return ReadTextFile(path, &unused);
-}
-
-CString ReadTextFile(const CString& path, std::string* reason) {
+std::string ReadTextFileUtf8(const std::string& fsPath, std::string* reason) {
     reason->clear();
     try {
         std::string bytes;
-        if (!ReadWholeFile(FsPath(path), &bytes, reason)) return CString();
-        return DecodeTextFileBytes(std::move(bytes));
+        if (!ReadWholeFile(fsPath, &bytes, reason)) return std::string();
+        return DecodeTextFileToUtf8(std::move(bytes));
     } catch (const std::bad_alloc&) {
         *reason = kOutOfMemory;
-        return CString();
+        return std::string();
     }
 }

@@ -155,13 +155,11 @@ int ControlSurface::RowCount() const {
 }
 
 int ControlSurface::AppendRow(ResultRow row) {
-    int index = -1;
+    int index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_keepRows) {
-            m_rows.Append(row.cells);
-            index = static_cast<int>(m_rows.Size()) - 1;
-        }
+        m_rows.Append(row.cells);
+        index = static_cast<int>(m_rows.Size()) - 1;
     }
     // The row itself is the notice: the store keeps a packed copy of its cells.
     if (m_observer) m_observer->RowAppended(row);
@@ -212,11 +210,6 @@ int ControlSurface::SelectedRow() const {
 void ControlSurface::SetSelectedRow(int row) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_selectedRow = row;
-}
-
-void ControlSurface::KeepRows(bool keep) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_keepRows = keep;
 }
 
 RowDelta ControlSurface::NewRows(RowCursor& cursor) const {

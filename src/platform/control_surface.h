@@ -3,8 +3,8 @@
 // The dialog logic reads and writes controls here by identifier, from the user-interface thread
 // and from worker threads alike, and never waits for a window: the surface keeps the state itself
 // under its own small mutex, which is the innermost lock of the program and is never held while
-// calling out. A window observes the surface and shows its state; without one (tests, the
-// console) the surface is the whole user interface.
+// calling out. A window observes the surface and shows its state; without one (tests) the
+// surface is the whole user interface.
 #pragma once
 
 #include <array>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/find_origin.h"
 #include "platform/modal_host.h"
 #include "platform/row_store.h"
 #include "text/cstring.h"
@@ -33,8 +32,7 @@ inline constexpr uint32_t BS_GROUPBOX = 0x7;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 
 struct ResultRow {
-    std::array<CString, 4> cells;              // ID, address, page title, source page
-    std::shared_ptr<const FindOrigin> origin;  // null for a row not made by a worker
+    std::array<CString, 4> cells;  // ID, address, page title, source page
 };
 
 // Where a reader of the rows stands: the rows it has taken since the list was last emptied.
@@ -55,8 +53,8 @@ struct RowDelta {
 //   released its mutex (so the observer may read the surface; it must not wait for a thread that
 //   could be changing it);
 // - a notice carries what changed: the pane's text as kept, the row appended, the timer's state,
-//   so an observer that must see every change (the console prints every find and every text of
-//   pane 0) takes them from the notices and depends on no lock of the dialog;
+//   so an observer that must see every change takes them from the notices and depends on no
+//   lock of the dialog;
 // - the notices of one thread come in the order that thread made its changes. Changes made on
 //   several threads at once may be notified in another order than the one in which they were
 //   stored: an observer that shows the current state (the window) reads it back from the surface.
@@ -114,7 +112,7 @@ public:
 
     // The results list.
     int RowCount() const;
-    // Returns the new row's index, or -1 when rows are not kept.
+    // Returns the new row's index.
     int AppendRow(ResultRow row);
     void ClearRows();
     CString RowText(int row, int column) const;
@@ -129,10 +127,6 @@ public:
     void SetSelectedRow(int row);
     // The rows appended since the reader last asked, and moves the reader past them.
     RowDelta NewRows(RowCursor& cursor) const;
-    // Whether appended rows stay in the list (they do until told otherwise). A front end without
-    // a list, which takes each row from its notice, keeps none: a long run then holds no memory
-    // for its finds.
-    void KeepRows(bool keep);
 
     // Timer 1 of the dialog window (the elapsed-time display).
     void SetTimerRunning(bool running);
@@ -166,8 +160,7 @@ private:
     std::map<int, Control> m_controls;
     std::array<CString, kPaneCount> m_panes;
     std::array<CString, kPaneCount> m_paneTips;
-    RowStore m_rows;  // the cells of every row; a row's origin goes only to the observer
-    bool m_keepRows = true;
+    RowStore m_rows;  // the cells of every row
     uint64_t m_rowGeneration = 0;
     int m_selectedRow = -1;
     bool m_timerRunning = false;

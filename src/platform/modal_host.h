@@ -1,5 +1,5 @@
 // What the dialog logic asks of a person: a message box, a file name, a page in the browser.
-// The window answers with real dialogs; tests and the console answer from a script.
+// The window answers with real dialogs; tests answer from a script.
 #pragma once
 
 #include <optional>

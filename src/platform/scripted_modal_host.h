@@ -1,5 +1,5 @@
 // A ModalHost without a screen: file choosers and questions take queued answers, messages,
-// questions and opened pages are recorded. Used by tests and by the console program.
+// questions and opened pages are recorded. Used by tests and benchmarks.
 #pragma once
 
 #include <deque>

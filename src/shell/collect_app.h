@@ -6,11 +6,9 @@
 #include <functional>
 
 #include "platform/modal_host.h"
+#include "run/run_texts.h"
 
 class CCollectDlg;
-
-// String 103 of the string table: the network library could not be started.
-inline constexpr const char* kNetworkStartupFailed = "Windows 通信端口初始化失败。";
 
 class CCollectApp {
 public:

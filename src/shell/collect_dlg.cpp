@@ -19,10 +19,13 @@ constexpr std::chrono::seconds kCloseBound{5};
 CCollectDlg::CCollectDlg(CollectOptions options)
     : m_list(m_surface), m_statusBar(m_surface), m_options(std::move(options)) {
     RegisterControls();
-    m_options.fetch.abort = &m_abortTransfers;  // closing ends every transfer in flight
 }
 
-CCollectDlg::~CCollectDlg() = default;
+CCollectDlg::~CCollectDlg() {
+    // The run reports into the fields below until it is over.
+    m_collector.Abort();
+    m_collector.Wait(std::chrono::milliseconds::max());
+}
 
 void CCollectDlg::RegisterControls() {
     for (const DialogControl& c : CollectDialogTemplate().controls) {
@@ -36,9 +39,11 @@ void CCollectDlg::RegisterControls() {
 bool CCollectDlg::OnInitDialog() {
     std::string dir = ExecutableDir();
     if (!GbkExact(dir, &m_appDir)) m_appDir = Gbk(dir);
-    m_activeThreads = 0;
-    m_keywordIndex = 0;
-    m_restored = false;
+    {
+        std::lock_guard<CCriticalSection> cursor(m_csCursor);
+        m_keywordIndex = 0;
+        m_restored = false;
+    }
 
     CheckDlgButton(IDC_CHK_BAIDU, 1);
     CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
@@ -86,13 +91,10 @@ void CCollectDlg::OnClose() {
     if (!ended) {
         // A worker is still inside a call the abort could not reach: keep what was found and end
         // the process here, so that nothing runs on a destroyed dialog.
-        m_csList.Lock();
-        m_output.Close();
+        m_collector.CloseOutputForExit();
         if (m_options.beforeEndProcess) m_options.beforeEndProcess();
         EndProcessNow(0);
     }
-    std::lock_guard<CCriticalSection> lock(m_csList);
-    m_output.Close();
 }
 
 void CCollectDlg::SaveRunPosition() {

@@ -13,8 +13,8 @@
 #include "text/cstring.h"
 
 struct CollectOptions {
-    // False: Setting.ini is neither read at initialisation nor written on close (the console
-    // program never changes the window's settings).
+    // False: Setting.ini is neither read at initialisation nor written on close (a dialog of a
+    // test or a benchmark never changes the window's settings).
     bool useSettingsFile = true;
     // The settings file in the file system's encoding; empty: worked out on every use, beside the
     // executable or in the user's configuration folder (see SettingsFilePath).
@@ -27,7 +27,7 @@ struct CollectOptions {
     RequestProfile requestProfile = kDefaultRequestProfile;
 
     // Bounds of every fetch of a run, the agent of browser-profile requests (`userAgent`) and the
-    // extra certificates they trust (`caFile`). The dialog points `abort` at its own flag, which
+    // extra certificates they trust (`caFile`). The run points `abort` at its own flag, which
     // closing raises, so a value given here is replaced; the profile decides `browser`.
     FetchOptions fetch;
 

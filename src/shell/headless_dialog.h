@@ -1,7 +1,6 @@
-// The dialog without a window, as the console program, the tests and the benchmark drivers run
-// it: a scripted modal host answers its file choosers and keeps its messages, an observer (when
-// given) follows the surface from the start, and the dialog has been initialised as the window
-// initialises it.
+// The dialog without a window, as the tests and the benchmark drivers run it: a scripted modal host
+// answers its file choosers and keeps its messages, an observer (when given) follows the surface
+// from the start, and the dialog has been initialised as the window initialises it.
 #pragma once
 
 #include "platform/scripted_modal_host.h"

@@ -1,5 +1,4 @@
-// What a click on a control of the dialog does, wherever it comes from: the window, the console
-// or a test. Clicks reach the dialog only through here, so a check box, a radio group and the
+// What a click on a control of the dialog does, wherever it comes from: the window or a test. Clicks reach the dialog only through here, so a check box, a radio group and the
 // handler behind a button behave the same for every front end.
 #pragma once
 

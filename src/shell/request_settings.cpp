@@ -5,6 +5,7 @@
 #include "engine/body_budget.h"
 #include "engine/job_scheduler.h"
 #include "platform/file_system.h"
+#include "run/setting_rules.h"
 #include "shell/collect_dlg.h"
 #include "shell/settings.h"
 #include "text/code_page.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int kValueBufferSize = 256;
 constexpr int kPathBufferSize = 4096;  // a Linux path holds up to 4095 bytes
-constexpr size_t kMaxUserAgentBytes = 255;
-
-std::optional<int> WholeNumber(std::string_view text, int low, int high) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
 
 CString ReadValue(CCollectDlg& dlg, const char* key, const CString& fallback, int bufferSize) {
     return ReadSetting(dlg, key, fallback, bufferSize);
@@ -49,25 +38,6 @@ void PersistNumber(CCollectDlg& dlg, bool save, const char* key, int& number, in
     const CString value = ReadValue(dlg, key, FormatText("%d", fallback), kValueBufferSize);
     number = parse(value.view()).value_or(fallback);
 }
-
-}  // namespace
-
-std::optional<int> SearchIntervalFromText(std::string_view text) {
-    return WholeNumber(text, 0, kMaxSearchIntervalMs);
-}
-
-std::optional<int> BodyBudgetFromText(std::string_view text) {
-    return WholeNumber(text, 1, kMaxBodyBudgetMiB);
-}
-
-bool IsUserAgentSetting(std::string_view text) {
-    if (text.size() > kMaxUserAgentBytes) return false;
-    for (char c : text)
-        if (c < 0x20 || c > 0x7E) return false;
-    return true;
-}
-
-namespace {
 
 // A change the 网络设置 dialog made for the next Start is what is saved.
 void SaveRequestSettings(CCollectDlg& dlg) {

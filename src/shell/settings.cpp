@@ -141,10 +141,6 @@ CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& d
     return ReadProfileValue(kAppTitle, key, defaultValue, bufferSize, SettingsFilePath(dlg));
 }
 
-bool IsHostSetting(const CString& value) {
-    return IsHostAndPort(value.view());
-}
-
 std::string DefaultSettingsFile(const std::string& exeDir, const char* xdgConfigHome,
                                 const std::string& home) {
     if (IsWritableFolder(exeDir)) return exeDir + kSettingsFileName;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "run/setting_rules.h"
 #include "text/cstring.h"
 
 class CCollectDlg;
@@ -23,10 +24,6 @@ void PersistSettings(CCollectDlg& dlg, bool save);
 bool WriteSetting(const CCollectDlg& dlg, const CString& key, const CString& value);
 CString ReadSetting(const CCollectDlg& dlg, const CString& key, const CString& defaultValue,
                     int bufferSize);
-
-// Whether a host setting names a server the fetcher can reach (IsHostAndPort): a stored host that
-// links would be refused for is not taken.
-bool IsHostSetting(const CString& value);
 
 // The settings file of this dialog in the file system's encoding: the dialog's own choice when it
 // has one, else the default location for the running executable, worked out anew on every call.

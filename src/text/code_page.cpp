@@ -189,3 +189,20 @@ bool GbkExact(std::string_view utf8, CString* out) {
     if (exact && out) *out = CString(std::move(s));
     return exact;
 }
+
+std::string WellFormedUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return Convert(bytes, Encoding::Utf8, Encoding::Utf8, nullptr);
+}
+
+void AppendAsUtf8(char32_t cp, std::string& out) {
+    EncodeUtf8(cp, out);
+}
+
+size_t Utf8CutAtBoundary(std::string_view utf8, size_t limit) {
+    if (utf8.size() <= limit) return utf8.size();
+    // A continuation byte (10xxxxxx) never starts a character.
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}

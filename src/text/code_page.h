@@ -39,6 +39,15 @@ CString Gbk(std::string_view utf8);
 // A code-page-936 text in UTF-8, for the screen, the console and the file system.
 std::string Utf8(const CString& text);
 
+// The bytes as UTF-8: each malformed sequence becomes one "?", as in ConvertCodePage.
+std::string WellFormedUtf8(std::string_view bytes);
+
+// Appends one Unicode character in UTF-8.
+void AppendAsUtf8(char32_t cp, std::string& out);
+
+// The largest length <= limit that cuts a UTF-8 text between characters.
+size_t Utf8CutAtBoundary(std::string_view utf8, size_t limit);
+
 // Like Gbk, but fails (returns false) when a character has no code-page-936 form, so that a file
 // name is never changed into another one.
 bool GbkExact(std::string_view utf8, CString* out);

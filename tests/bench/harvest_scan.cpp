@@ -8,8 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "shell/collect_dlg.h"
+#include "engine/page_harvest.h"
 #include "support/generated_pages.h"
+
+// The page is code page 936, read as GB18030.
+const PageCharsetDecision kGbk{"GB18030", CharsetSource::kHeader};
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
@@ -25,11 +28,9 @@ int main(int argc, char** argv) {
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const CString page(std::move(bytes));
-    CCollectDlg dlg;
-    dlg.m_markers.Add("@");
     const int times = argc == 3 ? std::atoi(argv[2]) : 1;
-    int found = 0;
-    for (int i = 0; i < times; ++i) found += dlg.ExtractMails(page, argv[1]);
-    std::printf("%d\n", found);
+    size_t found = 0;
+    for (int i = 0; i < times; ++i) found += HarvestPage(page.view(), kGbk).addresses.size();
+    std::printf("%zu\n", found);
     return 0;
 }

@@ -214,7 +214,7 @@ Prepared ImportKeywords(std::string content) {
         char perMib[96];
         std::snprintf(perMib, sizeof perMib, ", file %.0f MiB, peak %.2f MiB per MiB of file",
                       fileMib, growthMib / fileMib);
-        return std::to_string(d->dlg.m_keywords.GetSize()) + " keywords" + perMib;
+        return std::to_string(d->dlg.KeywordCount()) + " keywords" + perMib;
     };
 }
 
@@ -255,7 +255,7 @@ Prepared RunLongKeyword(int workers) {
         dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d->tmp.File("#firstkeyword#.txt")));
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
-        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
         return "8 jobs, " + std::to_string(server->requestCount()) + " requests, " +
                std::to_string(dlg.m_mailCount) + " records";
     };
@@ -305,7 +305,9 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
     options.bodyBudgetMiB = budgetMiB;
     auto d = std::make_shared<Dialog>(options);
     // Eight results pages a keyword: enough keywords that every worker has a page of its own.
-    for (int k = 0; k < (workers + 7) / 8; ++k) d->dlg.m_keywords.Add(FormatText("kw%d", k).view());
+    std::vector<std::string> keywords;
+    for (int k = 0; k < (workers + 7) / 8; ++k) keywords.push_back("kw" + std::to_string(k));
+    d->dlg.SetKeywords(keywords);
     return [d, server, workers] {
         ScopedProxyEnv env(server->Url(""), server->Url(""));
         CCollectDlg& dlg = d->dlg;
@@ -313,7 +315,7 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
         ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
-        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
         const RunCounts counts = dlg.Counts();
         return std::to_string(counts.ResultsRequested()) + " results pages, " +
                std::to_string(counts.linkedFetched) + " endless pages fetched, " +
@@ -361,7 +363,7 @@ Prepared RunWithLinkedPages(std::string linked, int workers) {
     options.fetch.caFile = engine->CaFile();
     options.searchIntervalMs = 0;
     auto d = std::make_shared<Dialog>(options);
-    d->dlg.m_keywords.Add("kw");
+    d->dlg.SetKeywords({"kw"});
     return [d, engine, workers, bytes = linked.size()] {
         ScopedProxyEnv env(engine->ProxyUrl(), engine->ProxyUrl());
         CCollectDlg& dlg = d->dlg;
@@ -369,7 +371,7 @@ Prepared RunWithLinkedPages(std::string linked, int workers) {
         ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
         dlg.OnStart();
-        while (dlg.m_launchedWorkers.load() > 0) std::this_thread::sleep_for(1ms);
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
         const RunCounts counts = dlg.Counts();
         return std::to_string(counts.linkedFetched) + " linked pages of " + Bytes(bytes) +
                " read, " + std::to_string(counts.ResultsRequested()) + " results pages";
@@ -389,7 +391,9 @@ std::string CloseHundredWorkers(double* closeSeconds) {
     CCollectDlg& dlg = d.dlg;
     // The settings loaded chose the default profile; the fake engine's pages are plain HTTP.
     dlg.m_options.requestProfile = RequestProfile::kClassic;
-    for (int k = 0; k < 50; ++k) dlg.m_keywords.Add(FormatText("kw%d", k).view());
+    std::vector<std::string> keywords;
+    for (int k = 0; k < 50; ++k) keywords.push_back("kw" + std::to_string(k));
+    dlg.SetKeywords(keywords);
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(d.tmp.File("#firstkeyword#.txt")));

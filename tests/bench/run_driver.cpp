@@ -1,4 +1,4 @@
-// One whole run of the dialog against a search engine reached through a proxy, for timing
+// One whole run of the run core against a search engine reached through a proxy, for timing
 // against other HTTP clients over the same pages:
 //   run_driver --proxy URL [--threads N] [--keywords N] [--mode next|list]
 //              [--profile classic|browser] [--cacert FILE]
@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "engine/network_scope.h"
 #include "platform/process.h"
-#include "shell/headless_dialog.h"
-#include "shell/message_map.h"
+#include "run/collector.h"
 #include "support/proxy_env.h"
 
 namespace {
@@ -64,25 +63,26 @@ int main(int argc, char** argv) {
     const NetworkScope network;
     ScopedProxyEnv env(proxy, proxy);
 
-    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
-    options.requestProfile = browser ? RequestProfile::kBrowser : RequestProfile::kClassic;
-    options.searchIntervalMs = 0;
-    options.fetch.caFile = caFile;
-    HeadlessDialog headless(options);
-    CCollectDlg& dlg = headless.dlg;
-    ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
-    ClickToState(dlg, IDC_CHK_BAIDU, true);
-    ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
-    ClickControl(dlg, nextLevel ? IDC_RADIO_NEXTLEVEL : IDC_RADIO_ONLYLIST);
-    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, threads.c_str());
-    for (int k = 0; k < keywords; ++k) dlg.m_keywords.Add(FormatText("kw%d", k).view());
+    RunSettings settings;
+    std::vector<std::string> words;
+    for (int k = 0; k < keywords; ++k) words.push_back("kw" + std::to_string(k));
+    settings.keywords = std::make_shared<const PackedTextList>(KeywordListOf(words));
+    settings.engines = {kEngineBaidu, kEngineGoogleHk};
+    settings.mode = nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
+    settings.threads = std::atoi(threads.c_str());
+    settings.requests.profile = browser ? RequestProfile::kBrowser : RequestProfile::kClassic;
+    settings.requests.searchIntervalMs = 0;
+    settings.requests.fetch.caFile = caFile;
 
+    Collector collector;
     const auto start = std::chrono::steady_clock::now();
-    dlg.OnStart();
-    while (dlg.m_launchedWorkers.load() > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (const std::optional<RunError> error = collector.Start(settings)) {
+        std::fprintf(stderr, "run_driver: the run did not start (%d)\n", error->kind);
+        return 1;
+    }
+    collector.Wait(std::chrono::milliseconds::max());
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    std::printf("pages=%d seconds=%.4f\n", dlg.m_mailCount, elapsed.count());
+    std::printf("pages=%d seconds=%.4f\n", collector.Snapshot().counts.finds, elapsed.count());
     return 0;
 }

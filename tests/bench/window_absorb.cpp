@@ -1,10 +1,11 @@
 // How many result rows per second the window absorbs, offscreen, and how responsive it stays:
 //   window_absorb [--rows N] [--producers P] [--memory window|headless]
-// P threads report N finds through AddResultRow as fast as they can, as workers do, first into a
-// dialog without a window (the peer: what reporting costs without anything shown), then into a
-// dialog with its window shown. The window has absorbed the flood when its list shows the row
-// numbered N. Meanwhile a 5 ms timer on the user-interface thread measures how long the event
-// loop is ever kept from running. Prints one line per measurement.
+// P threads report N finds as fast as they can, as a run's workers do (numbered and announced by
+// the run's find reporter, the dialog listening), first into a dialog without a window (the peer:
+// what reporting costs without anything shown), then into a dialog with its window shown. The
+// window has absorbed the flood when its list shows the row numbered N. Meanwhile a 5 ms timer on
+// the user-interface thread measures how long the event loop is ever kept from running. Prints
+// one line per measurement.
 // With --memory only one of them runs, and the line gives the growth of the resident set from
 // before the dialog was made to after it took the rows (and the window showed them), beside the
 // bytes of the rows' own texts (ID, address, title, source page).
@@ -28,6 +29,7 @@
 #include "gui/qt_modal_host.h"
 #include "gui/results_model.h"
 #include "platform/process.h"
+#include "run/find_reporter.h"
 #include "shell/headless_dialog.h"
 #include "shell/message_map.h"
 #include "text/code_page.h"
@@ -37,30 +39,39 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Rows {
-    std::vector<CString> addresses, titles, sources;
+    std::vector<std::string> addresses, titles, sources;
 };
 
 // Distinct finds like those of real pages: an address, a Chinese title, the page they came from.
 Rows MakeRows(int n) {
     Rows rows;
-    const CString title = Gbk("第一号公司 - 联系我们 - 采购与销售");
+    const std::string title = "第一号公司 - 联系我们 - 采购与销售";
     for (int i = 0; i < n; ++i) {
-        rows.addresses.push_back(FormatText("contact%d@site%d.example.com", i, i % 977));
+        rows.addresses.push_back(FormatText("contact%d@site%d.example.com", i, i % 977).str());
         rows.titles.push_back(title);
         rows.sources.push_back(
-            FormatText("http://site%d.example.com/page/%d/index.html", i % 977, i));
+            FormatText("http://site%d.example.com/page/%d/index.html", i % 977, i).str());
     }
     return rows;
 }
 
+// The finds of a run on their way to the dialog, as the run's workers send them.
+struct Reporting {
+    explicit Reporting(CCollectDlg& dlg) : events(&dlg, [] { return RunCounts(); }) {}
+    EventStrand events;
+    FindReporter finds{events};
+};
+
 // Starts `producers` threads that report rows [0, n) between them.
-std::vector<std::thread> Produce(CCollectDlg& dlg, const Rows& rows, int producers) {
+std::vector<std::thread> Produce(Reporting& reporting, const Rows& rows, int producers) {
     std::vector<std::thread> threads;
     const int n = static_cast<int>(rows.addresses.size());
     for (int p = 0; p < producers; ++p) {
-        threads.emplace_back([&dlg, &rows, p, producers, n] {
-            for (int i = p; i < n; i += producers)
-                dlg.AddResultRow(rows.addresses[i], rows.titles[i], rows.sources[i]);
+        threads.emplace_back([&reporting, &rows, p, producers, n] {
+            for (int i = p; i < n; i += producers) {
+                reporting.finds.Report(rows.addresses[i], rows.titles[i], rows.sources[i], nullptr);
+                reporting.events.Deliver();
+            }
         });
     }
     return threads;
@@ -76,8 +87,8 @@ long ResidentKib() {
 size_t TextBytes(const Rows& rows) {
     size_t bytes = 0;
     for (size_t i = 0; i < rows.addresses.size(); ++i)
-        bytes += std::to_string(i + 1).size() + rows.addresses[i].view().size() +
-                 rows.titles[i].view().size() + rows.sources[i].view().size();
+        bytes += std::to_string(i + 1).size() + rows.addresses[i].size() +
+                 Gbk(rows.titles[i]).view().size() + rows.sources[i].size();
     return bytes;
 }
 
@@ -89,8 +100,10 @@ double Headless(const Rows& rows, int producers) {
     HeadlessDialog headless;
     CCollectDlg& dlg = headless.dlg;
     Prepare(dlg);
+    Reporting reporting(dlg);
     const auto start = Clock::now();
-    for (std::thread& t : Produce(dlg, rows, producers)) t.join();
+    for (std::thread& t : Produce(reporting, rows, producers)) t.join();
+    reporting.events.DeliverAll();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -98,7 +111,9 @@ long HeadlessGrowthKib(const Rows& rows, int producers) {
     const long before = ResidentKib();
     HeadlessDialog headless;
     Prepare(headless.dlg);
-    for (std::thread& t : Produce(headless.dlg, rows, producers)) t.join();
+    Reporting reporting(headless.dlg);
+    for (std::thread& t : Produce(reporting, rows, producers)) t.join();
+    reporting.events.DeliverAll();
     return ResidentKib() - before;
 }
 
@@ -135,7 +150,8 @@ WindowFigures InWindow(const Rows& rows, int producers) {
     sinceTick.start();
     ticker.start();
     const auto start = Clock::now();
-    std::vector<std::thread> threads = Produce(dlg, rows, producers);
+    Reporting reporting(dlg);
+    std::vector<std::thread> threads = Produce(reporting, rows, producers);
     while (!ShowsLastRow(*window.Results(), n))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     WindowFigures figures;

@@ -3,6 +3,8 @@
 // the fake engine's certificate through --cacert.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "e2e/cli_fixture.h"
 #include "engine/engine_table.h"
 #include "support/expected_search.h"
@@ -84,6 +86,59 @@ TEST_F(CliEnginesThreadTest, ClassicRunOfTheNewerEnginesAsksOverHttp) {
     walk.finds.insert(walk.finds.end(), second.finds.begin(), second.finds.end());
     EXPECT_EQ(engine.Requests(), walk.requested);
     EXPECT_EQ(WithoutIds(ParseFinds(run.out)), walk.finds);
+}
+
+// The value of a query key of a URL, percent-decoded.
+std::string QueryValue(const std::string& url, const std::string& key) {
+    const size_t at = url.find(key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 1;
+    const std::string escaped = url.substr(from, url.find('&', from) - from);
+    std::string value;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '%' && i + 2 < escaped.size()) {
+            value += static_cast<char>(std::stoi(escaped.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            value += escaped[i];
+        }
+    }
+    return value;
+}
+
+// A UTF-8 keyword file in scripts code page 936 lacks (Hangul, an emoji, Japanese kana): each
+// engine that takes UTF-8 is asked for every keyword intact, and the finds name it as it was.
+TEST_F(CliEnginesThreadTest, KeywordsInAnyScriptAreSearchedIntact) {
+    const std::vector<std::string> words = {"한국어 검색", "\xF0\x9F\x98\x80", "ひらがな"};
+    std::string text;
+    for (const std::string& word : words) text += word + "\n";
+    const ChildResult run =
+        TrustingCli({"--keywords", folder.Write("utf8.txt", text), "--engine", "baidu", "--engine",
+                     "google", "--addition", "연락처", "--threads", "1", "--json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> expected;
+    for (const std::string& word : words)
+        for (const std::string& query : {word, word + " 연락처"})
+            for (int page = 0; page < 16; ++page) expected.push_back(query);
+    std::vector<std::string> asked;
+    for (const std::string& url : engine.Requests())
+        asked.push_back(
+            QueryValue(url, url.find("www.baidu.com") != std::string::npos ? "wd" : "q"));
+    EXPECT_EQ(asked, expected);
+    // Every find names its keyword and additional keyword as they were written.
+    size_t finds = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"summary\"") != std::string::npos) continue;
+        const size_t word = finds / 32;
+        ASSERT_LT(word, words.size()) << line;
+        EXPECT_NE(line.find("\"keyword\":\"" + words[word] + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find("\"addition\":" + std::string(finds % 32 < 16 ? "null" : "\"연락처\"")),
+                  std::string::npos)
+            << line;
+        ++finds;
+    }
+    EXPECT_EQ(finds, 3u * 2u * 16u);
 }
 
 struct EngineUrlCase {

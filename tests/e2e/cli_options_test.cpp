@@ -138,10 +138,13 @@ const ArgsCase kArgsCases[] = {
     {"FormatWithoutOutput", {"--keywords", "k", "--format", "csv"}, "--output", nullptr},
     {"EmptyAddition", {"--keywords", "k", "--addition="}, "--addition 不能为空", nullptr},
     {"AdditionWithLineBreak", {"--keywords", "k", "--addition", "a\nb"}, "不能含换行", nullptr},
-    {"AdditionWithoutGbkForm",
-     {"--keywords", "k", "--addition", "\xF0\x9F\x98\x80"},
-     "GBK",
-     nullptr},
+    // Keywords travel as UTF-8: an additional keyword in any script is searched as it is.
+    {"AdditionInAnyScript",
+     {"--keywords", "k", "--addition", "\xF0\x9F\x98\x80", "--addition", "한국어"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.additions, (std::vector<std::string>{"\xF0\x9F\x98\x80", "한국어"}));
+     }},
     {"OutputWithoutGbkForm",
      {"--keywords", "k", "--output", "\xF0\x9F\x98\x80.txt"},
      "GBK",
@@ -222,11 +225,18 @@ TEST(ConsoleTextTest, FieldsStayOnOneLineAndCarryNoControlCharacters) {
         {Gbk("第1号公司 - 联系我们").str(), "第1号公司 - 联系我们"},
         {"\x80", "€"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ConsoleField(CString(c.gbk)), c.utf8) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(ConsoleField(Utf8(CString(c.gbk))), c.utf8) << c.utf8;
+    // Texts of a page in UTF-8 lose their C1 controls too, and a malformed sequence is "?".
+    EXPECT_EQ(ConsoleField("a\xC2\x9B"
+                           "2Jb\xFF"),
+              "a2Jb?");
 
-    ResultRow row;
-    row.cells = {"7", "a@b.cn", Gbk("标题\t二"), "http://x/\r\n"};
-    EXPECT_EQ(FindLine(row), "7\ta@b.cn\t标题 二\thttp://x/  \n");
+    Find find;
+    find.id = 7;
+    find.address = "a@b.cn";
+    find.title = "标题\t二";
+    find.url = "http://x/\r\n";
+    EXPECT_EQ(FindLine(find), "7\ta@b.cn\t标题 二\thttp://x/  \n");
 }
 
 // Messages show a value as it was, with nothing in it a terminal would obey or that breaks the

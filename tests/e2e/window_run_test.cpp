@@ -71,7 +71,7 @@ protected:
         gui::FileDialog::SetNextFileName(QString::fromStdString(path));
     }
     bool WaitForIdle() {
-        return WaitFor([this] { return dlg->m_launchedWorkers.load() == 0; }, 30000) &&
+        return WaitFor([this] { return dlg->IsRunOver(); }, 30000) &&
                // A run that saved its finds names the file after "已停止!".
                WaitFor([this] { return Pane(0).startsWith(QStringLiteral("已停止!")); });
     }

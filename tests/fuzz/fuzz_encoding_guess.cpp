@@ -27,7 +27,8 @@ void CheckAnyBytes(std::string_view bytes) {
     if (LooksLikeUtf8(twice) != utf8) std::abort();
     // Behind a UTF-8 mark the bytes are UTF-8, whatever they look like.
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    if (!(DecodeTextFileBytes("\xEF\xBB\xBF" + std::string(bytes)) == Gbk(text))) std::abort();
+    if (DecodeTextFileToUtf8("\xEF\xBB\xBF" + std::string(bytes)) != WellFormedUtf8(text))
+        std::abort();
 }
 
 void AppendUtf8(char32_t cp, std::string& out) {

@@ -9,6 +9,7 @@
 #include "io/progress_format.h"
 #include "io/text_file.h"
 #include "platform/profile.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ void CheckProfile(std::string_view bytes) {
 }
 
 void CheckKeywordFile(std::string_view bytes) {
-    CString text = DecodeTextFileBytes(std::string(bytes));
-    if (text.view().find('\0') != std::string_view::npos) std::abort();
-    const KeywordFile file = CleanKeywords(text.str(), 0);
+    const std::string text = DecodeTextFileToUtf8(std::string(bytes));
+    if (text.find('\0') != std::string::npos || !IsValidUtf8(text)) std::abort();
+    const KeywordFile file = CleanKeywords(text, 0);
     const PackedTextList& keywords = file.keywords;
-    // No keyword holds a line end; an LF that is the second byte of a character is no line end.
-    // Every keyword is there once, and the old list's first keyword maps to the first kept.
+    // No keyword is empty or holds a line end. Every keyword is there once, and the old list's
+    // first keyword maps to the first kept.
     std::set<std::string_view> seen;
     for (int i = 0; i < keywords.GetSize(); ++i) {
-        if (keywords[i].empty() || CString(keywords[i]).Find('\n') >= 0) std::abort();
+        if (keywords[i].empty() || keywords[i].find('\n') != std::string_view::npos) std::abort();
         if (!seen.insert(keywords[i]).second) std::abort();
     }
     if (file.positionOfUncleaned > 0) std::abort();

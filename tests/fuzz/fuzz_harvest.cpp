@@ -1,11 +1,13 @@
-// Address and title harvesting of a code-page-936 page through the dialog, on arbitrary pages.
+// Address and title harvesting of a code-page-936 page as the run does it, on arbitrary pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "shell/collect_dlg.h"
+#include "engine/page_harvest.h"
+#include "run/run_texts.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ bool IsDomainByte(char c) {
 
 // Every find is a local part of the characters an address may hold, one "@" and an ASCII domain
 // of at least two labels.
-void CheckAddress(const CString& a) {
-    const std::string_view v = a.view();
+void CheckAddress(std::string_view v) {
     const size_t at = v.find('@');
     if (at == std::string_view::npos || at == 0 || at > 64 ||
         v.find('@', at + 1) != std::string_view::npos)
@@ -39,24 +40,19 @@ void CheckAddress(const CString& a) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CCollectDlg* dlg = [] {
-        auto* d = new CCollectDlg;
-        d->m_markers.Add("@");
-        return d;
-    }();
-    const CString page(reinterpret_cast<const char*>(data), size);
-    // A fresh list for each page, so that every find of this page can be read back.
-    dlg->Surface().ClearRows();
-    const int n = dlg->ExtractMails(page, "http://fuzz/");
-    if (n < 0) std::abort();
-    // Past 1000 rows the list empties itself; below, every find of the page is there.
-    if (n >= 1000) return 0;
-    if (n != dlg->Surface().RowCount()) std::abort();
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    const PageHarvest harvest =
+        HarvestPage(page, PageCharsetDecision{"GB18030", CharsetSource::kHeader});
     std::set<std::string> seen;
-    for (int r = 0; r < n; ++r) {
-        const CString a = dlg->Surface().RowText(r, 1);
+    for (const std::string& a : harvest.addresses) {
         CheckAddress(a);
-        if (!seen.insert(a.str()).second) std::abort();  // each address once per page
+        if (!seen.insert(a).second) std::abort();  // each address once per page
     }
+    // The title a find carries is well-formed UTF-8 without blanks at its ends.
+    const std::string title = TitleOfFind(harvest.title);
+    if (!IsValidUtf8(title)) std::abort();
+    if (!title.empty() && (IsTrimSpace(static_cast<unsigned char>(title.front())) ||
+                           IsTrimSpace(static_cast<unsigned char>(title.back()))))
+        std::abort();
     return 0;
 }

@@ -74,7 +74,7 @@ protected:
     }
 
     bool WaitForIdle() {
-        return WaitFor([this] { return dlg->m_launchedWorkers.load() == 0; }, 20000) &&
+        return WaitFor([this] { return dlg->IsRunOver(); }, 20000) &&
                // A run that saved its finds names the file after "已停止!".
                WaitFor([this] { return Pane(0).startsWith(QStringLiteral("已停止!")); });
     }
@@ -182,7 +182,7 @@ TEST_F(RunWindowThreadTest, ClosingDuringARunAsksThenSavesTheSettingsAndEndsTheW
     EXPECT_EQ(gui::MessageBox::TakeAnsweredTexts(), question);
     // The close handling has returned: no worker is left to touch the dialog.
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(dlg->m_launchedWorkers.load(), 0);
+    EXPECT_TRUE(dlg->IsRunOver());
     EXPECT_NE(ReadSettings().find("ThreadCount=4\r\n"), std::string::npos);
     // The dialog can go now, and the window with it.
     window.reset();

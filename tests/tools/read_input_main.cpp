@@ -76,6 +76,6 @@ int main(int argc, char** argv) {
     if (kind == "progress") outcome = static_cast<int>(dlg.RestoreProgressFrom(path));
     Print("outcome", std::to_string(outcome));
     Print("reason", dlg.LastReadFailure().reason);
-    Print("keywords", std::to_string(dlg.m_keywords.GetSize()));
+    Print("keywords", std::to_string(dlg.KeywordCount()));
     return 0;
 }

@@ -95,7 +95,7 @@ bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString
         const std::string n = std::to_string(i);
         dlg.AddResultRow(CString("sales" + n + "@shop" + n + ".example.com"),
                          Gbk("第" + n + "号商店 - 联系我们"),
-                         CString("http://shop" + n + ".example.com/contact.html"), nullptr);
+                         CString("http://shop" + n + ".example.com/contact.html"));
     }
     gui::ResultsView* view = window.ResultsList();
     Settle(300);

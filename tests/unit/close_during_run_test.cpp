@@ -73,7 +73,9 @@ protected:
 };
 
 TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord) {
-    for (int k = 0; k < 20; ++k) dlg.m_keywords.Add("kw" + std::to_string(k));
+    std::vector<std::string> keywords;
+    for (int k = 0; k < 20; ++k) keywords.push_back("kw" + std::to_string(k));
+    dlg.SetKeywords(keywords);
     dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "100");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A\r\nB");
     ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
@@ -94,7 +96,7 @@ TEST_P(CloseDuringRunThreadTest, EndsWithinTheBoundKeepingSettingsAndEveryRecord
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_LT(seconds, 5.0);
     std::printf("close took %.3f s with %zu requests made\n", seconds, engine.RequestCount());
-    ASSERT_EQ(dlg.m_launchedWorkers.load(), 0);
+    ASSERT_TRUE(dlg.IsRunOver());
 
     // The saved options come back at the next start.
     CCollectDlg next(WithSettingsFile(dlg.Options().settingsFile));

@@ -115,15 +115,6 @@ TEST(ControlSurfaceTest, AReaderFollowsTheRowsAndASurfaceWithoutAListKeepsNone) 
     delta = surface.NewRows(reader);
     EXPECT_TRUE(delta.reset);
     EXPECT_EQ(delta.added, 1u);
-
-    NoticeLog log(surface);
-    surface.SetObserver(&log);
-    surface.KeepRows(false);
-    EXPECT_EQ(surface.AppendRow(Row("2", "i@j.cn")), -1);
-    EXPECT_EQ(surface.RowCount(), 1);
-    EXPECT_EQ(surface.NewRows(reader).added, 0u);
-    EXPECT_EQ(log.Rows(), std::vector<std::string>{"2 i@j.cn"});
-    surface.SetObserver(nullptr);
 }
 
 class ControlSurfaceThreadTest : public ::testing::Test {};

@@ -1,10 +1,11 @@
-// Address and title harvesting of one page.
+// Address and title harvesting of one page of code page 936, as the run's finds carry them.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "shell/collect_dlg.h"
+#include "engine/page_harvest.h"
+#include "run/run_texts.h"
 #include "support/gbk_literals.h"
 
 namespace {
@@ -19,24 +20,20 @@ void PrintTo(const HarvestCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The finds of one page as the results list receives them.
-std::vector<std::string> Harvest(CCollectDlg& dlg, const std::string& page) {
-    int before = dlg.Surface().RowCount();
-    dlg.ExtractMails(page, "http://src/");
-    std::vector<std::string> out;
-    for (int r = before; r < dlg.Surface().RowCount(); ++r)
-        out.push_back(dlg.Surface().RowText(r, 1).str());
-    return out;
+// A page of code page 936 is a GB18030 page.
+PageHarvest HarvestOf(const std::string& page) {
+    return HarvestPage(page, PageCharsetDecision{"GB18030", CharsetSource::kHeader});
 }
 
-class ExtractMailsTest : public ::testing::TestWithParam<HarvestCase> {
-protected:
-    void SetUp() override { dlg.m_markers.Add("@"); }
-    CCollectDlg dlg;
-};
+// The finds of one page in the order they are reported.
+std::vector<std::string> Harvest(const std::string& page) {
+    return HarvestOf(page).addresses;
+}
+
+class ExtractMailsTest : public ::testing::TestWithParam<HarvestCase> {};
 
 TEST_P(ExtractMailsTest, ReportsEachAcceptedAddressOncePerPage) {
-    EXPECT_EQ(Harvest(dlg, GetParam().page), GetParam().addresses);
+    EXPECT_EQ(Harvest(GetParam().page), GetParam().addresses);
 }
 
 using V = std::vector<std::string>;
@@ -101,34 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         HarvestCase{"reference", "a&#64;y.cn b\\u0040y.cn", V{"a@y.cn", "b@y.cn"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ExtractMailsRecordTest : public ::testing::Test {
-protected:
-    void SetUp() override { dlg.m_markers.Add("@"); }
-    CCollectDlg dlg;
-};
-
-TEST_F(ExtractMailsRecordTest, EveryRecordCarriesTheTrimmedLowerCaseTitleAndTheSource) {
-    EXPECT_EQ(dlg.ExtractMails("<TITLE> Hello World </TITLE> x@y.cn q@r.cn", "http://page/1"), 2);
-    for (int r = 0; r < 2; ++r) {
-        EXPECT_EQ(dlg.Surface().RowText(r, 2).str(), "hello world");
-        EXPECT_EQ(dlg.Surface().RowText(r, 3).str(), "http://page/1");
-    }
+// The source of each find is the page the run fetched; the run's tests check it on every row.
+TEST(ExtractMailsRecordTest, EveryRecordCarriesTheTrimmedLowerCaseTitle) {
+    const PageHarvest page = HarvestOf("<TITLE> Hello World </TITLE> x@y.cn q@r.cn");
+    EXPECT_EQ(page.addresses.size(), 2u);
+    EXPECT_EQ(TitleOfFind(page.title), "hello world");
+    // Full-width and Cyrillic capitals are lowered as code page 936 pairs them; other scripts
+    // stay as they are.
+    EXPECT_EQ(TitleOfFind(" \tＡＢＣ Привет 한국 \r\n"), "ａｂｃ привет 한국");
 }
 
-TEST_F(ExtractMailsRecordTest, TitleIsEmptyWithoutAClosingTag) {
-    dlg.ExtractMails("<title>Hello x@y.cn", "u");
-    EXPECT_EQ(dlg.Surface().RowText(0, 2).str(), "");
+TEST(ExtractMailsRecordTest, TitleIsEmptyWithoutAClosingTag) {
+    const PageHarvest page = HarvestOf("<title>Hello x@y.cn");
+    ASSERT_EQ(page.addresses.size(), 1u);
+    EXPECT_EQ(TitleOfFind(page.title), "");
 }
 
-TEST_F(ExtractMailsRecordTest, SeenListLivesForOnePage) {
-    dlg.ExtractMails("a@b.cn", "u1");
-    dlg.ExtractMails("a@b.cn", "u2");
-    EXPECT_EQ(dlg.Surface().RowCount(), 2);
+TEST(ExtractMailsRecordTest, SeenListLivesForOnePage) {
+    EXPECT_EQ(Harvest("a@b.cn"), V{"a@b.cn"});
+    EXPECT_EQ(Harvest("a@b.cn"), V{"a@b.cn"});
 }
 
-TEST_F(ExtractMailsRecordTest, EmptyPageGivesNothing) {
-    EXPECT_EQ(dlg.ExtractMails("", "u"), 0);
-    EXPECT_EQ(dlg.Surface().RowCount(), 0);
+TEST(ExtractMailsRecordTest, EmptyPageGivesNothing) {
+    EXPECT_TRUE(Harvest("").empty());
 }
 
 std::string ReadCorpus(const char* name) {
@@ -138,34 +130,36 @@ std::string ReadCorpus(const char* name) {
     return s.str();
 }
 
-TEST_F(ExtractMailsRecordTest, RealPagesGiveNoFalseFinds) {
+TEST(ExtractMailsRecordTest, RealPagesGiveNoFalseFinds) {
     // The mailing-list page writes its posters' addresses "user at host", for people only, and is
     // full of "@@" diff markers; the list's own address is the target of its mailto: links.
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("email_pipermail_twisted_2002-06.html")),
+    EXPECT_EQ(Harvest(ReadCorpus("email_pipermail_twisted_2002-06.html")),
               V{"twisted-python@twistedmatrix.com"});
     // The Baidu pages name an image "result@2.png" and carry "...jpeg@w_100" and "@v" in links.
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2020-08_python_utf8.html")), V{});
-    EXPECT_EQ(Harvest(dlg, ReadCorpus("baidu_2015-01_number_utf8.html")), V{});
+    EXPECT_EQ(Harvest(ReadCorpus("baidu_2020-08_python_utf8.html")), V{});
+    EXPECT_EQ(Harvest(ReadCorpus("baidu_2015-01_number_utf8.html")), V{});
 }
 
-TEST_F(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
+TEST(ExtractMailsRecordTest, AddressesAmongRealGbkText) {
     // The GBK home page with two addresses put between its Chinese texts.
     std::string page = ReadCorpus("baidu_home_gb2312_nores.html");
     size_t body = page.find("<body");
     ASSERT_NE(body, std::string::npos);
     page.insert(body,
                 Hex("C1 AA CF B5") + "sales@shop.cn" + Hex("D3 CA CF E4") + ":hr@shop.cn<br>");
-    EXPECT_EQ(Harvest(dlg, page), (V{"sales@shop.cn", "hr@shop.cn"}));
-    EXPECT_FALSE(dlg.Surface().RowText(0, 2).IsEmpty());
+    EXPECT_EQ(Harvest(page), (V{"sales@shop.cn", "hr@shop.cn"}));
+    EXPECT_FALSE(TitleOfFind(HarvestOf(page).title).empty());
 }
 
-TEST_F(ExtractMailsRecordTest, ProtectedAddressesReachTheCounts) {
-    EXPECT_EQ(dlg.ExtractMails("<a href=\"/cdn-cgi/l/email-protection\" class=\"__cf_email__\" "
-                               "data-cfemail=\"7b1215\">[email&#160;protected]</a>",
-                               "u"),
-              0);
-    dlg.ExtractMails("<a href=\"/cdn-cgi/l/email-protection#7b1216\">y</a>", "u2");
-    EXPECT_EQ(dlg.Counts().protectedAddresses, 2);
+// The run adds up each page's count (the console's summary line shows the sum).
+TEST(ExtractMailsRecordTest, ProtectedAddressesAreCountedNotFound) {
+    const PageHarvest first =
+        HarvestOf("<a href=\"/cdn-cgi/l/email-protection\" class=\"__cf_email__\" "
+                  "data-cfemail=\"7b1215\">[email&#160;protected]</a>");
+    EXPECT_TRUE(first.addresses.empty());
+    EXPECT_EQ(first.protectedAddresses, 1);
+    EXPECT_EQ(HarvestOf("<a href=\"/cdn-cgi/l/email-protection#7b1216\">y</a>").protectedAddresses,
+              1);
 }
 
 }  // namespace

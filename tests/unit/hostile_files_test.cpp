@@ -53,9 +53,9 @@ TEST_F(HostileFilesTest, KeywordFileOfAMillionLinesIsImportedAndRestoredWhole) {
     for (int i = 0; i < kLines; ++i) text += "kw" + std::to_string(i) + "\r\n";
     const std::string path = tmp.Write("million.txt", text);
     Import(path);
-    ASSERT_EQ(dlg.m_keywords.GetSize(), kLines);
-    EXPECT_EQ(dlg.m_keywords[0], "kw0");
-    EXPECT_EQ(dlg.m_keywords[kLines - 1], "kw999999");
+    ASSERT_EQ(dlg.KeywordCount(), kLines);
+    EXPECT_EQ(dlg.Keyword(0), "kw0");
+    EXPECT_EQ(dlg.Keyword(kLines - 1), "kw999999");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "1000000");
     EXPECT_EQ(Pane(0), Gbk("导入1000000关键字！").str());
 
@@ -72,8 +72,8 @@ TEST_F(HostileFilesTest, KeywordFileOfAMillionLinesIsImportedAndRestoredWhole) {
 TEST_F(HostileFilesTest, KeywordFileOfOneFiftyMegabyteLineIsOneKeyword) {
     const std::string path = tmp.Write("one-line.txt", std::string(50u << 20, 'k'));
     Import(path);
-    ASSERT_EQ(dlg.m_keywords.GetSize(), 1);
-    EXPECT_EQ(dlg.m_keywords[0].size(), 50u << 20);
+    ASSERT_EQ(dlg.KeywordCount(), 1);
+    EXPECT_EQ(dlg.Keyword(0).view().size(), 50u << 20);
     EXPECT_EQ(Pane(0), Gbk("导入1关键字！").str());
 }
 
@@ -133,7 +133,7 @@ protected:
 TEST_P(SpecialInputFileTest, ImportCountsItAsAnEmptyFileAndTellsWhy) {
     Import(tmp.Write("good.txt", "a\r\nb\r\n"));
     EXPECT_EQ(dlg.ImportKeywordsFrom(CString(special)), ImportOutcome::CannotRead);
-    EXPECT_EQ(dlg.m_keywords.GetSize(), 0);
+    EXPECT_EQ(dlg.KeywordCount(), 0);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), special);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "0");
     EXPECT_EQ(Pane(0), Gbk("导入0关键字！").str());
@@ -158,7 +158,7 @@ TEST_P(SpecialInputFileTest, RestoreRefusesItAsProgressFileAndAsTheKeywordFileNa
     EXPECT_EQ(Pane(0), Gbk("该进度文件被丢弃!").str());
     EXPECT_EQ(dlg.LastReadFailure().path.str(), special);
     EXPECT_EQ(dlg.LastReadFailure().reason, GetParam().reason);
-    EXPECT_EQ(dlg.m_keywords.GetSize(), 2);
+    EXPECT_EQ(dlg.KeywordCount(), 2);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("good.txt"));
 }
 
@@ -229,9 +229,9 @@ TEST_F(HostileKeywordThreadTest, RunOverAKeywordOfMegabytesSendsNothingAndEnds) 
     EXPECT_TRUE(host.Messages().empty());
     EXPECT_TRUE(tmp.Exists(std::string(kMaxFileNameKeywordBytes, 'k') + "_out.txt"));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (dlg.m_launchedWorkers.load() > 0 && std::chrono::steady_clock::now() < deadline)
+    while (!dlg.IsRunOver() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(dlg.m_launchedWorkers.load(), 0);
+    ASSERT_TRUE(dlg.IsRunOver());
 
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), "1");

@@ -107,7 +107,7 @@ protected:
               else
                   AnswerHostile(request.target, c);
           }) {
-        dlg.m_keywords.Add("K");
+        dlg.SetKeywords({"K"});
         ClickToState(dlg, IDC_CHK_BAIDU, false);
         ClickToState(dlg, IDC_CHK_GOOGLEHK, true);
         ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
@@ -120,7 +120,7 @@ protected:
 
     bool WaitForWorkers(std::chrono::seconds bound) {
         const auto deadline = Clock::now() + bound;
-        while (dlg.m_launchedWorkers.load() > 0) {
+        while (!dlg.IsRunOver()) {
             if (Clock::now() > deadline) return false;
             std::this_thread::sleep_for(5ms);
         }

@@ -399,4 +399,79 @@ TEST(JobSchedulerTest, EarliestUnfinishedKeywordFollowsTheJobsInFlight) {
     EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
 }
 
+std::vector<std::string> Links(const std::string& page, int n) {
+    std::vector<std::string> links;
+    for (int i = 0; i < n; ++i) links.push_back(page + "/link" + std::to_string(i));
+    return links;
+}
+
+// A results page's linked pages are taken before the next results page, in the order the page
+// listed them, as jobs of depth 1 carrying its keyword and words; the page is finished only once
+// every one of them is done, and never when one was cut short.
+TEST(JobSchedulerTest, LinkedPagesComeFirstAndFinishTheirResultsPage) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence sequence(2, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    SearchJob k0 = *scheduler.Take(source, kGoOn);
+    k0.origin = std::make_shared<const FindOrigin>(FindOrigin{kEngineBaidu, "k0", {}, false});
+    EXPECT_TRUE(scheduler.AddLinked(k0, Links("k0", 3)).empty());
+    std::vector<SearchJob> linked;
+    for (int i = 0; i < 3; ++i) linked.push_back(*scheduler.Take(source, kGoOn));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(linked[i].kind, JobKind::kLinkedPage);
+        EXPECT_EQ(linked[i].url, CString("k0/link" + std::to_string(i)));
+        EXPECT_EQ(linked[i].keyword, 0);
+        EXPECT_EQ(linked[i].depth, 1);
+        ASSERT_TRUE(linked[i].origin);
+        EXPECT_TRUE(linked[i].origin->linkedPage);
+        EXPECT_EQ(linked[i].origin->keyword, "k0");
+    }
+    const SearchJob k1 = *scheduler.Take(source, kGoOn);
+    EXPECT_EQ(k1.url, "k1e1p0");
+    scheduler.Finish(k1);
+    scheduler.Done(linked[0], true);
+    scheduler.Done(linked[2], true);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    scheduler.Done(linked[1], true);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+
+    // One linked page cut short keeps its results page unfinished for good.
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence again(1, {kEngineBaidu}, 1);
+    const SearchJob page = *scheduler.Take(again.Source(), kGoOn);
+    EXPECT_TRUE(scheduler.AddLinked(page, Links("p", 2)).empty());
+    const SearchJob cut = *scheduler.Take(again.Source(), kGoOn);
+    const SearchJob whole = *scheduler.Take(again.Source(), kGoOn);
+    scheduler.Done(cut, false);
+    scheduler.Done(whole, true);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    // A results page cut short is unfinished too.
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence third(1, {kEngineBaidu}, 1);
+    scheduler.Done(*scheduler.Take(third.Source(), kGoOn), false);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+}
+
+// The queue of linked pages is bounded: what it has no room for comes back, for the worker that
+// read the page to fetch itself; those count toward its page as the queued ones do.
+TEST(JobSchedulerTest, LinkedPagesBeyondTheQueuesRoomComeBackToTheReader) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu});
+    Sequence sequence(1, {kEngineBaidu}, 1);
+    const JobScheduler::Source source = sequence.Source();
+    const SearchJob page = *scheduler.Take(source, kGoOn);
+    const int extra = 5;
+    const std::vector<SearchJob> mine =
+        scheduler.AddLinked(page, Links("p", static_cast<int>(kMaxQueuedLinkedPages) + extra));
+    ASSERT_EQ(mine.size(), static_cast<size_t>(extra));
+    EXPECT_EQ(mine[0].url, CString("p/link" + std::to_string(kMaxQueuedLinkedPages)));
+    for (size_t i = 0; i < kMaxQueuedLinkedPages; ++i)
+        scheduler.Done(*scheduler.Take(source, kGoOn), true);
+    EXPECT_FALSE(scheduler.Take(source, kGoOn).has_value());
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+    for (const SearchJob& job : mine) scheduler.Done(job, true);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), std::nullopt);
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ protected:
 
     std::vector<std::string> Keywords() const {
         std::vector<std::string> out;
-        for (int i = 0; i < dlg.m_keywords.GetSize(); ++i) out.emplace_back(dlg.m_keywords[i]);
+        for (int i = 0; i < dlg.KeywordCount(); ++i) out.push_back(dlg.Keyword(i).str());
         return out;
     }
 

@@ -91,11 +91,10 @@ TEST(ClickControlHandlerTest, RunsTheHandlerAfterTheStateChanged) {
     const CString pane = dlg.m_statusBar.GetPaneText(0);
     ClickControl(dlg, IDC_BTN_STOP);
     EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), pane);
-    EXPECT_FALSE(dlg.m_stopRequested);
     dlg.EnableDlgItem(IDC_BTN_STOP, true);
     ClickControl(dlg, IDC_BTN_STOP);
     EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("等待停止..."));
-    EXPECT_TRUE(dlg.m_stopRequested);
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
 }
 
 TEST(ClickControlHandlerTest, ClickToStateClicksOnlyWhenTheStateDiffers) {

@@ -141,7 +141,7 @@ protected:
         env.emplace("http://127.0.0.1:9", "http://127.0.0.1:9");
         dlg.m_options.requestProfile = RequestProfile::kClassic;
         ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
-        dlg.m_keywords.Add("k");
+        dlg.SetKeywords({"k"});
         dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "2");
     }
     void TearDown() override {
@@ -151,7 +151,7 @@ protected:
     }
     bool RunToTheEnd() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (dlg.m_launchedWorkers.load() > 0)
+        while (!dlg.IsRunOver())
             if (std::chrono::steady_clock::now() > deadline) return false;
         return true;
     }

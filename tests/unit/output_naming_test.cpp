@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "io/output_writer.h"
+#include "io/run_output.h"
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/scripted_modal_host.h"
@@ -11,6 +15,7 @@
 #include "support/dialog_options.h"
 #include "support/gbk_literals.h"
 #include "support/temp_folder.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -84,45 +89,23 @@ TEST(DefaultOutputFolderTest, InitialisationShowsFolderPlaceholderAndDate) {
               ExecutableDir() + "#firstkeyword#_2024-05-01.txt");
 }
 
-class PrepareRunOutputTest : public ::testing::Test {
-protected:
-    PrepareRunOutputTest() {
-        dlg.Surface().SetModalHost(&host);
-        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
-        ClickControl(dlg, IDC_RADIO_TXT);
-        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
-    }
-
-    void SetFirstKeyword(const CString& keyword) {
-        dlg.m_keywords.RemoveAll();
-        dlg.m_keywords.Add(keyword.view());
-        dlg.m_keywords.Add("second");
-    }
-
-    TempFolder tmp;
-    ScriptedModalHost host;
-    CCollectDlg dlg;
-};
-
+// The file a run's output goes to: the first keyword made safe for a file name, in the folder the
+// template names.
 struct KeywordCase {
     const char* name;
-    std::string keyword;   // code page 936
+    std::string keyword;   // code page 936, as the dialog's list shows it
     std::string fileName;  // UTF-8, as the file system shows it
 };
 
-class FirstKeywordTest : public PrepareRunOutputTest,
-                         public ::testing::WithParamInterface<KeywordCase> {};
+class FirstKeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 
 TEST_P(FirstKeywordTest, NamesAFileInTheChosenFolder) {
-    SetFirstKeyword(GetParam().keyword);
-    ASSERT_TRUE(dlg.PrepareRunOutput());
-    const std::string expected = tmp.File(GetParam().fileName);
-    EXPECT_EQ(dlg.m_outputPath, Gbk(expected));
-    EXPECT_TRUE(dlg.m_saveAsText);
+    TempFolder tmp;
+    RunOutput output;
+    ASSERT_TRUE(output.Open(tmp.File("#firstkeyword#_2024-05-01.txt"),
+                            Utf8(CString(GetParam().keyword)), true));
+    EXPECT_EQ(output.Path(), tmp.File(GetParam().fileName));
     EXPECT_TRUE(tmp.Exists(GetParam().fileName));
-    // The field keeps the placeholder for the next run.
-    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH),
-              Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,30 +127,71 @@ INSTANTIATE_TEST_SUITE_P(
                     "a" + Repeat("手", 49) + "_2024-05-01.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A keyword in a script code page 936 lacks names its file as it is; a character beyond the basic
+// plane counts as much as three bytes of code page 936 toward the cut.
+TEST(FirstKeywordUtf8Test, KeepsEveryScriptAndCutsBetweenCharacters) {
+    EXPECT_EQ(SafeFileNamePart("한국어"), "한국어");
+    EXPECT_EQ(SafeFileNamePart("\xF0\x9F\x98\x80/x"), "\xF0\x9F\x98\x80_x");
+    EXPECT_EQ(SafeFileNamePart(Repeat("\xF0\x9F\x98\x80", 40)), Repeat("\xF0\x9F\x98\x80", 33));
+}
+
+// Start's reading of the output controls; the run it starts (with no engine, so that it ends at
+// once) opens the file.
+class PrepareRunOutputTest : public ::testing::Test {
+protected:
+    PrepareRunOutputTest() {
+        dlg.Surface().SetModalHost(&host);
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
+        ClickToState(dlg, IDC_CHK_BAIDU, false);
+        ClickControl(dlg, IDC_RADIO_TXT);
+        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
+    }
+
+    void SetFirstKeyword(const std::string& keyword) { dlg.SetKeywords({keyword, "second"}); }
+
+    StartOutcome Start() {
+        const StartOutcome outcome = dlg.StartRun();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!dlg.IsRunOver() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(dlg.IsRunOver());
+        return outcome;
+    }
+
+    TempFolder tmp;
+    ScriptedModalHost host;
+    CCollectDlg dlg;
+};
+
 TEST_F(PrepareRunOutputTest, NoFileWhenSavingIsNotTicked) {
     SetFirstKeyword("k");
-    ASSERT_TRUE(dlg.PrepareRunOutput());
-    ASSERT_TRUE(dlg.m_output.IsOpen());
+    ASSERT_EQ(Start(), StartOutcome::Started);
+    EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
     ClickControl(dlg, IDC_RADIO_CSV);
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
-    ASSERT_TRUE(dlg.PrepareRunOutput());
+    ASSERT_EQ(Start(), StartOutcome::Started);
     EXPECT_TRUE(dlg.m_outputPath.IsEmpty());
     EXPECT_TRUE(dlg.m_saveAsText);  // the format of the last run with a file is kept
-    EXPECT_FALSE(dlg.m_output.IsOpen());
+    EXPECT_FALSE(tmp.Exists("k_2024-05-01.csv"));
 }
 
 // The field keeps the placeholder; its tip names the file the run really writes to.
 TEST_F(PrepareRunOutputTest, TheFieldsTipNamesTheRunsFile) {
     dlg.OnInitDialog();
+    ClickToState(dlg, IDC_CHK_BAIDU, false);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
     EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
               Gbk("开始时，#firstkeyword# 换成第一个关键字"));
-    SetFirstKeyword(Gbk("手机"));
-    ASSERT_TRUE(dlg.PrepareRunOutput());
+    SetFirstKeyword("手机");
+    ASSERT_EQ(Start(), StartOutcome::Started);
     EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
               Gbk("本次运行的结果文件：" + tmp.File("手机_2024-05-01.txt")));
+    EXPECT_TRUE(dlg.m_saveAsText);
+    // The field keeps the placeholder for the next run.
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH),
+              Gbk(tmp.File("#firstkeyword#_2024-05-01.txt")));
     ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
-    ASSERT_TRUE(dlg.PrepareRunOutput());
+    ASSERT_EQ(Start(), StartOutcome::Started);
     EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
               Gbk("开始时，#firstkeyword# 换成第一个关键字"));
 }
@@ -184,23 +208,23 @@ class BlockedOutputTest : public PrepareRunOutputTest,
 
 TEST_P(BlockedOutputTest, RefusesItWithTheReasonAndChangesNothing) {
     SetFirstKeyword("k");
-    ASSERT_TRUE(dlg.PrepareRunOutput());
+    ASSERT_EQ(Start(), StartOutcome::Started);
     GetParam().prepare(tmp);
     const CString blocked = Gbk(tmp.File(GetParam().pathTemplate));
     ClickControl(dlg, IDC_RADIO_CSV);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, blocked);
-    EXPECT_FALSE(dlg.PrepareRunOutput());
+    const int runsBefore = dlg.RunsEnded();
+    EXPECT_EQ(Start(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);
     std::string named = GetParam().pathTemplate;
     named.replace(named.find("#firstkeyword#"), 14, "k");
     EXPECT_EQ(host.Messages()[0],
               Gbk("无法打开结果文件：" + tmp.File(named) + "（" + GetParam().reason + "）"));
     EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
+    EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
+              Gbk("本次运行的结果文件：" + tmp.File("k_2024-05-01.txt")));
     EXPECT_TRUE(dlg.m_saveAsText);
-    // The earlier file is still the run's: records still reach it.
-    EXPECT_EQ(dlg.m_output.Path(), Gbk(tmp.File("k_2024-05-01.txt")));
-    dlg.AddResultRow("a@x.cn", "", "");
-    EXPECT_EQ(tmp.Read("k_2024-05-01.txt"), "a@x.cn\r\n");
+    EXPECT_EQ(dlg.RunsEnded(), runsBefore);  // no run began
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,16 +249,16 @@ TEST_F(PrepareRunOutputTest, RefusesATypedPathCodePage936CannotHold) {
     ClickControl(dlg, IDC_RADIO_CSV);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_EDIT_OUTPUTPATH), typed);  // left for the user to mend
 
-    EXPECT_FALSE(dlg.PrepareRunOutput());
+    EXPECT_EQ(Start(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0], Gbk("无法使用该路径，其中有GBK编码无法表示的字符：") + typed);
     EXPECT_FALSE(tmp.Exists("k_?.txt"));
-    EXPECT_FALSE(dlg.m_output.IsOpen());
+    EXPECT_EQ(dlg.RunsEnded(), 0);
 
     // Once the text is mended (or set by the program) it is a path like any other.
     dlg.Surface().SetUserText(IDC_EDIT_OUTPUTPATH, Gbk(tmp.File("#firstkeyword#_ok.csv")), true);
-    EXPECT_TRUE(dlg.PrepareRunOutput());
-    EXPECT_TRUE(tmp.Exists("k_ok.csv"));
+    EXPECT_EQ(Start(), StartOutcome::Started);
+    EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_ok.csv")));
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ TEST_F(ProgressFileTest, RestoreReplacesListPathAndIndexAndSetsTheCounters) {
     Import(tmp.Write("other.txt", "x"));
     dlg.m_statusBar.SetPaneText(0, "before");
     Load(tmp.File("run.progress"));
-    EXPECT_EQ(dlg.m_keywords.GetSize(), 20);
-    EXPECT_EQ(dlg.m_keywords[12], "k12");
+    EXPECT_EQ(dlg.KeywordCount(), 20);
+    EXPECT_EQ(dlg.Keyword(12), "k12");
     EXPECT_EQ(dlg.m_keywordIndex, 12);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), keywords);  // letter case kept
     EXPECT_TRUE(dlg.m_restored);
@@ -147,7 +147,7 @@ TEST_P(ProgressByLineTest, RestoresAtTheKeywordItsIndexMeant) {
                                   GetParam().indexLines);
     Load(tmp.File("run.progress"));
     EXPECT_EQ(Pane(), Gbk("进度恢复完成! ") + tmp.File("run.progress"));
-    ASSERT_EQ(dlg.m_keywords.GetSize(), 5);
+    ASSERT_EQ(dlg.m_keywords->GetSize(), 5);
     EXPECT_EQ(dlg.m_keywordIndex, GetParam().expected);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), std::to_string(GetParam().expected + 1));
 }
@@ -179,9 +179,9 @@ TEST_F(ProgressFileTest, AShardSavesTheWholeListsIndexAndRestoresItsOwnKeywords)
     const std::string keywords = tmp.Write("Keys.txt", NumberedKeywords(8));
     dlg.m_shard = KeywordShard{1, 3};
     Import(keywords);
-    ASSERT_EQ(dlg.m_keywords.GetSize(), 3);
-    EXPECT_EQ(dlg.m_keywords[0], "k1");
-    EXPECT_EQ(dlg.m_keywords[2], "k7");
+    ASSERT_EQ(dlg.KeywordCount(), 3);
+    EXPECT_EQ(dlg.Keyword(0), "k1");
+    EXPECT_EQ(dlg.Keyword(2), "k7");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL), "3");
     dlg.m_keywordIndex = 1;  // k4
     Save(tmp.File("run.progress"));
@@ -210,12 +210,12 @@ TEST_F(ProgressFileTest, AShardSavesTheWholeListsIndexAndRestoresItsOwnKeywords)
         EXPECT_EQ(other.RestoreProgressFrom(Gbk(tmp.File("run.progress")), c.adoption), c.outcome)
             << c.name;
         if (c.outcome != RestoreOutcome::Restored) {
-            EXPECT_TRUE(other.m_keywords.IsEmpty()) << c.name;
+            EXPECT_TRUE(other.KeywordCount() == 0) << c.name;
             EXPECT_EQ(other.m_shard, c.own) << c.name;
             continue;
         }
         EXPECT_EQ(other.m_shard, (KeywordShard{1, 3})) << c.name;
-        EXPECT_EQ(other.m_keywords.GetSize(), 3) << c.name;
+        EXPECT_EQ(other.KeywordCount(), 3) << c.name;
         EXPECT_EQ(other.m_keywordIndex, 1) << c.name;
         EXPECT_EQ(other.GetDlgItemText(IDC_STATIC_SEARCHED), "2") << c.name;
         EXPECT_EQ(other.GetDlgItemText(IDC_STATIC_REMAINING), "1") << c.name;
@@ -262,7 +262,7 @@ TEST_P(RejectedProgressTest, ReportsAndKeepsEverything) {
     dlg.m_statusBar.SetPaneText(0, "");
     EXPECT_EQ(dlg.RestoreProgressFrom(Gbk(tmp.File("run.progress"))), GetParam().outcome);
     EXPECT_EQ(Pane(), Gbk(GetParam().pane));
-    EXPECT_EQ(dlg.m_keywords.GetSize(), 3);
+    EXPECT_EQ(dlg.KeywordCount(), 3);
     EXPECT_EQ(dlg.m_keywordFilePath.str(), tmp.File("Keys.txt"));
     EXPECT_EQ(dlg.m_keywordIndex, 1);
     EXPECT_FALSE(dlg.m_restored);
@@ -352,8 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class KeywordListThreadTest : public ProgressFileTest {};
 
-// Import, restore and save run on the user-interface thread while a worker walks the list and
-// advances the index under the cursor lock, as the sequencer does.
+// Import, restore and save run on the user-interface thread while runs end on a thread of their
+// own, each setting the position it reached, as the run's last event does.
 
 TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
     const std::string big = tmp.Write("big.txt", NumberedKeywords(50));
@@ -361,16 +361,18 @@ TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
     tmp.Write("run.progress",
               "[VivoZurevirProgress]\r\nKeywordFilePath=" + big + "\r\nKeyIndex=40\r\n");
     Import(big);
+    {
+        std::lock_guard<CCriticalSection> cursor(dlg.m_csCursor);
+        dlg.m_runKeywords = dlg.m_keywords;  // the run started with this list
+    }
     std::atomic<bool> stop{false};
     std::thread worker([&] {
-        while (!stop.load()) {
-            dlg.m_csCursor.Lock();
-            const int n = dlg.m_keywords.GetSize();
-            if (n > 0) {
-                dlg.m_keywordIndex = (dlg.m_keywordIndex + 1) % n;
-                EXPECT_FALSE(dlg.m_keywords[dlg.m_keywordIndex].empty());
-            }
-            dlg.m_csCursor.Unlock();
+        for (int reached = 0; !stop.load(); ++reached) {
+            RunSummary summary;
+            summary.resumeKeyword = reached % 50;
+            dlg.RunEnded(summary);
+            const int n = dlg.KeywordCount();
+            EXPECT_TRUE(n == 50 || n == 2) << n;
         }
     });
     for (int round = 0; round < 20; ++round) {
@@ -380,7 +382,7 @@ TEST_F(KeywordListThreadTest, ImportRestoreAndSaveDuringARun) {
     }
     stop = true;
     worker.join();
-    EXPECT_EQ(dlg.m_keywords.GetSize(), 50);
+    EXPECT_EQ(dlg.KeywordCount(), 50);
 }
 
 }  // namespace

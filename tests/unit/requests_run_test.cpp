@@ -63,11 +63,7 @@ protected:
     // A run of `keywords` on the engines of `kinds` with `threads` workers, waited for.
     void Run(const std::vector<std::string>& keywords, const std::vector<int>& kinds,
              bool nextLevel, int threads = 1, std::chrono::milliseconds bound = 60s) {
-        {
-            std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
-            dlg.m_keywords.RemoveAll();
-            for (const std::string& k : keywords) dlg.m_keywords.Add(k);
-        }
+        dlg.SetKeywords(keywords);
         for (const EngineControl& control : EngineControls())
             ClickToState(dlg, control.checkBoxId,
                          std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end());
@@ -525,10 +521,7 @@ TEST_F(RequestsRunThreadTest, TheLogHasALineForEveryRequest) {
 TEST_F(RequestsRunThreadTest, ALogThatCannotBeWrittenRefusesTheStartAndSaysWhy) {
     TempFolder folder;
     dlg.m_options.logFile = folder.File("no/such/folder/requests.log");
-    {
-        std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
-        dlg.m_keywords.Add("K");
-    }
+    dlg.SetKeywords({"K"});
     EXPECT_EQ(dlg.StartRun(), StartOutcome::RequestsRefused);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(Utf8(host.Messages()[0]), "无法写入请求日志文件：" +

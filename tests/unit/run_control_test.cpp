@@ -50,10 +50,11 @@ protected:
 
     DialogFixture() { ClickToState(dlg, IDC_CHK_SAVETOFILE, false); }
 
+    // Code-page-936 keywords, as an import gives them.
     void SetKeywords(const std::vector<std::string>& keywords) {
-        std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
-        dlg.m_keywords.RemoveAll();
-        for (const std::string& k : keywords) dlg.m_keywords.Add(k);
+        std::vector<std::string> words;
+        for (const std::string& k : keywords) words.push_back(Utf8(CString(k)));
+        dlg.SetKeywords(words);
     }
     void SetEngines(bool baidu, bool google) {
         ClickToState(dlg, IDC_CHK_BAIDU, baidu);
@@ -71,9 +72,9 @@ protected:
         return true;
     }
 
-    // Waits until no launched worker is left: only then is a run over for certain.
+    // Waits until the run is over: every worker has ended and its end has been told.
     bool WaitForWorkers(std::chrono::milliseconds bound = 20s) {
-        return WaitFor([this] { return dlg.m_launchedWorkers.load() == 0; }, bound);
+        return WaitFor([this] { return dlg.IsRunOver(); }, bound);
     }
 
     std::string Pane(int pane) const { return dlg.m_statusBar.GetPaneText(pane).str(); }
@@ -92,7 +93,7 @@ protected:
         EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
         EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
         EXPECT_FALSE(dlg.Surface().TimerRunning());
-        EXPECT_EQ(dlg.m_activeThreads, 0);
+        EXPECT_TRUE(dlg.IsRunOver());
     }
 
     SurfaceRecorder recorder;
@@ -104,7 +105,6 @@ protected:
 class RunControlTest : public DialogFixture, public ::testing::Test {};
 
 TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
-    dlg.m_pageIndex = 5;
     EXPECT_EQ(dlg.StartRun(), StartOutcome::NoKeywords);
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].str(), Gb("请先导入关键字!"));
@@ -112,8 +112,8 @@ TEST_F(RunControlTest, StartWithoutKeywordsRefusesAndChangesNothing) {
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
     EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_STOP));
     EXPECT_FALSE(dlg.Surface().TimerRunning());
-    EXPECT_EQ(dlg.m_pageIndex, 5);
-    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+    EXPECT_TRUE(dlg.IsRunOver());
+    EXPECT_EQ(dlg.RunsEnded(), 0);
 }
 
 TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
@@ -122,47 +122,15 @@ TEST_F(RunControlTest, StartWhoseOutputFileCannotBeOpenedChangesNothingElse) {
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, "/nonexistent-folder/#firstkeyword#_out.txt");
     dlg.SetDlgItemText(IDC_EDIT_ADDITIONWORD, "A");
     dlg.m_keywordIndex = 3;
-    dlg.m_pageIndex = 5;
-    dlg.m_stopRequested = true;
     EXPECT_EQ(dlg.StartRun(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);  // the output file's own message
     EXPECT_EQ(Pane(0), Gb("未开始"));
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
     EXPECT_FALSE(dlg.Surface().TimerRunning());
     EXPECT_EQ(dlg.m_keywordIndex, 3);
-    EXPECT_EQ(dlg.m_pageIndex, 5);
-    EXPECT_TRUE(dlg.m_additionWords.IsEmpty());
-    EXPECT_TRUE(dlg.m_stopRequested);
-    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+    EXPECT_TRUE(dlg.IsRunOver());
+    EXPECT_EQ(dlg.RunsEnded(), 0);
 }
-
-// A worker that the system has not scheduled yet: launched like one of Start's, but it begins
-// only when the test says so.
-class LateWorker {
-public:
-    explicit LateWorker(CCollectDlg& dlg) : m_dlg(dlg) {
-        dlg.m_launchedWorkers.fetch_add(1);
-        dlg.m_runWorkers.fetch_add(1);
-        m_thread = std::thread([this, go = m_go.get_future()] {
-            go.wait();
-            CCollectDlg::WorkerMain(&m_dlg);
-        });
-    }
-    ~LateWorker() {
-        if (!m_begun) Begin();
-        m_thread.join();
-    }
-    void Begin() {
-        m_begun = true;
-        m_go.set_value();
-    }
-
-private:
-    CCollectDlg& m_dlg;
-    std::promise<void> m_go;
-    std::thread m_thread;
-    bool m_begun = false;
-};
 
 // The parameter, where a test takes one, is the request profile of its runs.
 class RunControlThreadTest : public DialogFixture, public ::testing::TestWithParam<RequestProfile> {
@@ -309,8 +277,7 @@ TEST_P(FiveEnginesThreadTest, WalksEveryEngineInKindOrderAndFollowsItsLinks) {
     ASSERT_TRUE(WaitForWorkers(60s));
 
     const int kinds[] = {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou};
-    EXPECT_EQ(std::vector<int>(dlg.m_engines, dlg.m_engines + 6),
-              (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(dlg.RunEngines(), (std::vector<int>{1, 2, 3, 4, 5}));
     // Every page harvested is asked for, and so is the target of each forwarding link.
     std::vector<std::string> harvested;
     std::vector<std::string> requested;
@@ -510,64 +477,24 @@ TEST_F(RunControlThreadTest, ThreadCountOutsideItsBoundsStartsOneOrAThousandWork
     }
 }
 
-TEST_F(RunControlThreadTest, ClosingWaitsForAWorkerThatBeginsAfterTheRunLooksClosed) {
+// The run is over only once every worker has ended: a worker still fetching keeps closing
+// waiting, however long its page takes, and the run closes once, after it.
+TEST_F(RunControlThreadTest, ClosingWaitsForAWorkerStillFetching) {
     SetKeywords({"K"});
-    SetEngines(false, false);
+    dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, "2");
+    engine.Hold([](const std::string&) { return true; });
     dlg.OnStart();
+    ASSERT_TRUE(engine.WaitForRequests(2, 10s));
+    dlg.OnStop();
+    EXPECT_FALSE(WaitForWorkers(50ms));
+    EXPECT_FALSE(dlg.Surface().IsEnabled(IDC_BTN_START));
+    engine.Release();
     ASSERT_TRUE(WaitForWorkers());
-    ExpectClosed();
-
-    // The run looks over, yet a launched worker has still to begin: closing must wait for it.
-    LateWorker late(dlg);
-    EXPECT_FALSE(dlg.ShutdownWorkers(50ms));
-    late.Begin();
-    EXPECT_TRUE(dlg.ShutdownWorkers(10s));
-    // It saw the stop flag, so it only counted itself in and out, and closed the run again.
-    EXPECT_EQ(engine.RequestCount(), 0u);
+    EXPECT_EQ(engine.RequestCount(), 2u);
+    EXPECT_EQ(dlg.RunsEnded(), 1);
     const std::vector<std::string> log = recorder.PaneLog(1);
-    ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
               (std::vector<std::string>{Threads(1), Threads(0), ""}));
-    ExpectClosed();
-}
-
-TEST_F(RunControlThreadTest, WorkerBeginningAfterStopEndsWithoutARequest) {
-    SetKeywords({"K"});
-    engine.Hold([](const std::string&) { return true; });
-    dlg.OnStart();
-    ASSERT_TRUE(engine.WaitForRequests(1, 10s));
-    LateWorker late(dlg);
-    dlg.OnStop();
-    late.Begin();
-    // The late worker counts itself in and out while the first one is still fetching.
-    ASSERT_TRUE(WaitFor([&] { return recorder.PaneLog(1).size() >= 3; }));
-    EXPECT_EQ(recorder.PaneLog(1), (std::vector<std::string>{Threads(1), Threads(2), Threads(1)}));
-    EXPECT_EQ(Pane(0), Gb("等待停止..."));
-    engine.Release();
-    ASSERT_TRUE(WaitForWorkers());
-    EXPECT_EQ(engine.RequestCount(), 1u);
-    ExpectClosed();
-}
-
-TEST_F(RunControlThreadTest, LateWorkerOfTheLastRunTakesPartInTheNextOne) {
-    SetKeywords({"K"});
-    SetEngines(false, false);
-    dlg.OnStart();
-    ASSERT_TRUE(WaitForWorkers());
-
-    LateWorker late(dlg);
-    SetEngines(true, false);
-    engine.Hold([](const std::string&) { return true; });
-    dlg.OnStart();  // writes the cursor and lists while the late worker may already read them
-    ASSERT_TRUE(engine.WaitForRequests(1, 10s));
-    late.Begin();
-    ASSERT_TRUE(engine.WaitForRequests(2, 10s));
-    engine.Release();
-    ASSERT_TRUE(WaitForWorkers());
-
-    EXPECT_EQ(Sorted(engine.Requests()), Sorted(ExpectedSearchUrls({"K"}, {}, true, false)));
-    const std::vector<std::string> log = recorder.PaneLog(1);
-    EXPECT_NE(std::find(log.begin(), log.end(), Threads(2)), log.end());
     ExpectClosed();
 }
 
@@ -582,7 +509,7 @@ TEST_F(RunControlThreadTest, ClosingDuringFetchesAbortsThemAndWaitsForEveryWorke
 
     // The held transfers would never end by themselves.
     EXPECT_TRUE(dlg.ShutdownWorkers(10s));
-    EXPECT_EQ(dlg.m_launchedWorkers.load(), 0);
+    EXPECT_TRUE(dlg.IsRunOver());
     EXPECT_EQ(engine.RequestCount(), 8u);
     ExpectClosed();
 }

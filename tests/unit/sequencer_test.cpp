@@ -1,5 +1,5 @@
-// The job sequence: every keyword, additional keyword, engine and page as a search URL, the
-// counters and the job and URL panes; the query encoding and the engine names.
+// The search sequence: every keyword, additional keyword, engine and page as a search URL, the
+// position the counters and the job pane show; the query encoding and the engine names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,9 +7,11 @@
 
 #include "engine/search_url.h"
 #include "engine/url_parts.h"
+#include "run/run_texts.h"
+#include "run/search_sequence.h"
 #include "shell/collect_dlg.h"
 #include "support/gbk_literals.h"
-#include "support/surface_recorder.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -31,34 +33,23 @@ void AddPages(std::vector<std::string>& urls, bool baidu, const std::string& enc
 // The sequence of the classic request profile, whose URLs are the engines' older ones.
 class SequencerTest : public ::testing::Test {
 protected:
-    static CollectOptions Classic() {
-        CollectOptions options;
-        options.requestProfile = RequestProfile::kClassic;
-        return options;
-    }
-
-    explicit SequencerTest(CollectOptions options = Classic()) : dlg(std::move(options)) {
-        dlg.Surface().SetObserver(&recorder);
-    }
-
-    // The cursor as Start leaves it.
+    // The sequence as Start makes it, from code-page-936 words.
     void Begin(const std::vector<std::string>& keywords, const std::vector<std::string>& additions,
                const std::vector<int>& engines, int keywordIndex = 0) {
-        for (const std::string& k : keywords) dlg.m_keywords.Add(k);
-        for (const std::string& a : additions) dlg.m_additionWords.Add(CString(a));
-        size_t i = 0;
-        for (; i < engines.size(); ++i) dlg.m_engines[i] = engines[i];
-        dlg.m_engines[i] = kEngineNone;
-        dlg.m_maxPages = 8;
-        dlg.m_keywordIndex = keywordIndex;
-        dlg.m_additionIndex = -1;
-        dlg.m_engineIndex = 0;
-        dlg.m_pageIndex = -1;
+        std::vector<std::string> words;
+        for (const std::string& k : keywords) words.push_back(Utf8(CString(k)));
+        std::vector<std::string> extra;
+        for (const std::string& a : additions) extra.push_back(Utf8(CString(a)));
+        m_count = static_cast<int>(words.size());
+        sequence =
+            SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
+                           extra, engines, 8, keywordIndex, profile, hosts);
     }
 
+    // The next URL; the empty text for a position without an engine and at the end.
     CString Next() {
-        std::lock_guard<CCriticalSection> lock(dlg.m_csCursor);
-        return dlg.NextSearchUrl();
+        last = sequence.Next();
+        return last ? last->url : CString();
     }
 
     // Every URL up to the first empty one.
@@ -69,10 +60,22 @@ protected:
         return urls;
     }
 
-    std::string Text(int id) const { return dlg.GetDlgItemText(id).str(); }
+    // What the dialog shows for the step last given: the two keyword counters and the job pane.
+    std::string Searched() const { return std::to_string(last->keyword + 1); }
+    std::string Remaining() const { return std::to_string(m_count - last->keyword - 1); }
+    std::string JobPane() const {
+        JobNote note;
+        note.engine = last->engine;
+        note.page = last->page;
+        note.query = last->Query();
+        return Gbk(JobText(note)).str();
+    }
 
-    CCollectDlg dlg;
-    SurfaceRecorder recorder;
+    RequestProfile profile = RequestProfile::kClassic;
+    EngineHosts hosts;
+    SearchSequence sequence;
+    std::optional<SequenceStep> last;
+    int m_count = 0;
 };
 
 TEST_F(SequencerTest, OneKeywordOnBothEnginesGivesSixteenUrlsThenNothing) {
@@ -81,11 +84,9 @@ TEST_F(SequencerTest, OneKeywordOnBothEnginesGivesSixteenUrlsThenNothing) {
     AddPages(expected, true, "%6B%77");
     AddPages(expected, false, "%6B%77");
     EXPECT_EQ(Drain(), expected);
-    // Exhausted for the rest of the run, with the cursor where the last URL left it.
-    EXPECT_TRUE(Next().IsEmpty());
-    EXPECT_EQ(dlg.m_pageIndex, 7);
-    EXPECT_EQ(dlg.m_engineIndex, 1);
-    EXPECT_EQ(dlg.m_keywordIndex, 0);
+    // Exhausted for the rest of the run, with the position where the last URL left it.
+    EXPECT_FALSE(sequence.Next().has_value());
+    EXPECT_EQ(sequence.KeywordIndex(), 0);
 }
 
 TEST_F(SequencerTest, TwoKeywordsWithOneAdditionalKeywordOnBaiduGiveThirtyTwoUrls) {
@@ -96,7 +97,7 @@ TEST_F(SequencerTest, TwoKeywordsWithOneAdditionalKeywordOnBaiduGiveThirtyTwoUrl
     AddPages(expected, true, "%4B%32");
     AddPages(expected, true, "%4B%32%20%41");
     EXPECT_EQ(Drain(), expected);
-    EXPECT_EQ(dlg.m_keywordIndex, 1);  // the last keyword, as a saved progress file would show
+    EXPECT_EQ(sequence.KeywordIndex(), 1);  // the last keyword, as a saved progress file would show
 }
 
 TEST_F(SequencerTest, AdditionalKeywordsComeBeforeTheNextKeywordAndEnginesBeforeThem) {
@@ -120,15 +121,28 @@ TEST_F(SequencerTest, ChineseKeywordGoesToBaiduInGbkAndToGoogleInUtf8) {
     EXPECT_EQ(urls[8], Google("%E9%82%AE%E7%AE%B1", 0));
 }
 
+// A keyword in a script code page 936 lacks (Hangul, Japanese kana, an emoji) reaches the engines
+// that take UTF-8 intact; only the classic Baidu query, which is code page 936, loses it.
+TEST_F(SequencerTest, KeywordsInAnyScriptReachTheUtf8EnginesIntact) {
+    profile = RequestProfile::kBrowser;
+    std::vector<std::string> words = {"한국어", "ひらがな", "\xF0\x9F\x98\x80"};
+    sequence = SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
+                              {}, {kEngineBaidu}, 1, 0, profile, hosts);
+    EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%ED%95%9C%EA%B5%AD%EC%96%B4&pn=0&rn=50&ie=utf-8");
+    EXPECT_EQ(Next(),
+              "https://www.baidu.com/s?wd=%E3%81%B2%E3%82%89%E3%81%8C%E3%81%AA&pn=0&rn=50"
+              "&ie=utf-8");
+    EXPECT_EQ(Next(), "https://www.baidu.com/s?wd=%F0%9F%98%80&pn=0&rn=50&ie=utf-8");
+    sequence = SearchSequence(std::make_shared<const PackedTextList>(KeywordListOf(words)),
+                              {}, {kEngineBaidu}, 1, 0, RequestProfile::kClassic, hosts);
+    EXPECT_EQ(Next(), Baidu("%3F%3F%3F", 0));
+}
+
 class SequencerHostTest : public SequencerTest {
 protected:
-    SequencerHostTest() : SequencerTest(InternalHosts()) {}
-
-    static CollectOptions InternalHosts() {
-        CollectOptions options = Classic();
-        options.hosts.Set(kEngineBaidu, "baidu.internal");
-        options.hosts.Set(kEngineGoogleHk, "google.internal:8080");
-        return options;
+    SequencerHostTest() {
+        hosts.Set(kEngineBaidu, "baidu.internal");
+        hosts.Set(kEngineGoogleHk, "google.internal:8080");
     }
 };
 
@@ -143,41 +157,34 @@ TEST_F(SequencerHostTest, HostNamesComeFromTheOptions) {
 TEST_F(SequencerTest, CountersAndPanesFollowTheCursor) {
     Begin({"K1", "K2", "K3"}, {}, {kEngineBaidu});
     ASSERT_FALSE(Next().IsEmpty());
-    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "1");
-    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "2");
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K1-1").str());
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(3).str(), Baidu("%4B%31", 0));
+    EXPECT_EQ(Searched(), "1");
+    EXPECT_EQ(Remaining(), "2");
+    EXPECT_EQ(JobPane(), Gbk("百度-K1-1").str());
+    EXPECT_EQ(last->url.str(), Baidu("%4B%31", 0));
 
     for (int i = 0; i < 8; ++i) Next();  // the ninth URL: K2, page 1
-    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "2");
-    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "1");
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K2-1").str());
+    EXPECT_EQ(Searched(), "2");
+    EXPECT_EQ(Remaining(), "1");
+    EXPECT_EQ(JobPane(), Gbk("百度-K2-1").str());
 
     while (!Next().IsEmpty()) {
     }
-    const size_t panesBefore = recorder.PaneLog(2).size();
-    EXPECT_TRUE(Next().IsEmpty());
-    // The exhausted calls leave counters and panes alone.
-    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "3");
-    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "0");
-    EXPECT_EQ(recorder.PaneLog(2).size(), panesBefore);
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("百度-K3-8").str());
+    // The exhausted sequence gives nothing, and its position stays on the last keyword.
+    EXPECT_FALSE(last.has_value());
+    EXPECT_EQ(sequence.KeywordIndex(), 2);
 }
 
 TEST_F(SequencerTest, WithNoEngineEveryCallIsEmptyButTheJobPaneStillMoves) {
     Begin({"K"}, {}, {});
     for (int page = 1; page <= 8; ++page) {
         EXPECT_TRUE(Next().IsEmpty());
-        EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(),
-                  Gbk("未知搜索-K-").str() + std::to_string(page));
-        EXPECT_EQ(dlg.m_statusBar.GetPaneText(3).str(), "");
-        EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "1");
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(JobPane(), Gbk("未知搜索-K-").str() + std::to_string(page));
+        EXPECT_EQ(Searched(), "1");
     }
     // With no engine there is no next one: the end comes right after the last page.
-    const size_t panesBefore = recorder.PaneLog(2).size();
     EXPECT_TRUE(Next().IsEmpty());
-    EXPECT_EQ(recorder.PaneLog(2).size(), panesBefore);
-    EXPECT_EQ(dlg.m_engineIndex, 0);
+    EXPECT_FALSE(last.has_value());
 }
 
 TEST_F(SequencerTest, RestoredIndexBeyondTheListSearchesAnEmptyQueryThenEnds) {
@@ -185,9 +192,16 @@ TEST_F(SequencerTest, RestoredIndexBeyondTheListSearchesAnEmptyQueryThenEnds) {
     std::vector<std::string> expected;
     AddPages(expected, true, "");
     AddPages(expected, false, "");
-    EXPECT_EQ(Drain(), expected);
-    EXPECT_EQ(Text(IDC_STATIC_SEARCHED), "5");
-    EXPECT_EQ(Text(IDC_STATIC_REMAINING), "-4");
+    std::vector<std::string> urls;
+    std::optional<SequenceStep> lastStep;
+    for (CString url = Next(); !url.IsEmpty(); url = Next()) {
+        urls.push_back(url.str());
+        lastStep = last;
+    }
+    EXPECT_EQ(urls, expected);
+    last = lastStep;
+    EXPECT_EQ(Searched(), "5");
+    EXPECT_EQ(Remaining(), "-4");
 }
 
 TEST_F(SequencerTest, RestoredIndexInsideTheListStartsThere) {
@@ -199,28 +213,22 @@ TEST_F(SequencerTest, RestoredIndexInsideTheListStartsThere) {
 }
 
 // A keyword of megabytes (a keyword file of one long line): every URL is still one the fetcher
-// refuses, and each pane shows the beginning of what the whole keyword gives.
+// refuses, and each job text holds the beginning of the whole keyword.
 TEST_F(SequencerTest, KeywordLongerThanAnyFetchedUrlKeepsItsUrlsUnfetchableAndItsPanes) {
     std::string keyword;
     for (int i = 0; i < (1 << 19); ++i) keyword += Gbk("中").str();  // 1 MiB
     Begin({keyword}, {"A"}, {kEngineBaidu, kEngineGoogleHk});
-    // The beginnings of the whole keyword's texts, longer than any pane keeps.
-    const CString head(keyword.substr(0, 2000));
+    const std::string head = Utf8(CString(keyword.substr(0, 2000)));
     for (int addition = 0; addition < 2; ++addition) {  // the keyword alone, then with "A"
         for (bool baidu : {true, false}) {
-            const std::string encoded = PercentEncode(head, !baidu).str();
+            const std::string encoded = PercentEncode(Gbk(head), !baidu).str();
             for (int page = 0; page < 8; ++page) {
                 const CString url = Next();
                 ASSERT_FALSE(url.IsEmpty());
                 EXPECT_FALSE(SplitFetchUrl(url, 80).has_value());
-                const std::string urlHead = baidu ? Baidu(encoded, 0) : Google(encoded, 0);
-                const std::string job =
-                    dlg.EngineName(baidu ? kEngineBaidu : kEngineGoogleHk).str() + "-" + head.str();
-                for (const auto& [pane, whole] : {std::pair{3, urlHead}, std::pair{2, job}}) {
-                    const std::string shown = dlg.m_statusBar.GetPaneText(pane).str();
-                    EXPECT_GE(shown.size(), ControlSurface::kMaxPaneBytes - 1) << pane;
-                    EXPECT_TRUE(whole.starts_with(shown)) << pane;
-                }
+                EXPECT_TRUE(url.view().starts_with(baidu ? Baidu(encoded, 0).substr(0, 4000)
+                                                         : Google(encoded, 0).substr(0, 4000)));
+                EXPECT_TRUE(JobPane().starts_with(Gbk((baidu ? "百度-" : "谷歌-") + head).str()));
             }
         }
     }
@@ -232,7 +240,9 @@ TEST_F(SequencerTest, KeywordLongerThanAnyFetchedUrlKeepsItsUrlsUnfetchableAndIt
 TEST_F(SequencerTest, LongWordsAreCutAtEveryKeywordAndAdditionalKeywordChange) {
     std::string word;
     for (int i = 0; i < (1 << 19); ++i) word += Gbk("中").str();  // 1 MiB
-    const std::string cut = PercentEncode(CString(word.substr(0, kMaxFetchUrlBytes)), false).str();
+    const std::string utf8 = Utf8(CString(word));
+    const std::string kept = utf8.substr(0, Utf8CutAtBoundary(utf8, kMaxFetchUrlBytes));
+    const std::string cut = PercentEncode(Gbk(kept), false).str();
     Begin({"K", word}, {word}, {kEngineBaidu});
     std::vector<std::string> expected;
     AddPages(expected, true, "%4B");
@@ -248,7 +258,12 @@ TEST_F(SequencerTest, LongWordsAreCutAtEveryKeywordAndAdditionalKeywordChange) {
 // Every engine of the table, ticked, in kind order: the same walk as for two.
 TEST_F(SequencerTest, FiveEnginesAreWalkedInTheirListOrderForEveryQuery) {
     Begin({"K"}, {"A"}, {kEngineBaidu, kEngineGoogleHk, kEngineBing, kEngineSo360, kEngineSogou});
-    const std::vector<std::string> urls = Drain();
+    std::vector<std::string> urls;
+    std::optional<SequenceStep> lastStep;
+    for (CString url = Next(); !url.IsEmpty(); url = Next()) {
+        urls.push_back(url.str());
+        lastStep = last;
+    }
     ASSERT_EQ(urls.size(), 2u * 5u * 8u);
     const std::vector<std::string> hosts = {"www.baidu.com", "www.google.com.hk", "cn.bing.com",
                                             "www.so.com", "www.sogou.com"};
@@ -257,11 +272,12 @@ TEST_F(SequencerTest, FiveEnginesAreWalkedInTheirListOrderForEveryQuery) {
     EXPECT_EQ(urls[16], "http://cn.bing.com/search?q=%4B&first=1");
     EXPECT_EQ(urls[71], "http://www.so.com/s?q=%4B%20%41&pn=8");
     EXPECT_EQ(urls[79], "http://www.sogou.com/web?query=%4B%20%41&page=8");
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(2).str(), Gbk("搜狗-K A-8").str());
+    last = lastStep;
+    EXPECT_EQ(JobPane(), Gbk("搜狗-K A-8").str());
 }
 
 TEST_F(SequencerTest, BrowserProfileAsksEachEngineForTodaysPages) {
-    dlg.m_options.requestProfile = RequestProfile::kBrowser;
+    profile = RequestProfile::kBrowser;
     Begin({Gbk("邮箱").str()}, {}, {kEngineBaidu, kEngineGoogleHk});
     const std::vector<std::string> urls = Drain();
     ASSERT_EQ(urls.size(), 16u);

@@ -1,4 +1,7 @@
-// The output file as the results list feeds it: every record shown reaches the file.
+// The finds of a run on their way out: numbered, written to the output file, then shown. The
+// dialog listens, as in the window, so that the list and the panes are seen as the user sees them.
+#include "run/find_reporter.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +13,7 @@
 
 #include "io/output_writer.h"
 #include "platform/file_system.h"
-#include "platform/scripted_modal_host.h"
 #include "shell/collect_dlg.h"
-#include "shell/message_map.h"
-#include "support/dialog_options.h"
 #include "support/file_size_limit.h"
 #include "support/gbk_literals.h"
 #include "support/surface_recorder.h"
@@ -31,46 +31,50 @@ std::vector<int> IdsOf(const std::string& csv) {
     return ids;
 }
 
-class ResultOutputTest : public ::testing::Test {
-protected:
-    ResultOutputTest() {
-        dlg.Surface().SetModalHost(&host);
-        dlg.m_keywords.Add("k");
-        ClickToState(dlg, IDC_CHK_SAVETOFILE, true);
-        ClickControl(dlg, IDC_RADIO_CSV);
-    }
+std::string Address(int i) {
+    return "a" + std::to_string(i) + "@x.cn";
+}
 
-    void StartInto(const char* name) {
-        dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, CString(tmp.File(name)));
-        ASSERT_TRUE(dlg.PrepareRunOutput());
+// A run's finds reported straight into its reporter, the dialog listening.
+class FindReporterTest : public ::testing::Test {
+protected:
+    void Open(const char* name, bool csv = true) {
+        OutputSettings output{true, tmp.File(name), !csv};
+        std::string tried, reason;
+        ASSERT_TRUE(finds.Open(output, "k", &tried, &reason)) << tried << reason;
+    }
+    void Report(int n, int from = 0) {
+        for (int i = from; i < from + n; ++i) {
+            finds.Report(Address(i), "title", "http://x.cn/", nullptr);
+            events.Deliver();
+        }
     }
 
     TempFolder tmp;
-    ScriptedModalHost host;
-    CCollectDlg dlg{WithSettingsFile(tmp.File("Setting.ini"))};  // closing saves the settings
+    CCollectDlg dlg;
+    EventStrand events{&dlg, [] { return RunCounts(); }};
+    FindReporter finds{events};
 };
 
-TEST_F(ResultOutputTest, EveryRecordReachesTheFileAndTheList) {
-    StartInto("#firstkeyword#.csv");
+TEST_F(FindReporterTest, EveryRecordReachesTheFileAndTheList) {
+    Open("#firstkeyword#.csv");
     constexpr int kRecords = 2500;
-    for (int i = 0; i < kRecords; ++i)
-        dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+    Report(kRecords);
     EXPECT_EQ(dlg.m_list.GetItemCount(), kRecords);
-    dlg.OnClose();
+    EXPECT_EQ(finds.Finish(), tmp.File("k.csv"));
     std::vector<int> expected(kRecords);
     for (int i = 0; i < kRecords; ++i) expected[static_cast<size_t>(i)] = i + 1;
     EXPECT_EQ(IdsOf(tmp.Read("k.csv")), expected);
 }
 
 // A full disk loses the records that do not fit, never a row of the list, and says so once.
-TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
+TEST_F(FindReporterTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
     SurfaceRecorder recorder;
     dlg.Surface().SetObserver(&recorder);
-    StartInto("#firstkeyword#.csv");
+    Open("#firstkeyword#.csv");
     {
         ScopedFileSizeLimit full(200);
-        for (int i = 0; i < 20; ++i)
-            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+        Report(20);
     }
     EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
     const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（文件过大）";
@@ -82,17 +86,11 @@ TEST_F(ResultOutputTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
     for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], static_cast<int>(i) + 1);
 }
 
-// What a console prints: the ID of every row as its notice comes, straight to a descriptor.
-class ShownIds : public SurfaceObserver {
+// What a console prints: the ID of every find as its event comes, straight to a descriptor.
+class ShownIds : public RunListener {
 public:
     explicit ShownIds(int fd) : m_fd(fd) {}
-    void ControlChanged(int) override {}
-    void PaneChanged(int, const CString&) override {}
-    void RowAppended(const ResultRow& row) override {
-        (void)WriteAll(m_fd, row.cells[0].str() + "\n");
-    }
-    void RowsCleared() override {}
-    void TimerChanged(bool) override {}
+    void Found(const Find& find) override { (void)WriteAll(m_fd, std::to_string(find.id) + "\n"); }
 
 private:
     int m_fd;
@@ -110,8 +108,7 @@ std::vector<int> IdsRead(int fd) {
 
 // The process is killed while the 7th record is being written (a child process stands for it):
 // every find shown before that moment is in the file, and the 7th was never shown.
-TEST_F(ResultOutputTest, AKillWhileWritingLeavesNoShownFindOutOfTheFile) {
-    StartInto("#firstkeyword#.csv");
+TEST_F(FindReporterTest, AKillWhileWritingLeavesNoShownFindOutOfTheFile) {
     constexpr int kKilledAt = 7;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -120,12 +117,19 @@ TEST_F(ResultOutputTest, AKillWhileWritingLeavesNoShownFindOutOfTheFile) {
     if (child == 0) {
         close(fds[0]);
         ShownIds shown(fds[1]);
-        dlg.Surface().SetObserver(&shown);
+        EventStrand strand(&shown, [] { return RunCounts(); });
+        FindReporter reporter(strand);
+        std::string tried;
+        if (!reporter.Open(OutputSettings{true, tmp.File("#firstkeyword#.csv"), false}, "k",
+                           &tried))
+            _exit(1);
         SetBeforeRecordWriteHookForTesting([](int id) {
             if (id == kKilledAt) raise(SIGKILL);
         });
-        for (int i = 0; i < 20; ++i)
-            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+        for (int i = 0; i < 20; ++i) {
+            reporter.Report(Address(i), "title", "http://x.cn/", nullptr);
+            strand.Deliver();
+        }
         _exit(0);
     }
     close(fds[1]);
@@ -145,20 +149,18 @@ struct FullDiskCase {
     rlim_t room;  // bytes the file may grow to
 };
 
-class FullDiskTest : public ResultOutputTest, public ::testing::WithParamInterface<FullDiskCase> {};
+class FullDiskTest : public FindReporterTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
 // Every record the file did not take is counted and the file and the reason are named; the file
 // ends with whole records, and the list shows every find all the same.
 TEST_P(FullDiskTest, CountsTheRecordsNotWrittenAndNamesFileAndReason) {
     SurfaceRecorder recorder;
     dlg.Surface().SetObserver(&recorder);
-    if (!GetParam().csv) ClickControl(dlg, IDC_RADIO_TXT);
     const char* name = GetParam().csv ? "k.csv" : "k.txt";
-    StartInto(name);
+    Open(name, GetParam().csv);
     {
         ScopedFileSizeLimit full(GetParam().room);
-        for (int i = 0; i < 20; ++i)
-            dlg.AddResultRow(FormatText("a%d@x.cn", i), "title", "http://x.cn/");
+        Report(20);
     }
     dlg.Surface().SetObserver(nullptr);
     EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
@@ -167,11 +169,10 @@ TEST_P(FullDiskTest, CountsTheRecordsNotWrittenAndNamesFileAndReason) {
                                ? IdsOf(text).size()
                                : static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "a torn record was left";
-    const OutputLoss loss = dlg.LostOutput();
-    EXPECT_EQ(loss.records, 20 - static_cast<int>(written));
-    EXPECT_GT(loss.records, 0);
+    EXPECT_EQ(finds.Unwritten(), 20 - static_cast<int>(written));
+    EXPECT_GT(finds.Unwritten(), 0);
     const std::string where = tmp.File(name) + "（文件过大）";
-    EXPECT_EQ(loss.where, Gbk(where));
+    EXPECT_EQ(finds.FailurePlace(), where);
     EXPECT_EQ(recorder.PaneLog(0),
               std::vector<std::string>{Gbk("结果文件写入失败：" + where).str()});
 }
@@ -182,34 +183,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest,
                                            FullDiskCase{"text_nothing_fits", false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class ResultOutputThreadTest : public ResultOutputTest {};
+// The IDs of the finds a listener is told, in the order told; it checks that never two events
+// come at once.
+class OrderedIds : public RunListener {
+public:
+    void Found(const Find& find) override {
+        EXPECT_FALSE(m_inside.exchange(true)) << "two events at once";
+        m_ids.push_back(find.id);
+        m_inside = false;
+    }
+    std::vector<int> m_ids;
+    std::atomic<bool> m_inside{false};
+};
 
-// Workers keep reporting while a new Start swaps the file: every record lands in exactly one of
-// the two files, each in ID order.
-TEST_F(ResultOutputThreadTest, RecordsSurviveAFileSwapDuringReports) {
-    StartInto("first.csv");
+class FindReporterThreadTest : public FindReporterTest {};
+
+// Workers report at once: the file holds every record in ID order, and the listener hears of
+// them one at a time, in ID order too.
+TEST_F(FindReporterThreadTest, ManyWorkersWriteAndAnnounceInIdOrder) {
+    OrderedIds heard;
+    EventStrand strand(&heard, [] { return RunCounts(); });
+    FindReporter reporter(strand);
+    std::string tried;
+    ASSERT_TRUE(reporter.Open(OutputSettings{true, tmp.File("all.csv"), false}, "k", &tried));
     constexpr int kWorkers = 4;
     constexpr int kPerWorker = 400;
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([this, w] {
-            for (int i = 0; i < kPerWorker; ++i)
-                dlg.AddResultRow(FormatText("w%d-%d@x.cn", w, i), "t", "http://x.cn/");
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kPerWorker; ++i) {
+                reporter.Report(Address(w * kPerWorker + i), "t", "http://x.cn/", nullptr);
+                strand.Deliver();
+            }
         });
-    while (dlg.m_list.GetItemCount() < 200) std::this_thread::yield();
-    StartInto("second.csv");
     for (std::thread& t : workers) t.join();
-    dlg.OnClose();
-
-    const std::vector<int> first = IdsOf(tmp.Read("first.csv"));
-    const std::vector<int> second = IdsOf(tmp.Read("second.csv"));
-    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
-    EXPECT_TRUE(std::is_sorted(second.begin(), second.end()));
-    std::vector<int> all = first;
-    all.insert(all.end(), second.begin(), second.end());
-    std::sort(all.begin(), all.end());
-    ASSERT_EQ(all.size(), static_cast<size_t>(kWorkers * kPerWorker));
-    for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], static_cast<int>(i) + 1);
+    strand.DeliverAll();
+    reporter.Finish();
+    std::vector<int> expected(kWorkers * kPerWorker);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 1;
+    EXPECT_EQ(IdsOf(tmp.Read("all.csv")), expected);
+    EXPECT_EQ(heard.m_ids, expected);
 }
 
 }  // namespace

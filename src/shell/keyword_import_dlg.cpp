@@ -1,6 +1,7 @@
 // Importing the keyword file.
 #include "io/file_chooser.h"
 #include "io/keyword_list.h"
+#include "io/keyword_shard.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 
@@ -20,15 +21,15 @@ void CCollectDlg::OnImportKeywords() {
 }
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
-    // The file is read before the lock is taken: workers wait only for the swap.
+    // A running run keeps the list it started with; the new one is for the next Start.
     KeywordFile file = LoadKeywordFile(path, &m_readFailure);
-    PackedTextList& keywords = file.keywords;
-    const KeywordImportSummary summary{keywords.GetSize(), file.emptyLines, file.repeats, path,
-                                       m_readFailure.Failed()};
-    if (!m_shard.IsWhole()) KeepShard(keywords, m_shard);
-    const int count = keywords.GetSize();
+    const KeywordImportSummary summary{file.keywords.GetSize(), file.emptyLines, file.repeats,
+                                       path, m_readFailure.Failed()};
+    if (!m_shard.IsWhole()) KeepShard(file.keywords, m_shard);
+    auto keywords = std::make_shared<const PackedTextList>(std::move(file.keywords));
+    const int count = keywords->GetSize();
     m_csCursor.Lock();
-    m_keywords.Swap(keywords);
+    m_keywords = std::move(keywords);
     m_keywordFilePath = path;
     // A new list starts at its first keyword, not at the position of an earlier restore.
     m_restored = false;
@@ -37,4 +38,21 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     SetStatusText(0, ImportStatusText(summary, count));
     if (m_readFailure.Failed()) return ImportOutcome::CannotRead;
     return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
+}
+
+void CCollectDlg::SetKeywords(const std::vector<std::string>& utf8Keywords) {
+    auto keywords = std::make_shared<const PackedTextList>(KeywordListOf(utf8Keywords));
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    m_keywords = std::move(keywords);
+}
+
+int CCollectDlg::KeywordCount() const {
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    return m_keywords->GetSize();
+}
+
+CString CCollectDlg::Keyword(int index) const {
+    std::lock_guard<CCriticalSection> cursor(m_csCursor);
+    if (index < 0 || index >= m_keywords->GetSize()) return CString();
+    return Gbk((*m_keywords)[index]);
 }

@@ -1,9 +1,6 @@
 // The output file of the dialog: its extension follows the chosen format, a chooser can name it,
-// and Start opens it with the first keyword put into its name.
-#include <utility>
-
+// and Start hands it to the run, which opens it with the first keyword put into its name.
 #include "io/file_chooser.h"
-#include "io/file_outcomes.h"
 #include "io/output_naming.h"
 #include "platform/file_system.h"
 #include "shell/collect_dlg.h"
@@ -53,36 +50,15 @@ void CCollectDlg::OnBrowseOutputPath() {
     if (!path.IsEmpty()) SetDlgItemText(IDC_EDIT_OUTPUTPATH, path);
 }
 
-bool CCollectDlg::PrepareRunOutput() {
-    const bool asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
-    RunOutput output;
-    if (IsDlgButtonChecked(IDC_CHK_SAVETOFILE)) {
-        // As the file chooser does: a file is never made under a name with "?" for characters.
-        if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) {
-            m_surface.ShowMessage(UnusablePathMessage(GetDlgItemText(IDC_EDIT_OUTPUTPATH)));
-            return false;
-        }
-        // Only this (user-interface) thread replaces the list, so reading it needs no lock.
-        const CString first = m_keywords.IsEmpty() ? CString() : CString(m_keywords[0]);
-        std::string reason;
-        if (!output.Open(GetDlgItemText(IDC_EDIT_OUTPUTPATH), first, asText, &reason)) {
-            m_surface.ShowMessage(OutputOpenFailureText(output.Path(), reason));
-            return false;
-        }
-        // Without an output file the format of the last run that had one is kept.
-        m_saveAsText = asText;
+bool CCollectDlg::PrepareRunOutput(OutputSettings* output) {
+    output->enabled = IsDlgButtonChecked(IDC_CHK_SAVETOFILE) != 0;
+    output->asText = IsDlgButtonChecked(IDC_RADIO_TXT) != 0;
+    if (!output->enabled) return true;
+    // As the file chooser does: a file is never made under a name with "?" for characters.
+    if (!m_surface.IsTextExact(IDC_EDIT_OUTPUTPATH)) {
+        m_surface.ShowMessage(UnusablePathMessage(GetDlgItemText(IDC_EDIT_OUTPUTPATH)));
+        return false;
     }
-    m_outputPath = output.Path();
-    // The field keeps the placeholder; the name the run really writes to is shown beside it.
-    m_surface.SetTip(IDC_EDIT_OUTPUTPATH, OutputPathTip(m_outputPath));
-    // Late workers of an earlier run may still report into the old file until the swap.
-    m_csList.Lock();
-    std::swap(m_output, output);
-    m_unwrittenRecords = 0;
-    m_unwrittenTold = false;
-    m_csList.Unlock();
-    m_csStatus.Lock();
-    m_outputFailurePlace = CString();
-    m_csStatus.Unlock();
-    return true;  // the old file, now in `output`, is closed here, outside the lock
+    output->pathTemplate = FsPath(GetDlgItemText(IDC_EDIT_OUTPUTPATH));
+    return true;
 }

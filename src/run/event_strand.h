@@ -1,0 +1,57 @@
+// The events of a run on their way to its listener: queued by the thread that makes them, in the
+// order they are made, and delivered one at a time by whichever run thread finds no other
+// delivering, with no lock held while the listener runs (see run_listener.h).
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "run/run_listener.h"
+
+class EventStrand {
+public:
+    struct Workers {
+        int running = 0;
+    };
+    struct Started {
+        JobNote job;
+    };
+    struct Done {
+        JobNote job;
+    };
+    struct OutputFailure {
+        std::string place;
+    };
+    struct Counts {};
+    using Event = std::variant<Workers, Started, Done, Find, BackOffNotice, OutputFailure, Counts,
+                               RunSummary>;
+
+    // `counts` gives the run's counts as they stand when a Counts event is delivered.
+    EventStrand(RunListener* listener, std::function<RunCounts()> counts);
+
+    // Queues an event; the caller delivers it (Deliver) once it holds no lock of its own.
+    void Post(Event event);
+    // Queues the change in the number of running workers, counted here so that the numbers come
+    // in the order of the changes.
+    void PostWorkers(int delta);
+    // Delivers what is queued, unless another thread is delivering already (it then delivers
+    // these events too).
+    void Deliver();
+    // Delivers what is queued and returns once nothing is queued or being delivered.
+    void DeliverAll();
+
+private:
+    void Send(const Event& event) const;
+
+    RunListener* const m_listener;
+    const std::function<RunCounts()> m_counts;
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::vector<Event> m_queue;
+    bool m_delivering = false;
+    int m_running = 0;
+};

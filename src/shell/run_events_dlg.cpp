@@ -1,0 +1,88 @@
+// The run's events as the dialog shows them: the workers pane, the job and URL panes with the
+// keyword counters, the rows, the counts pane, pane 0's notices and the end of the run.
+#include "engine/run_report.h"
+#include "run/run_texts.h"
+#include "shell/collect_dlg.h"
+#include "text/code_page.h"
+
+namespace {
+
+constexpr int kCountsPane = 4;
+
+CString WorkerCountText(int count) {
+    return FormatText("%d", count) + Gbk("线程");
+}
+
+}  // namespace
+
+void CCollectDlg::RunStarted(const std::vector<int>&) {
+    m_startTime = CTime::GetCurrentTime();
+    m_surface.SetTimerRunning(true);
+    SetStatusText(0, Gbk("运行中..."));
+    EnableDlgItem(IDC_BTN_START, false);
+    EnableDlgItem(IDC_BTN_STOP, true);
+    ShowRunStarted();
+}
+
+void CCollectDlg::WorkersChanged(int running) {
+    SetStatusText(1, WorkerCountText(running));
+}
+
+void CCollectDlg::JobStarted(const JobNote& job) {
+    if (job.kind == JobKind::kResultsPage) {
+        SetDlgItemInt(IDC_STATIC_SEARCHED, job.keyword + 1);
+        SetDlgItemInt(IDC_STATIC_REMAINING, job.keywordCount - job.keyword - 1);
+        SetStatusText(2, Gbk(JobText(job)));
+    }
+    SetStatusText(3, job.url);
+}
+
+void CCollectDlg::Found(const Find& find) {
+    AddResultRow(CString(find.address), Gbk(find.title), Gbk(find.url));
+}
+
+void CCollectDlg::BackedOff(const BackOffNotice& notice) {
+    SetStatusText(0, BackOffText(notice));
+}
+
+void CCollectDlg::OutputFailed(const std::string& place) {
+    SetStatusText(0, WriteFailureText(Gbk(place)));
+}
+
+void CCollectDlg::CountsChanged(const RunCounts& counts) {
+    m_statusBar.SetPaneTip(kCountsPane, CountsTipText(counts, m_runEngines));
+    SetStatusText(kCountsPane, CountsPaneText(counts));
+}
+
+// The one end of a run: the position a resumed run starts from, then what the user is told.
+void CCollectDlg::RunEnded(const RunSummary& summary) {
+    {
+        std::lock_guard<CCriticalSection> cursor(m_csCursor);
+        // A list imported during the run keeps its own position.
+        if (m_keywords == m_runKeywords) m_keywordIndex = summary.resumeKeyword;
+    }
+    // Closing ends every transfer on purpose; that is nothing to tell.
+    if (!summary.aborted) {
+        const CString message = ReadNothingMessage(summary.counts, summary.engines);
+        if (!message.IsEmpty()) m_surface.ShowMessage(message);
+    }
+    CloseRun(summary);
+    m_runsEnded.fetch_add(1);
+}
+
+void CCollectDlg::CloseRun(const RunSummary& summary) {
+    m_surface.SetTimerRunning(false);
+    SetStatusText(1, CString());
+    SetStatusText(2, CString());
+    SetStatusText(3, CString());
+    ShowRunEnded();
+    EnableDlgItem(IDC_BTN_START, true);
+    EnableDlgItem(IDC_BTN_STOP, false);
+    // The field shows the name with its placeholder; the end of the run names the real file.
+    // Finds the output file did not take are counted there, and told once in a message box
+    // (which never waits: the window shows it when its thread gets to it).
+    SetStatusText(0, Gbk(EndOfRunText(summary)));
+    if (summary.unwritten > 0)
+        m_surface.ShowMessage(UnwrittenRecordsText(summary.unwritten) + Gbk("：") +
+                              Gbk(summary.unwrittenPlace));
+}

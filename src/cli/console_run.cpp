@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "run/collector.h"
+#include "run/run_progress.h"
 #include "run/run_texts.h"
 #include "text/code_page.h"
 
@@ -135,6 +136,7 @@ private:
     std::optional<JobNote> m_job;      // the results page reached
     std::optional<RunSummary> m_end;
     std::chrono::steady_clock::time_point m_started;
+    long long m_totalPages = 0;  // the results pages the run asks for at most
     int m_printed = 0;
     // The keywords of the whole list when this run's shard of it holds none; -1 otherwise.
     int m_emptyShardOf = -1;
@@ -287,6 +289,7 @@ RunSettings ConsoleRun::Settings() const {
     s.sitePages = m_options.sitePages;
     s.threads = m_options.threads;
     s.uniqueAddresses = m_options.unique;
+    s.pagesPerKeyword = m_options.pagesPerKeyword;
     s.output.enabled = !m_options.outputPath.empty();
     s.output.pathTemplate = s.output.enabled ? AbsolutePath(m_options.outputPath) : std::string();
     s.output.asText = !m_options.csv;
@@ -300,7 +303,9 @@ std::optional<std::string> ConsoleRun::Start() {
     {
         // The workers inherit the block, so Ctrl-C always reaches this thread.
         InterruptBlock block;
-        error = m_collector.Start(Settings());
+        const RunSettings settings = Settings();
+        m_totalPages = ResultsPagesOf(settings);
+        error = m_collector.Start(settings);
     }
     if (error) {
         std::string text = Utf8(RunErrorText(*error));
@@ -399,6 +404,8 @@ void ConsoleRun::ShowProgress() {
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - m_started);
+    state.progress =
+        ProgressText(ProgressOf(m_totalPages, m_collector.Snapshot().counts, state.elapsed));
     m_display.Update(state);
 }
 
@@ -426,7 +433,11 @@ RunEnd ConsoleRun::EndOfRun() {
     // Every find printed was written first; the ones the output file did not take are counted.
     end.writeFailed = summary.unwritten > 0 || (m_outputFailed && !m_outputClosed);
     if (m_outputClosed) return end;  // its reader has gone: nothing more to tell
-    if (m_end) m_display.Message(EndOfRunText(summary));
+    const bool networkDown = summary.networkDown != NetworkFault::kNone;
+    if (networkDown)
+        m_display.Message(Utf8(NetworkDownText(summary.networkDown)));
+    else if (m_end)
+        m_display.Message(EndOfRunText(summary, !m_stopped));
     std::string line = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
                        FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - m_started));
@@ -437,9 +448,11 @@ RunEnd ConsoleRun::EndOfRun() {
     m_display.Message("不同地址 " + std::to_string(counts.uniqueAddresses) + " 个");
     if (m_options.nextLevel || m_options.siteMode) m_display.Message(Utf8(SiteCountsLine(counts)));
     m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
+    m_display.Message(UnsearchedKeywordsText(summary.unsearchedKeywords));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)
         m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));
+    if (networkDown) m_display.Message(NetworkDownAdvice());
     return end;
 }
 

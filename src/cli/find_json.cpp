@@ -35,6 +35,8 @@ std::string FindJson(const Find& find) {
                                    : origin->linkedPage ? "linked"
                                                         : "results")
                             : Json(nullptr);
+    // Where a linked page's `url` was led to, this is the link the results page listed.
+    object["link"] = find.link.empty() ? Json(nullptr) : Json(find.link);
     return Line(object);
 }
 
@@ -42,6 +44,9 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
     Json list = Json::array();
     for (const int kind : engines) {
         const EngineCounts& e = counts.Of(kind);
+        Json blocks = Json::object();
+        for (int b = 1; b < kBlockKinds; ++b)
+            blocks[BlockKindName(static_cast<BlockKind>(b))] = e.blockedBy[b];
         Json reasons = Json::object();
         for (int f = 1; f < kFetchFailureKinds; ++f)
             reasons[FetchFailureName(static_cast<FetchFailure>(f))] = e.failed[f];
@@ -50,6 +55,7 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
                             {"read", e.read},
                             {"no_results", e.noResults},
                             {"blocked", e.blocked},
+                            {"blocked_by", blocks},
                             {"unrecognised", e.unrecognised},
                             {"failed", e.Failed()},
                             {"failed_by_reason", reasons},

@@ -104,7 +104,6 @@ FetchedLinkedPage PageFetcher::FetchOnce(const CString& url, long redirectsLeft,
         page.body = std::move(transfer.text.TakeText().str());
         *contentType = transfer.head.contentType();
         *finalUrl = WithoutDefaultPort(end.finalUrl);
-        page.finalUrl = *finalUrl;
         page.lease = std::move(transfer.lease);
     }
     return page;
@@ -135,6 +134,7 @@ FetchedLinkedPage PageFetcher::FetchLinked(const CString& link, std::function<vo
             page.body.size() < kMaxForwardingPageBytes)
             target = ForwardingTarget(page.body, page.charset.Class(), finalUrl);
         if (!target) {
+            page.finalUrl = std::move(finalUrl);
             page.forwarded = std::move(forwarded);
             page.elapsed = elapsed;
             return page;

@@ -15,6 +15,7 @@
 #include "engine/fetch_page.h"
 #include "gui/file_dialog.h"
 #include "gui/shown_text.h"
+#include "run/run_settings.h"
 #include "shell/app_title.h"
 #include "text/code_page.h"
 
@@ -85,7 +86,9 @@ NetworkDialog::NetworkDialog(const NetworkSettings& settings, QWidget* parent)
       m_logFile(new QLineEdit(FromFs(settings.logFile), this)),
       m_budget(
           NumberField(1, kMaxBodyBudgetMiB, settings.bodyBudgetMiB, QStringLiteral(" MiB"), this)),
-      m_proxy(new QLineEdit(ToQt(settings.proxy), this)) {
+      m_proxy(new QLineEdit(ToQt(settings.proxy), this)),
+      m_pages(NumberField(1, kMaxPagesPerKeyword, settings.pagesPerKeyword, QStringLiteral(" 页"),
+                          this)) {
     setWindowTitle(QStringLiteral("网络设置 - ") + QString::fromUtf8(kAppTitle));
     for (const ProfileEntry& entry : kProfiles) {
         m_profile->addItem(QString::fromUtf8(entry.caption), static_cast<int>(entry.profile));
@@ -104,13 +107,14 @@ void NetworkDialog::AddFields() {
     form->addRow(QStringLiteral("请求方式(&R)："), m_profile);
     form->addRow(QStringLiteral("浏览器标识(&A)："), m_agent);
     form->addRow(QStringLiteral("搜索间隔(&I)："), m_interval);
+    form->addRow(QStringLiteral("每个关键字的结果页(&G)："), m_pages);
     m_siteInterval->setToolTip(QStringLiteral(
         "向同一个网站主机两次请求之间至少间隔的时间（随机增减25%），同时最多2个请求；"
         "用于搜索结果链接到的页面。0 表示不放慢。"));
     form->addRow(QStringLiteral("网站请求间隔(&W)："), m_siteInterval);
     m_sitePages->setToolTip(QStringLiteral(
         "“采集搜索结果及其网站联系页”时，每个网站最多采集的页面数，含搜索结果链接到的页面本身。"));
-    form->addRow(QStringLiteral("每个网站页数(&G)："), m_sitePages);
+    form->addRow(QStringLiteral("每个网站页数(&T)："), m_sitePages);
     form->addRow(QStringLiteral("代理服务器(&P)："), m_proxy);
     form->addRow(QString(),
                  NoteLabel(QStringLiteral("代理留空时使用环境变量 http_proxy / "
@@ -168,6 +172,7 @@ NetworkSettings NetworkDialog::Settings() const {
     settings.caFile = ToFs(m_caFile->text());
     settings.logFile = ToFs(m_logFile->text());
     settings.bodyBudgetMiB = m_budget->value();
+    settings.pagesPerKeyword = m_pages->value();
     settings.proxy = FromQt(m_proxy->text().trimmed());
     return settings;
 }

@@ -20,6 +20,7 @@
 #include "engine/run_counts.h"
 #include "run/event_strand.h"
 #include "run/find_reporter.h"
+#include "run/network_watch.h"
 #include "run/run_settings.h"
 #include "run/search_sequence.h"
 
@@ -28,6 +29,11 @@ struct RunState {
 
     RunCounts Counts() const;
     int ResumeKeyword() const;
+    // Keywords of the run, from its start, for which no results page was answered.
+    int UnsearchedKeywords() const;
+    // A results page of the keyword was answered (read, or the engine said it found nothing);
+    // `countsMutex` is held.
+    void MarkAnswered(int keyword);
     // The work of one worker thread.
     void Work();
 
@@ -44,6 +50,10 @@ struct RunState {
     RunCounts counts;
     std::optional<JobNote> lastJob;
     std::array<std::optional<PageVerdictNote>, kEngineCount + 1> verdicts;
+    std::vector<bool> answered;  // by keyword index
+    int answeredKeywords = 0;
+
+    NetworkWatch network;
 
     // The robots.txt rules of the hosts the site crawls go on to; held briefly, alone.
     std::mutex robotsMutex;

@@ -4,6 +4,7 @@
 #include "engine/host_pacing.h"
 #include "engine/job_scheduler.h"
 #include "engine/url_parts.h"
+#include "run/run_settings.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ std::optional<int> SiteIntervalFromText(std::string_view text) {
 
 std::optional<int> SitePagesFromText(std::string_view text) {
     return WholeNumber(text, kMinSitePages, kMaxSitePages);
+}
+
+std::optional<int> PagesPerKeywordFromText(std::string_view text) {
+    return WholeNumber(text, 1, kMaxPagesPerKeyword);
 }
 
 std::optional<int> BodyBudgetFromText(std::string_view text) {

@@ -13,6 +13,8 @@ std::optional<int> SearchIntervalFromText(std::string_view text);
 std::optional<int> SiteIntervalFromText(std::string_view text);
 // The pages of one site a site crawl fetches: a whole number from 1 to kMaxSitePages.
 std::optional<int> SitePagesFromText(std::string_view text);
+// A whole number of results pages from 1 to kMaxPagesPerKeyword; nothing otherwise.
+std::optional<int> PagesPerKeywordFromText(std::string_view text);
 // A whole number of MiB from 1 to kMaxBodyBudgetMiB; nothing otherwise.
 std::optional<int> BodyBudgetFromText(std::string_view text);
 // An agent a request can carry: printable ASCII, at most 255 bytes. Empty is the default agent.

@@ -12,6 +12,17 @@ void EventStrand::Post(Event event) {
     m_queue.push_back(std::move(event));
 }
 
+void EventStrand::Post(Find find) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finds.push_back(std::move(find));
+    if (!m_queue.empty())
+        if (Finds* run = std::get_if<Finds>(&m_queue.back())) {
+            ++run->count;
+            return;
+        }
+    m_queue.push_back(Finds{1});
+}
+
 void EventStrand::PostWorkers(int delta) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running += delta;
@@ -19,25 +30,32 @@ void EventStrand::PostWorkers(int delta) {
 }
 
 void EventStrand::Deliver() {
-    std::vector<Event> batch;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_delivering || m_queue.empty()) return;
         m_delivering = true;
     }
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            batch.clear();
-            batch.swap(m_queue);
-            if (batch.empty()) {
-                m_delivering = false;
-                m_idle.notify_all();
-                return;
-            }
-        }
-        for (const Event& event : batch) Send(event);
+    while (SendQueued()) {
     }
+}
+
+bool EventStrand::SendQueued() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sending.swap(m_queue);
+        m_sendingFinds.swap(m_finds);
+        if (m_sending.empty()) {
+            m_delivering = false;
+            m_idle.notify_all();
+            return false;
+        }
+    }
+    size_t nextFind = 0;
+    for (const Event& event : m_sending) Send(event, nextFind);
+    // Emptied outside the lock: the finds' texts are freed while other threads queue more.
+    m_sending.clear();
+    m_sendingFinds.clear();
+    return true;
 }
 
 void EventStrand::DeliverAll() {
@@ -46,7 +64,7 @@ void EventStrand::DeliverAll() {
     m_idle.wait(lock, [this] { return !m_delivering && m_queue.empty(); });
 }
 
-void EventStrand::Send(const Event& event) const {
+void EventStrand::Send(const Event& event, size_t& nextFind) const {
     if (!m_listener) return;
     RunListener& l = *m_listener;
     std::visit(
@@ -58,9 +76,10 @@ void EventStrand::Send(const Event& event) const {
                 l.JobStarted(e.job);
             else if constexpr (std::is_same_v<T, Done>)
                 l.JobDone(e.job);
-            else if constexpr (std::is_same_v<T, Find>)
-                l.Found(e);
-            else if constexpr (std::is_same_v<T, BackOffNotice>)
+            else if constexpr (std::is_same_v<T, Finds>) {
+                l.Found(std::span<const Find>(m_sendingFinds).subspan(nextFind, e.count));
+                nextFind += e.count;
+            } else if constexpr (std::is_same_v<T, BackOffNotice>)
                 l.BackedOff(e);
             else if constexpr (std::is_same_v<T, OutputFailure>)
                 l.OutputFailed(e.place);

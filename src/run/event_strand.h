@@ -27,7 +27,11 @@ public:
         std::string place;
     };
     struct Counts {};
-    using Event = std::variant<Workers, Started, Done, Find, BackOffNotice, OutputFailure, Counts,
+    // The next `count` finds of the queue's list of finds.
+    struct Finds {
+        size_t count = 0;
+    };
+    using Event = std::variant<Workers, Started, Done, Finds, BackOffNotice, OutputFailure, Counts,
                                RunSummary>;
 
     // `counts` gives the run's counts as they stand when a Counts event is delivered.
@@ -35,6 +39,8 @@ public:
 
     // Queues an event; the caller delivers it (Deliver) once it holds no lock of its own.
     void Post(Event event);
+    // Queues a find; finds queued one after another are delivered together.
+    void Post(Find find);
     // Queues the change in the number of running workers, counted here so that the numbers come
     // in the order of the changes.
     void PostWorkers(int delta);
@@ -45,13 +51,20 @@ public:
     void DeliverAll();
 
 private:
-    void Send(const Event& event) const;
+    // Sends what m_sending holds; returns false once nothing was queued.
+    bool SendQueued();
+    void Send(const Event& event, size_t& nextFind) const;
 
     RunListener* const m_listener;
     const std::function<RunCounts()> m_counts;
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::vector<Event> m_queue;
+    std::vector<Find> m_finds;  // of the Finds events queued, in their order
     bool m_delivering = false;
     int m_running = 0;
+    // What the delivering thread sends, swapped with the queue: the two pairs of vectors keep
+    // their room, so a flood of events is queued without an allocation each.
+    std::vector<Event> m_sending;
+    std::vector<Find> m_sendingFinds;
 };

@@ -11,9 +11,13 @@
 //   of its threads waits for its end), and should return soon: a worker delivering events fetches
 //   nothing meanwhile. A front end that prints or draws slowly queues the event and returns.
 // - Finds come in the order of their IDs, each after its record was written to the output file.
+//   Finds queued one after another come in one Found, so that a front end takes a flood of them
+//   in batches rather than one at a time.
 // - RunEnded is the last event of a run. It comes once every worker has ended; when
 //   Collector::Wait returns true it has been delivered.
 #pragma once
+
+#include <span>
 
 #include "engine/job_scheduler.h"
 #include "engine/run_counts.h"
@@ -30,7 +34,8 @@ public:
     virtual void WorkersChanged(int running) { (void)running; }
     virtual void JobStarted(const JobNote& job) { (void)job; }
     virtual void JobDone(const JobNote& job) { (void)job; }
-    virtual void Found(const Find& find) { (void)find; }
+    // One or more finds, in the order of their IDs; `finds` lives as long as the call.
+    virtual void Found(std::span<const Find> finds) { (void)finds; }
     // A results page was blocked: its engine pauses, or has been given up.
     virtual void BackedOff(const BackOffNotice& notice) { (void)notice; }
     // A record of the output file could not be written, the first time in the run: `place` is

@@ -176,7 +176,35 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 CString Gbk(std::string_view utf8) {
-    return CString(Convert(utf8, Encoding::Utf8, Encoding::Gbk, nullptr));
+    std::string out;
+    AppendGbk(utf8, out);
+    return CString(std::move(out));
+}
+
+void AppendGbk(std::string_view utf8, std::string& out) {
+    // Code page 936 never takes more bytes than UTF-8 for the same characters, and "?" stands
+    // for at least one byte: room for the input is room enough, and no byte needs a check of it.
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t j = i;
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+        std::memcpy(to, utf8.data() + i, j - i);
+        to += j - i;
+        if ((i = j) >= utf8.size()) break;
+        const char32_t cp = DecodeUtf8(utf8, i);
+        const int32_t code = cp == kBad ? -1 : gbk::Encode(cp);
+        if (code < 0) {
+            *to++ = '?';
+        } else if (code < 0x100) {
+            *to++ = static_cast<char>(code);
+        } else {
+            *to++ = static_cast<char>(code >> 8);
+            *to++ = static_cast<char>(code & 0xFF);
+        }
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string Utf8(const CString& text) {

@@ -15,6 +15,7 @@ void EventStrand::Post(Event event) {
 void EventStrand::Post(Find find) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_finds.push_back(std::move(find));
+    m_queuedFinds.store(m_finds.size());
     if (!m_queue.empty())
         if (Finds* run = std::get_if<Finds>(&m_queue.back())) {
             ++run->count;
@@ -30,38 +31,46 @@ void EventStrand::PostWorkers(int delta) {
 }
 
 void EventStrand::Deliver() {
+    // The thread delivering will take what this one queued: it clears the flag only under the
+    // lock, on finding the queue empty, and this thread queued under the lock before it looks.
+    if (m_delivering.load() && m_queuedFinds.load() < kMaxQueuedFinds) return;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_taken.wait(lock, [this] { return !m_delivering || m_finds.size() < kMaxQueuedFinds; });
         if (m_delivering || m_queue.empty()) return;
         m_delivering = true;
+        TakeQueue();
     }
-    while (SendQueued()) {
+    for (bool taken = true; taken;) {
+        m_taken.notify_all();
+        SendTaken();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TakeQueue();
+        taken = !m_sending.empty();
+        // From here on another thread may deliver, and the vectors taken are its own.
+        if (!taken) m_delivering = false;
     }
+    m_taken.notify_all();
 }
 
-bool EventStrand::SendQueued() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_sending.swap(m_queue);
-        m_sendingFinds.swap(m_finds);
-        if (m_sending.empty()) {
-            m_delivering = false;
-            m_idle.notify_all();
-            return false;
-        }
-    }
+void EventStrand::TakeQueue() {
+    m_sending.swap(m_queue);
+    m_sendingFinds.swap(m_finds);
+    m_queuedFinds.store(0);
+}
+
+void EventStrand::SendTaken() {
     size_t nextFind = 0;
     for (const Event& event : m_sending) Send(event, nextFind);
     // Emptied outside the lock: the finds' texts are freed while other threads queue more.
     m_sending.clear();
     m_sendingFinds.clear();
-    return true;
 }
 
 void EventStrand::DeliverAll() {
     Deliver();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return !m_delivering && m_queue.empty(); });
+    m_taken.wait(lock, [this] { return !m_delivering && m_queue.empty(); });
 }
 
 void EventStrand::Send(const Event& event, size_t& nextFind) const {

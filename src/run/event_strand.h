@@ -3,6 +3,7 @@
 // delivering, with no lock held while the listener runs (see run_listener.h).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -34,6 +35,8 @@ public:
     using Event = std::variant<Workers, Started, Done, Finds, BackOffNotice, OutputFailure, Counts,
                                RunSummary>;
 
+    static constexpr size_t kMaxQueuedFinds = 4096;
+
     // `counts` gives the run's counts as they stand when a Counts event is delivered.
     EventStrand(RunListener* listener, std::function<RunCounts()> counts);
 
@@ -45,23 +48,28 @@ public:
     // in the order of the changes.
     void PostWorkers(int delta);
     // Delivers what is queued, unless another thread is delivering already (it then delivers
-    // these events too).
+    // these events too). While another delivers, it waits until fewer than kMaxQueuedFinds finds
+    // are queued: threads that find faster than the listener takes them wait for it here, where
+    // they hold no lock, instead of queueing without end.
     void Deliver();
     // Delivers what is queued and returns once nothing is queued or being delivered.
     void DeliverAll();
 
 private:
-    // Sends what m_sending holds; returns false once nothing was queued.
-    bool SendQueued();
+    // Takes what is queued for sending (under the lock), and sends what was taken (outside it).
+    void TakeQueue();
+    void SendTaken();
     void Send(const Event& event, size_t& nextFind) const;
 
     RunListener* const m_listener;
     const std::function<RunCounts()> m_counts;
     std::mutex m_mutex;
-    std::condition_variable m_idle;
+    std::condition_variable m_taken;  // the delivering thread took the queue, or stopped
     std::vector<Event> m_queue;
     std::vector<Find> m_finds;  // of the Finds events queued, in their order
-    bool m_delivering = false;
+    // Written under the lock; read without it by a thread that only looks whether to deliver.
+    std::atomic<bool> m_delivering{false};
+    std::atomic<size_t> m_queuedFinds{0};
     int m_running = 0;
     // What the delivering thread sends, swapped with the queue: the two pairs of vectors keep
     // their room, so a flood of events is queued without an allocation each.

@@ -10,67 +10,54 @@ void EventStrand::Post(Event event) {
         std::holds_alternative<Counts>(m_queue.back()))
         return;
     m_queue.push_back(std::move(event));
+    m_queued.store(m_queue.size());
 }
 
 void EventStrand::Post(Find find) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_finds.push_back(std::move(find));
-    m_queuedFinds.store(m_finds.size());
     if (!m_queue.empty())
         if (Finds* run = std::get_if<Finds>(&m_queue.back())) {
             ++run->count;
             return;
         }
     m_queue.push_back(Finds{1});
+    m_queued.store(m_queue.size());
 }
 
 void EventStrand::PostWorkers(int delta) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running += delta;
     m_queue.push_back(Workers{m_running});
+    m_queued.store(m_queue.size());
 }
 
 void EventStrand::Deliver() {
-    // The thread delivering will take what this one queued: it clears the flag only under the
-    // lock, on finding the queue empty, and this thread queued under the lock before it looks.
-    if (m_delivering.load() && m_queuedFinds.load() < kMaxQueuedFinds) return;
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_taken.wait(lock, [this] { return !m_delivering || m_finds.size() < kMaxQueuedFinds; });
-        if (m_delivering || m_queue.empty()) return;
-        m_delivering = true;
-        TakeQueue();
-    }
-    for (bool taken = true; taken;) {
-        m_taken.notify_all();
-        SendTaken();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        TakeQueue();
-        taken = !m_sending.empty();
-        // From here on another thread may deliver, and the vectors taken are its own.
-        if (!taken) m_delivering = false;
-    }
-    m_taken.notify_all();
+    // Nothing queued: what this thread queued (under the lock, before it looks) was taken, under
+    // the lock, by a thread that delivers it.
+    if (m_queued.load() == 0) return;
+    std::lock_guard<std::mutex> sending(m_sendMutex);
+    if (TakeQueue()) SendTaken();
 }
 
-void EventStrand::TakeQueue() {
+void EventStrand::DeliverAll() {
+    std::lock_guard<std::mutex> sending(m_sendMutex);
+    while (TakeQueue()) SendTaken();
+}
+
+bool EventStrand::TakeQueue() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_sending.swap(m_queue);
     m_sendingFinds.swap(m_finds);
-    m_queuedFinds.store(0);
+    m_queued.store(0);
+    return !m_sending.empty();
 }
 
 void EventStrand::SendTaken() {
     size_t nextFind = 0;
     for (const Event& event : m_sending) Send(event, nextFind);
-    // Emptied outside the lock: the finds' texts are freed while other threads queue more.
     m_sending.clear();
     m_sendingFinds.clear();
-}
-
-void EventStrand::DeliverAll() {
-    Deliver();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_taken.wait(lock, [this] { return !m_delivering && m_queue.empty(); });
 }
 
 void EventStrand::Send(const Event& event, size_t& nextFind) const {

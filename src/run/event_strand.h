@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -35,8 +34,6 @@ public:
     using Event = std::variant<Workers, Started, Done, Finds, BackOffNotice, OutputFailure, Counts,
                                RunSummary>;
 
-    static constexpr size_t kMaxQueuedFinds = 4096;
-
     // `counts` gives the run's counts as they stand when a Counts event is delivered.
     EventStrand(RunListener* listener, std::function<RunCounts()> counts);
 
@@ -47,32 +44,34 @@ public:
     // Queues the change in the number of running workers, counted here so that the numbers come
     // in the order of the changes.
     void PostWorkers(int delta);
-    // Delivers what is queued, unless another thread is delivering already (it then delivers
-    // these events too). While another delivers, it waits until fewer than kMaxQueuedFinds finds
-    // are queued: threads that find faster than the listener takes them wait for it here, where
-    // they hold no lock, instead of queueing without end.
+    // Delivers what is queued. While another thread delivers, it waits for it, then delivers
+    // what was queued meanwhile; it returns at once when another thread has taken everything
+    // queued, this thread's events included. Finds queued by many threads while one delivers
+    // thus reach the listener in one batch, and a thread that finds faster than the listener
+    // takes its finds waits here, where it holds no lock, instead of queueing without end.
     void Deliver();
     // Delivers what is queued and returns once nothing is queued or being delivered.
     void DeliverAll();
 
 private:
-    // Takes what is queued for sending (under the lock), and sends what was taken (outside it).
-    void TakeQueue();
+    // Takes what is queued for sending; false when nothing is. Called holding m_sendMutex.
+    bool TakeQueue();
+    // Sends what was taken, holding m_sendMutex but not m_mutex.
     void SendTaken();
     void Send(const Event& event, size_t& nextFind) const;
 
     RunListener* const m_listener;
     const std::function<RunCounts()> m_counts;
+    std::mutex m_sendMutex;  // held by the thread delivering; taken before m_mutex
     std::mutex m_mutex;
-    std::condition_variable m_taken;  // the delivering thread took the queue, or stopped
     std::vector<Event> m_queue;
     std::vector<Find> m_finds;  // of the Finds events queued, in their order
-    // Written under the lock; read without it by a thread that only looks whether to deliver.
-    std::atomic<bool> m_delivering{false};
-    std::atomic<size_t> m_queuedFinds{0};
+    // The events queued: written under m_mutex, read without it by a thread that only looks
+    // whether anything is left for it to deliver.
+    std::atomic<size_t> m_queued{0};
     int m_running = 0;
     // What the delivering thread sends, swapped with the queue: the two pairs of vectors keep
-    // their room, so a flood of events is queued without an allocation each.
+    // their room, so a flood of events is queued without an allocation each. m_sendMutex.
     std::vector<Event> m_sending;
     std::vector<Find> m_sendingFinds;
 };

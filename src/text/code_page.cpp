@@ -187,14 +187,26 @@ void AppendGbk(std::string_view utf8, std::string& out) {
     const size_t start = out.size();
     out.resize(start + utf8.size());
     char* to = out.data() + start;
+    const int32_t* const encode = gbk::EncodeTable();
+    const auto byte = [utf8](size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (size_t i = 0; i < utf8.size();) {
         size_t j = i;
-        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+        while (j < utf8.size() && byte(j) < 0x80) ++j;
         std::memcpy(to, utf8.data() + i, j - i);
         to += j - i;
         if ((i = j) >= utf8.size()) break;
-        const char32_t cp = DecodeUtf8(utf8, i);
-        const int32_t code = cp == kBad ? -1 : gbk::Encode(cp);
+        int32_t code;
+        const unsigned char lead = byte(i);
+        // The three-byte form that holds Chinese text, led by a byte whose every continuation
+        // gives a character (neither overlong nor a surrogate), is read here directly.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < utf8.size() &&
+            (byte(i + 1) & 0xC0) == 0x80 && (byte(i + 2) & 0xC0) == 0x80) {
+            code = encode[(lead & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F)];
+            i += 3;
+        } else {
+            const char32_t cp = DecodeUtf8(utf8, i);
+            code = cp == kBad ? -1 : gbk::Encode(cp);
+        }
         if (code < 0) {
             *to++ = '?';
         } else if (code < 0x100) {

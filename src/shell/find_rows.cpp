@@ -35,7 +35,7 @@ std::span<const RowTexts> FindRows::Make(std::span<const Find> finds, int firstI
         m_text += find.address;
         row[1] = cell(addressAt);
         const size_t titleAt = m_text.size();
-        AppendGbk(find.title, m_text);
+        AppendTitle(find.title);
         row[2] = cell(titleAt);
         const size_t urlAt = m_text.size();
         AppendGbk(find.url, m_text);
@@ -43,4 +43,13 @@ std::span<const RowTexts> FindRows::Make(std::span<const Find> finds, int firstI
         m_rows.push_back(row);
     }
     return m_rows;
+}
+
+void FindRows::AppendTitle(std::string_view title) {
+    if (title != m_title) {
+        m_title.assign(title);
+        m_titleGbk.clear();
+        AppendGbk(title, m_titleGbk);
+    }
+    m_text += m_titleGbk;
 }

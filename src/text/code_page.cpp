@@ -191,6 +191,12 @@ void AppendGbk(std::string_view utf8, std::string& out) {
     const auto byte = [utf8](size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (size_t i = 0; i < utf8.size();) {
         size_t j = i;
+        // ASCII is the same in both, and addresses and links are mostly ASCII: eight bytes are
+        // looked at a time.
+        for (uint64_t word; j + sizeof word <= utf8.size(); j += sizeof word) {
+            std::memcpy(&word, utf8.data() + j, sizeof word);
+            if (word & 0x8080808080808080u) break;
+        }
         while (j < utf8.size() && byte(j) < 0x80) ++j;
         std::memcpy(to, utf8.data() + i, j - i);
         to += j - i;

@@ -1,6 +1,7 @@
 // The events of a run on their way to its listener: queued by the thread that makes them, in the
-// order they are made, and delivered one at a time by whichever run thread finds no other
-// delivering, with no lock held while the listener runs (see run_listener.h).
+// order they are made, and delivered one at a time by the run's threads, each taking what is
+// queued when its turn comes, with no lock but the turn's held while the listener runs (see
+// run_listener.h).
 #pragma once
 
 #include <atomic>

@@ -3,13 +3,16 @@
 // The threading contract:
 // - Events are delivered one at a time, never two at once, in the order the run made them, on
 //   one of the run's threads (a worker's or the thread that ends the run): the thread that made
-//   an event delivers it, or the thread already delivering does. RunStarted alone comes on the
-//   thread that called Collector::Start, before Start returns and before any other event.
-// - No lock of the run is held while a listener is called, so a listener may call the
-//   collector's Snapshot, ResumeKeyword, LastVerdict, Stop and Abort from inside an event.
+//   an event delivers it, or a thread that delivered before it took it along. RunStarted alone
+//   comes on the thread that called Collector::Start, before Start returns and before any other
+//   event.
+// - No lock of the run is held while a listener is called but the one that keeps deliveries one
+//   at a time, which nothing else takes: a listener may call the collector's Snapshot,
+//   ResumeKeyword, LastVerdict, Stop and Abort from inside an event.
 // - A listener must not call Start or Wait from inside an event (the run cannot end while one
 //   of its threads waits for its end), and should return soon: a worker delivering events fetches
-//   nothing meanwhile. A front end that prints or draws slowly queues the event and returns.
+//   nothing meanwhile, and workers with events of their own wait for it. A front end that prints
+//   or draws slowly queues the event and returns.
 // - Finds come in the order of their IDs, each after its record was written to the output file.
 //   Finds queued one after another come in one Found, so that a front end takes a flood of them
 //   in batches rather than one at a time.

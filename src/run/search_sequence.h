@@ -32,10 +32,9 @@ class SearchSequence {
 public:
     // An empty sequence.
     SearchSequence() = default;
-    SearchSequence(std::shared_ptr<const PackedTextList> keywords,
-                   std::vector<std::string> additions, std::vector<int> engines,
-                   int pagesPerKeyword, int startKeyword, RequestProfile profile,
-                   EngineHosts hosts);
+    SearchSequence(std::shared_ptr<const PackedTextList> keywords, std::vector<std::string> additions,
+                   std::vector<int> engines, int pagesPerKeyword, int startKeyword,
+                   RequestProfile profile, EngineHosts hosts);
 
     // The next position, or nothing once the sequence is exhausted (and at every later call).
     // Without an engine every position gives an empty URL, and the page still moves on.

@@ -50,16 +50,22 @@ cmake --build build -j "$jobs"
 
 stage "tests"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+# The unit tests run in shards, as the sanitized ones below do: one process per test would spend
+# most of its time starting the test program.
+run_sharded ./build/tests/unit_tests
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -LE unit
 
 [ "${VELMORA_QUICK:-0}" = 1 ] && exit 0
 
-# Built once from nothing, so that the build without Qt cannot rot.
+# Built once from nothing, so that the build without Qt cannot rot. The unit tests are the same
+# program as above and ran there; the console's own tests run against this build.
 stage "console build without Qt (preset cli, clean folder) and its tests"
 rm -rf build-cli
 cmake --preset cli >/dev/null
-cmake --build build-cli -j "$jobs"
-ctest --test-dir build-cli --output-on-failure -j "$jobs" --timeout 300
+cmake --build build-cli -j "$jobs" --target velmora-cli velmora_cli_man cli_tests e2e_tests \
+    fake_engine read_input
+ctest --test-dir build-cli --output-on-failure -j "$jobs" --timeout 300 -LE unit \
+    -E '^unit_tests_NOT_BUILT$'
 
 # Every layer as a shared library that may leave no symbol undefined: the linker shows that no
 # layer needs one above it. Unoptimised and without debug information, so it takes little time.

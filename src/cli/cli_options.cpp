@@ -52,11 +52,28 @@ std::string EngineChoices() {
     return text;
 }
 
+// The names of a list such as "baidu,google", cut at every comma (the full-width one too) and
+// trimmed of spaces.
+std::vector<std::string_view> ListItems(std::string_view list) {
+    std::vector<std::string_view> items;
+    for (;;) {
+        const size_t comma = std::min(list.find(','), list.find("，"));
+        std::string_view item = list.substr(0, comma);
+        while (item.starts_with(' ')) item.remove_prefix(1);
+        while (item.ends_with(' ')) item.remove_suffix(1);
+        items.push_back(item);
+        if (comma == std::string_view::npos) return items;
+        list.remove_prefix(comma + (list[comma] == ',' ? 1 : std::string_view("，").size()));
+    }
+}
+
 std::string SetEngine(CliOptions& o, const std::string& v) {
-    const EngineEntry* engine = FindEngineByConsoleName(v);
-    if (!engine) return "--engine 只能是 " + EngineChoices() + "：" + v;
-    if (std::find(o.engines.begin(), o.engines.end(), engine->kind) == o.engines.end())
-        o.engines.push_back(engine->kind);
+    for (std::string_view name : ListItems(v)) {
+        const EngineEntry* engine = FindEngineByConsoleName(std::string(name));
+        if (!engine) return "--engine 只能是 " + EngineChoices() + "：" + v;
+        if (std::find(o.engines.begin(), o.engines.end(), engine->kind) == o.engines.end())
+            o.engines.push_back(engine->kind);
+    }
     return "";
 }
 
@@ -214,12 +231,15 @@ std::string ChineseUsage() {
 同样的文件。不读也不写 Setting.ini，控制台运行不会改变窗口程序的设置。
 
 选项:
-  --keywords 文件        关键字文件，每行一个关键字（GBK、UTF-8 或带BOM的UTF-16LE）
+  --keywords 文件        关键字文件，每行一个关键字（GBK、UTF-8 或 UTF-16）；去掉每行两端的
+                         空格，忽略空行和重复的关键字（保留第一个）
   --addition 词          附加关键字，可多次给出；每个关键字单独搜索一遍，再与每个附加关键字
                          组合搜索一遍
-  --engine 引擎          搜索引擎：baidu（百度）、google（谷歌香港）、bing（必应）、
-                         so360（360搜索）、sogou（搜狗）；默认只用百度；给出后替换默认值，
-                         要用几个就给几次，按上面的顺序搜索
+  --engine 引擎[,引擎]...
+                         搜索引擎：baidu（百度）、google（谷歌香港）、bing（必应）、
+                         so360（360搜索）、sogou（搜狗）；默认只用百度；给出后替换默认值；
+                         几个引擎用逗号隔开（如 baidu,google），或把选项给几次；
+                         按上面的顺序搜索
   --mode list|next       list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面
   --threads N            线程数，1 到 1000，默认 100
   --output 路径          把结果保存到这个文件（追加）；路径中的 #firstkeyword# 换成第一个关键字；
@@ -269,7 +289,8 @@ page（"results" 搜索结果页，"linked" 下层页面）。
 运行结束时，在“共找到…”之后是一行“受保护的地址（未收集）：N”（网站用 Cloudflare 的邮箱保护
 隐藏、本程序不解开的地址数），然后每个选用的搜索引擎在标准错误上占一行：
   <搜索引擎>：结果页 <请求数>，成功 <读到>，无结果 <数>，被拦截 <数>，无法识别 <数>，失败 <数>
-按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；SIGTERM 两者都做。
+按一次 Ctrl-C 停止（各线程做完手上的页面），再按一次中断正在进行的传输；
+SIGTERM 和 SIGHUP 两者都做。
 代理按 http_proxy、https_proxy、no_proxy 环境变量。
 
 退出状态:
@@ -299,13 +320,16 @@ Sogou, with the same logic and the same files as the window program. Setting.ini
 nor written: a console run never changes the window program's settings.
 
 Options:
-  --keywords FILE        keyword file, one keyword per line (GBK, UTF-8, or UTF-16LE with its
-                         byte-order mark)
+  --keywords FILE        keyword file, one keyword per line (GBK, UTF-8 or UTF-16); spaces at
+                         either end of a line are trimmed, and empty lines and repeated keywords
+                         (after the first) are left out
   --addition WORD        additional keyword, may be given more than once; every keyword is
                          searched alone, then together with each additional keyword
-  --engine ENGINE        search engine: baidu, google (Google Hong Kong), bing, so360 (360
+  --engine ENGINE[,ENGINE]...
+                         search engine: baidu, google (Google Hong Kong), bing, so360 (360
                          Search) or sogou; Baidu alone by default; when given it replaces the
-                         default, once for each engine wanted; searched in the order above
+                         default; several engines are separated by commas (baidu,google) or
+                         given in several options; searched in the order above
   --mode list|next       list: results pages only (default); next: the results pages and every
                          page they link to
   --threads N            worker threads, 1 to 1000, default 100
@@ -371,7 +395,7 @@ then each engine of the run gets one line on standard error, in a fixed form tha
 (its words are Chinese, as in --help): the results pages requested, read, without results,
 blocked, unrecognised and failed.
 The first Ctrl-C stops (each worker finishes its page), a second aborts transfers in flight;
-SIGTERM does both.
+SIGTERM and SIGHUP do both.
 Proxies come from the environment variables http_proxy, https_proxy and no_proxy.
 
 Exit status (the first of these that applies, from the top):

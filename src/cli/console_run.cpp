@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -140,6 +139,7 @@ private:
     int m_emptyShardOf = -1;
     int m_interruptsSeen = 0;
     bool m_importGaveNoKeywords = false;
+    std::string m_importText;  // the import's words, which name an empty keyword file
     bool m_stopped = false;
     std::optional<std::chrono::steady_clock::time_point> m_abortedAt;
     bool m_outputFailed = false;  // standard output could not be written
@@ -217,18 +217,20 @@ std::optional<std::string> ConsoleRun::ImportKeywords() {
     // No keywords is no refusal yet: a progress file may name another keyword file. A file named
     // on the command line that cannot be read is.
     FileReadFailure failure;
-    PackedTextList keywords = LoadKeywordFile(path, &failure);
+    KeywordFile file = LoadKeywordFile(path, &failure);
     if (failure.Failed()) return ReadFailureLine(failure);
-    const int whole = keywords.GetSize();
-    if (!m_shard.IsWhole()) KeepShard(keywords, m_shard);
-    m_keywords = std::make_shared<const PackedTextList>(std::move(keywords));
+    const int whole = file.keywords.GetSize();
+    const KeywordImportSummary summary{whole, file.emptyLines, file.repeats, path, false};
+    if (!m_shard.IsWhole()) KeepShard(file.keywords, m_shard);
+    m_keywords = std::make_shared<const PackedTextList>(std::move(file.keywords));
     m_keywordFilePath = path;
     m_position = 0;
     m_importGaveNoKeywords = m_keywords->IsEmpty();
     // A shard of a list shorter than the number of shards has nothing to search: that is no
     // fault of the list, and the other shards do the work.
     if (m_importGaveNoKeywords && !m_shard.IsWhole()) m_emptyShardOf = whole;
-    m_notes.push_back(Utf8(ImportStatusText(m_keywords->GetSize())) + ShardNote());
+    m_importText = Utf8(ImportStatusText(summary, m_keywords->GetSize()));
+    m_notes.push_back(m_importText + ShardNote());
     return std::nullopt;
 }
 
@@ -299,7 +301,7 @@ std::optional<std::string> ConsoleRun::Start() {
         std::string text = Utf8(RunErrorText(*error));
         // An empty keyword file is the reason there are no keywords: say so first.
         if (error->kind == RunError::kNoKeywords && m_importGaveNoKeywords)
-            text = Utf8(ImportStatusText(0)) + " " + text;
+            text = m_importText + " " + text;
         return text;
     }
     for (const std::string& note : m_notes) m_display.Message(note);
@@ -379,7 +381,8 @@ bool ConsoleRun::WriteOutput(const std::string& text) {
     m_outputFailed = true;
     m_outputClosed = errno == EPIPE;
     if (!m_outputClosed)
-        m_display.Message(kProgramName + std::string("标准输出写入失败：") + std::strerror(errno));
+        m_display.Message(kProgramName + std::string("标准输出写入失败：") +
+                          SystemErrorText(errno));
     return false;
 }
 

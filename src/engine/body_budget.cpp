@@ -31,6 +31,12 @@ size_t BodyLease::Take(size_t wanted) {
     return granted;
 }
 
+void BodyLease::GiveBack(size_t bytes) {
+    bytes = std::min(bytes, m_held);
+    if (m_budget && bytes > 0) m_budget->Give(bytes);
+    m_held -= bytes;
+}
+
 void BodyLease::Release() {
     if (m_budget && m_held > 0) m_budget->Give(m_held);
     m_held = 0;

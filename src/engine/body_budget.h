@@ -1,9 +1,11 @@
-// One bound on the bytes of all page bodies held at once, shared by every worker of a run.
+// One bound on the bytes of all page bodies held at once, shared by every worker of a run, and on
+// the memory the HTML parser holds for them.
 //
 // A transfer takes bytes from the budget as they arrive and gives them back when its page has
-// been harvested. A transfer that finds the budget spent is cut there and keeps what it has, as
-// at the size cap of one page: it never waits, because workers waiting for each other's budget
-// while holding their own would never go on.
+// been harvested; a page being parsed holds the parser's memory (html_document.h). A transfer that
+// finds the budget spent is cut there and keeps what it has, as at the size cap of one page: it
+// never waits, because workers waiting for each other's budget while holding their own would never
+// go on.
 #pragma once
 
 #include <atomic>
@@ -39,6 +41,8 @@ public:
 
     // Takes up to `wanted` more bytes; returns how many may be kept.
     size_t Take(size_t wanted);
+    // Gives back `bytes` of what it holds (all of it when it holds less).
+    void GiveBack(size_t bytes);
     size_t held() const { return m_held; }
     void Release();
 

@@ -1,6 +1,7 @@
 #include "engine/forwarding_page.h"
 
-#include "engine/html_document.h"
+#include "engine/markup_attributes.h"
+#include "engine/markup_tokens.h"
 #include "engine/page_encoding.h"
 #include "engine/url_resolve.h"
 #include "text/ascii.h"
@@ -88,21 +89,61 @@ std::string WithoutFragment(std::string url) {
     return url;
 }
 
-// The first address a meta refresh or a script of the document forwards to, unresolved.
-std::optional<std::string> FirstForwarding(const HtmlDocument& document) {
-    std::optional<std::string> target;
-    document.Root().FindDescendant([&](HtmlElement e) {
-        if (e.Is("meta")) {
-            const std::optional<std::string_view> equiv = e.Attribute("http-equiv");
-            const std::optional<std::string_view> content = e.Attribute("content");
-            if (equiv && content && AsciiEqualsNoCase(SkipBlanks(*equiv), "refresh"))
-                target = RefreshTarget(*content);
-        } else if (e.Is("script")) {
-            target = ScriptTarget(e.OwnText());
+// What a meta refresh forwards to, read from its tag.
+std::optional<std::string> MetaTarget(const MarkupToken& meta) {
+    const std::optional<std::string> equiv = AttributeValue(meta, "http-equiv", nullptr);
+    if (!equiv || !AsciiEqualsNoCase(SkipBlanks(*equiv), "refresh")) return std::nullopt;
+    const std::optional<std::string> content = AttributeValue(meta, "content", nullptr);
+    return content ? RefreshTarget(*content) : std::nullopt;
+}
+
+// The text the tokenizer reads after a start tag `tag`, as the parser sets it for HTML.
+std::optional<LexState> TextAfter(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_SCRIPT:
+            return LexState::kScript;
+        case GUMBO_TAG_TITLE:
+        case GUMBO_TAG_TEXTAREA:
+            return LexState::kRcdata;
+        case GUMBO_TAG_STYLE:
+        case GUMBO_TAG_XMP:
+        case GUMBO_TAG_IFRAME:
+        case GUMBO_TAG_NOEMBED:
+        case GUMBO_TAG_NOFRAMES:
+            return LexState::kRawtext;
+        case GUMBO_TAG_PLAINTEXT:
+            return LexState::kPlaintext;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The first address a meta refresh or a script of the page forwards to, unresolved, in the order
+// they are written. Only tags and script text are read, once each, so any page costs time in
+// proportion to its size and no tree is built.
+std::optional<std::string> FirstForwarding(std::string_view html) {
+    ParseCost unused;
+    MarkupTokenizer tokenizer(html, unused);
+    bool inScript = false;
+    for (;;) {
+        const MarkupToken token = tokenizer.Next(false);
+        if (token.kind == MarkupToken::Kind::kEof) return std::nullopt;
+        if (inScript && token.kind == MarkupToken::Kind::kText) {
+            // The parser turns each NUL of a script into U+FFFD.
+            std::string script(token.text);
+            for (size_t at = script.find('\0'); at != std::string::npos; at = script.find('\0', at))
+                script.replace(at, 1, "\xEF\xBF\xBD");
+            if (std::optional<std::string> target = ScriptTarget(script)) return target;
         }
-        return target.has_value();
-    });
-    return target;
+        inScript = false;
+        if (token.kind != MarkupToken::Kind::kStartTag) continue;
+        if (token.tag == GUMBO_TAG_META) {
+            if (std::optional<std::string> target = MetaTarget(token)) return target;
+        } else if (const std::optional<LexState> text = TextAfter(token.tag)) {
+            tokenizer.SetState(*text);
+            inScript = token.tag == GUMBO_TAG_SCRIPT;
+        }
+    }
 }
 
 }  // namespace
@@ -148,8 +189,7 @@ std::optional<std::string> ForwardingTarget(std::string_view body, PageCharset c
     if (body.size() >= kMaxForwardingPageBytes) return std::nullopt;
     const PageEncoding encoding = EncodingOf(body, charset);
     const std::string utf8 = BodyAsUtf8(body, encoding);
-    const HtmlDocument document(utf8);
-    const std::optional<std::string> written = FirstForwarding(document);
+    const std::optional<std::string> written = FirstForwarding(utf8);
     if (!written) return std::nullopt;
     std::optional<std::string> target = ResolveLink(finalUrl, *written, encoding);
     const std::optional<std::string> self = ResolveLink(finalUrl, finalUrl, encoding);

@@ -17,7 +17,8 @@ inline constexpr int kMaxRefreshSeconds = 5;
 
 // Where the page forwards the browser: the first <meta http-equiv="refresh"
 // content="N;url=..."> with N at most kMaxRefreshSeconds, or the first script that calls
-// location.replace("...") or sets location.href = "...", in document order. The address is
+// location.replace("...") or sets location.href = "...", in the order they are written (tags
+// and script text are read as the parser's tokenizer reads them; no tree is built). The address is
 // resolved against `finalUrl` (where the page was fetched from) and must be http or https and not
 // the page itself. Nothing for a page of kMaxForwardingPageBytes or more, or one that forwards
 // nowhere. `body` is the page's bytes as they arrived, decompressed; `charset` as the fetcher

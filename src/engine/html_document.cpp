@@ -1,13 +1,39 @@
 #include "engine/html_document.h"
 
 #include <gumbo.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "engine/markup_bound.h"
 #include "text/ascii.h"
 
 namespace {
+
+// The parser's allocator: the system's, counted in the heap chunks glibc hands out.
+template <class Count>
+void* CountedAllocate(void* userdata, size_t bytes) {
+    void* p = std::malloc(bytes);
+    if (!p) std::abort();  // the parser cannot go on without it
+    auto* count = static_cast<Count*>(userdata);
+    count->live += malloc_usable_size(p) + sizeof(size_t);
+    count->peak = std::max(count->peak, count->live);
+    return p;
+}
+
+template <class Count>
+void CountedFree(void* userdata, void* p) {
+    if (!p) return;
+    static_cast<Count*>(userdata)->live -= malloc_usable_size(p) + sizeof(size_t);
+    std::free(p);
+}
+
+// The tree of an empty page, made once and shared, for a page read when nothing is left of the
+// budget.
+GumboOutput* EmptyOutput() {
+    static GumboOutput* const empty = gumbo_parse("");
+    return empty;
+}
 
 bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
@@ -153,16 +179,38 @@ std::optional<HtmlElement> HtmlElement::FindDescendant(
     return found;
 }
 
-HtmlDocument::HtmlDocument(std::string_view utf8) : m_ownText(WithoutLateDoctypes(utf8)) {
+HtmlDocument::HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> budget)
+    : m_ownText(WithoutLateDoctypes(utf8)),
+      m_heap(std::make_unique<HeapCount>()),
+      m_options(kGumboDefaultOptions),
+      m_lease(std::move(budget)),
+      m_output(nullptr) {
     if (!m_ownText.empty()) utf8 = m_ownText;
-    GumboOptions options = kGumboDefaultOptions;
+    m_plan = PlanParse(utf8);
+    const size_t granted = m_lease.Take(m_plan.memory);
+    if (granted < m_plan.memory) {
+        // Less is left of the budget: the part of the page that fits what was granted.
+        MarkupBound within;
+        within.memory = granted;
+        m_plan = PlanParse(utf8, within);
+        if (m_plan.memory > granted) {
+            m_lease.Release();
+            m_plan = ParsePlan();
+            m_output = EmptyOutput();
+            return;
+        }
+        m_lease.GiveBack(granted - m_plan.memory);
+    }
+    m_options.allocator = CountedAllocate<HeapCount>;
+    m_options.deallocator = CountedFree<HeapCount>;
+    m_options.userdata = m_heap.get();
     // Each recorded parse error keeps a copy of the stack of open elements: unbounded memory.
-    options.max_errors = 0;
-    m_output = gumbo_parse_with_options(&options, utf8.data(), ParseableLength(utf8));
+    m_options.max_errors = 0;
+    m_output = gumbo_parse_with_options(&m_options, utf8.data(), m_plan.length);
 }
 
 HtmlDocument::~HtmlDocument() {
-    gumbo_destroy_output(&kGumboDefaultOptions, m_output);
+    if (m_output != EmptyOutput()) gumbo_destroy_output(&m_options, m_output);
 }
 
 HtmlElement HtmlDocument::Root() const {

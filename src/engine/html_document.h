@@ -2,13 +2,17 @@
 // elements for the result-link readers.
 #pragma once
 
+#include <gumbo.h>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct GumboInternalNode;
-struct GumboInternalOutput;
+#include "engine/body_budget.h"
+#include "engine/markup_bound.h"
 
 class HtmlElement {
 public:
@@ -43,9 +47,12 @@ std::string WithoutLateDoctypes(std::string_view html);
 
 class HtmlDocument {
 public:
-    // Parses UTF-8 text, as much of it as stays within the bounds of markup_bound.h. The tree
-    // refers to the text, which must outlive the document.
-    explicit HtmlDocument(std::string_view utf8);
+    // Parses UTF-8 text, as much of it as stays within the bounds of markup_bound.h. With a
+    // budget, the memory the parser will hold (as the scan of markup_bound.h bounds it) is taken
+    // from it first, as page bodies take theirs, and given back when the document is destroyed;
+    // when less is left, only as much of the page is parsed as fits (nothing, when not even an
+    // empty page fits). The tree refers to the text, which must outlive the document.
+    explicit HtmlDocument(std::string_view utf8, std::shared_ptr<BodyBudget> budget = nullptr);
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
@@ -55,7 +62,22 @@ public:
     // The first <title>'s text, or an empty text.
     std::string Title() const;
 
+    // What was parsed and what it was allowed (`plan.memory` is held of the budget).
+    const ParsePlan& Plan() const { return m_plan; }
+    // The most heap bytes the parser held at once, as its allocator hook counted them (glibc's
+    // chunks, headers included). The hook only counts: the parser cannot be stopped.
+    uint64_t ParserPeakBytes() const { return m_heap->peak; }
+
 private:
+    struct HeapCount {
+        uint64_t live = 0;
+        uint64_t peak = 0;
+    };
+
     std::string m_ownText;  // the text as parsed, when it had to differ from what was given
-    GumboInternalOutput* m_output;
+    std::unique_ptr<HeapCount> m_heap;
+    GumboOptions m_options;
+    BodyLease m_lease;
+    ParsePlan m_plan;
+    GumboOutput* m_output;
 };

@@ -16,7 +16,7 @@ ParsedResultsPage::ParsedResultsPage(const ResultsPage& page)
     : m_page(page),
       m_encoding(EncodingOf(page.body, page.charset)),
       m_markup(BodyAsUtf8(page.body, m_encoding)),
-      m_document(m_markup),
+      m_document(m_markup, page.budget),
       m_self(ResolveLink(page.finalUrl, "", m_encoding).value_or("")) {}
 
 std::optional<std::string> ParsedResultsPage::Resolve(std::string_view link) const {

@@ -45,3 +45,17 @@ bool PublicSuffixes::IsSuffix(const char* name) const {
 bool PublicSuffixes::IsIcannSuffix(const char* name) const {
     return Check(name, PSL_TYPE_ICANN);
 }
+
+std::optional<std::string> PublicSuffixes::RegistrableDomain(const char* host) const {
+    if (!host || !*host) return std::nullopt;
+    if (!m_psl) {
+        const std::string_view h(host);
+        const size_t last = h.rfind('.');
+        if (last == std::string_view::npos || last == 0) return std::nullopt;
+        const size_t before = h.rfind('.', last - 1);
+        return std::string(before == std::string_view::npos ? h : h.substr(before + 1));
+    }
+    const char* domain = psl_registrable_domain(m_psl, host);
+    if (!domain) return std::nullopt;
+    return std::string(domain);
+}

@@ -2,6 +2,9 @@
 // "xn--fiqs8s"), from libpsl with Debian's publicsuffix list.
 #pragma once
 
+#include <optional>
+#include <string>
+
 class PublicSuffixes {
 public:
     // The list of the process, loaded on first use: Debian's file, else the copy built into
@@ -14,6 +17,12 @@ public:
     // none.
     bool IsSuffix(const char* name) const;
     bool IsIcannSuffix(const char* name) const;
+
+    // The registrable domain of a host name (ASCII in lower case, A-labels): its public suffix
+    // and one label more ("a.com.cn" for "www.a.com.cn"), by every rule of the list, the implicit
+    // one included. Nothing for a suffix itself or a single label. Without the list, the last two
+    // labels.
+    std::optional<std::string> RegistrableDomain(const char* host) const;
 
     // Where the list came from: "file", "built-in" or "none" (then any ending of two or more
     // letters counts, so that no address is lost for want of the list).

@@ -54,7 +54,7 @@ bool RequestLog::Open(const std::string& fsPath, std::string* reason) {
     if (m_file.Open(fsPath)) return true;
     // Without an error number the path named a folder or a device.
     if (reason)
-        *reason = m_file.LastError() != 0 ? SystemErrorText(m_file.LastError()) : "不是普通文件";
+        *reason = m_file.LastError() != 0 ? SystemErrorText(m_file.LastError()) : kNotRegularFile;
     return false;
 }
 

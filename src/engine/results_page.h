@@ -1,10 +1,12 @@
 // Reading one search-results page: the result links it holds and what kind of page it is.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/body_budget.h"
 #include "engine/page_charset.h"
 #include "text/cstring.h"
 
@@ -29,6 +31,9 @@ struct ResultsPage {
     int base = 0;                   // number of results on the engine's earlier pages
     int count = 0;                  // results one page holds in the run's request profile
     int addressesFound = 0;         // addresses harvested from this page
+    // The run's bound on page memory, which also holds the parser's while the page is read;
+    // null: no bound but the parser's own.
+    std::shared_ptr<BodyBudget> budget;
 };
 
 struct ResultsPageReading {

@@ -113,6 +113,9 @@ void ResultsView::SetColumnWidthsText(const QString& text) {
         SetWidth(column,
                  stored ? widths[static_cast<size_t>(column)] : kResultsColumns[column].width);
     }
+    // The last column fills what the others leave; set this narrow, it may also give up room
+    // when they grow, instead of the list scrolling sideways.
+    SetWidth(kLastColumn, kMinColumnWidth);
     FitColumns();
 }
 

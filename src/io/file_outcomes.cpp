@@ -2,8 +2,13 @@
 
 #include "text/code_page.h"
 
-CString ImportStatusText(int keywordCount) {
-    return Gbk("导入") + FormatText("%d", keywordCount) + Gbk("关键字！");
+CString ImportStatusText(const KeywordImportSummary& summary, int imported) {
+    const CString text = Gbk("导入") + FormatText("%d", imported) + Gbk("关键字！");
+    if (summary.unreadable) return text;
+    if (summary.keywords == 0) return text + Gbk("（关键字文件为空：") + summary.path + Gbk("）");
+    if (summary.emptyLines == 0 && summary.repeats == 0) return text;
+    return text + Gbk("（忽略空行") + FormatText("%d", summary.emptyLines) + Gbk("个，重复") +
+           FormatText("%d", summary.repeats) + Gbk("个）");
 }
 
 namespace {
@@ -49,6 +54,10 @@ CString RestoreStatusText(RestoreOutcome outcome, const CString& path) {
 
 CString OutputFailurePlace(const CString& path, const std::string& reason) {
     return path + Gbk("（") + Gbk(reason) + Gbk("）");
+}
+
+CString OutputOpenFailureText(const CString& path, const std::string& reason) {
+    return Gbk("无法打开结果文件：") + OutputFailurePlace(path, reason);
 }
 
 CString WriteFailureText(const CString& where) {

@@ -35,8 +35,19 @@ enum class RestoreOutcome {
 // list), or any, whose shard the dialog then adopts (a console run resumed without --shard).
 enum class ShardAdoption { Keep, Adopt };
 
-// Status pane 0 after an import of `keywordCount` keywords.
-CString ImportStatusText(int keywordCount);
+// What an import found in its keyword file.
+struct KeywordImportSummary {
+    int keywords = 0;    // of the whole file
+    int emptyLines = 0;  // lines left out as empty
+    int repeats = 0;     // lines left out as repeats of a keyword before them
+    CString path;
+    bool unreadable = false;  // the file could not be read: it counts as one without keywords
+};
+
+// Status pane 0 after an import that took `imported` keywords (a shard's share, or all):
+// "导入N关键字！", followed by "（忽略空行M个，重复K个）" when lines were left out; a file
+// that was read and held no keyword is named: "导入0关键字！（关键字文件为空：PATH）".
+CString ImportStatusText(const KeywordImportSummary& summary, int imported);
 
 // Status pane 0 after a save, naming the file written when a path is given; for NothingToSave,
 // the text of the message box shown instead.
@@ -54,6 +65,9 @@ struct OutputLoss {
 
 // "PATH（REASON）" of a failed write; the reason is the system's text (UTF-8).
 CString OutputFailurePlace(const CString& path, const std::string& reason);
+
+// The message when Start cannot open the output file: "无法打开结果文件：PATH（REASON）".
+CString OutputOpenFailureText(const CString& path, const std::string& reason);
 
 // Status pane 0 at the first failed write of a run.
 CString WriteFailureText(const CString& where);

@@ -30,18 +30,19 @@ ProgressRestore ReadProgress(const std::string& fsPath, KeywordShard current,
         return restore;
     }
     FileReadFailure failure;
-    PackedTextList keywords = LoadKeywordFile(progress->keywordFilePath, &failure);
+    KeywordFile file = LoadKeywordFile(progress->keywordFilePath, &failure,
+                                       progress->keywordsCleaned ? -1 : progress->keyIndex);
     if (failure.Failed()) {
         restore.failure = failure;
         restore.outcome = RestoreOutcome::KeywordsUnreadable;
         return restore;
     }
     restore.failure = FileReadFailure{};
-    const int whole = progress->keyIndex;
+    PackedTextList& keywords = file.keywords;
     // The index is one of the whole list, and one of the shard's keywords.
+    const int whole = ResumeIndex(*progress, keywords.GetSize(), file.positionOfUncleaned);
     restore.outcome = RestoreOutcome::Discarded;
-    if (whole < 0 || whole >= keywords.GetSize() || ShardPosition(whole, shard) < 0)
-        return restore;
+    if (whole < 0) return restore;
     if (!shard.IsWhole()) KeepShard(keywords, shard);
     restore.outcome = RestoreOutcome::Restored;
     restore.keywords = std::move(keywords);

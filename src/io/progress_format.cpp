@@ -1,11 +1,13 @@
 #include "io/progress_format.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
 
 constexpr std::string_view kHeader = "[VivoZurevirProgress]\r\n";
 constexpr std::string_view kShardKey = "Shard=";
+constexpr std::string_view kCleanedLine = "KeywordsCleaned=1\r\n";
 
 // The value after the first occurrence of an ASCII key in any letter case, up to the next CR LF,
 // cut from the original text: lower-casing keeps every length, so positions agree.
@@ -24,7 +26,7 @@ CString ComposeProgressText(const CString& keywordFilePath, int keyIndex, Keywor
     CString text = CString(kHeader) + "KeywordFilePath=" + keywordFilePath +
                    "\r\nKeyIndex=" + FormatText("%d", keyIndex) + "\r\n";
     if (!shard.IsWhole()) text += CString(std::string(kShardKey) + ShardText(shard) + "\r\n");
-    return text;
+    return text + CString(kCleanedLine);
 }
 
 int ParseKeyIndex(std::string_view value) {
@@ -53,5 +55,28 @@ std::optional<ProgressFileContent> ParseProgressText(std::string_view bytes) {
         if (!parsed) return std::nullopt;
         content.shard = *parsed;
     }
+    const std::optional<CString> cleaned = ValueOf(text, "\r\nkeywordscleaned=");
+    content.keywordsCleaned = cleaned && *cleaned == "1";
     return content;
+}
+
+namespace {
+
+// The shard's last index at or before `index`, or -1.
+int ShardIndexAtOrBefore(int index, KeywordShard shard) {
+    if (index < shard.index) return -1;
+    return index - (index - shard.index) % shard.count;
+}
+
+}  // namespace
+
+int ResumeIndex(const ProgressFileContent& progress, int count, int uncleanedMapped) {
+    const KeywordShard shard = progress.shard;
+    const int saved = progress.keyIndex;
+    if (saved < 0 || ShardPosition(saved, shard) < 0) return -1;
+    if (progress.keywordsCleaned) return saved < count ? saved : -1;
+    if (uncleanedMapped < 0 || count == 0) return -1;
+    int index = uncleanedMapped;
+    if (!shard.IsWhole() && uncleanedMapped != saved) index = shard.index;
+    return ShardIndexAtOrBefore(std::min(index, count - 1), shard);
 }

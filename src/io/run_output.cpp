@@ -26,7 +26,8 @@ RunOutput::~RunOutput() = default;
 RunOutput::RunOutput(RunOutput&&) noexcept = default;
 RunOutput& RunOutput::operator=(RunOutput&&) noexcept = default;
 
-bool RunOutput::Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText) {
+bool RunOutput::Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText,
+                     std::string* reason) {
     Close();
     m_failed = false;
     m_failureTaken = false;
@@ -35,7 +36,13 @@ bool RunOutput::Open(const std::string& pathTemplate, std::string_view firstKeyw
     m_failureReason.clear();
     m_path = OutputPathOf(pathTemplate, firstKeyword);
     auto writer = std::make_unique<OutputWriter>();
-    if (!writer->Open(m_path, asText)) return false;
+    if (!writer->Open(m_path, asText)) {
+        // Without an error number the open found something other than a regular file.
+        if (reason)
+            *reason =
+                writer->LastError() != 0 ? SystemErrorText(writer->LastError()) : kNotRegularFile;
+        return false;
+    }
     m_writer = std::move(writer);
     return true;
 }

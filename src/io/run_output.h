@@ -25,8 +25,9 @@ public:
     // Opens, for appending, the file `pathTemplate` (file system's encoding) names once every
     // "#firstkeyword#" in it is replaced by the first keyword (UTF-8) made safe for a file name
     // (SafeFileNamePart). False when it cannot be opened; Path() then names the file that was
-    // tried.
-    bool Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText);
+    // tried, and `reason` (when given) says why (UTF-8).
+    bool Open(const std::string& pathTemplate, std::string_view firstKeyword, bool asText,
+              std::string* reason = nullptr);
     bool IsOpen() const;
     // The file's path in the file system's encoding; empty when none was asked for.
     const std::string& Path() const { return m_path; }

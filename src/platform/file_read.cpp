@@ -13,12 +13,11 @@
 
 namespace {
 
-constexpr const char* kNotRegular = "不是普通文件";
 constexpr const char* kTooLarge = "超过1GiB";
 
 // Why a file of this status is not read, or nullptr when it may be.
 const char* RefusalOf(const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
+    if (!S_ISREG(st.st_mode)) return kNotRegularFile;
     if (static_cast<uint64_t>(st.st_size) > kMaxReadFileBytes) return kTooLarge;
     return nullptr;
 }
@@ -41,19 +40,13 @@ std::string ReadUpToLimit(int fd, size_t expected, std::string* data) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return SystemErrorText(errno);
         if (n == 0) return std::string();
-        if (expected == 0) return kNotRegular;
+        if (expected == 0) return kNotRegularFile;
         data->append(chunk.data(), static_cast<size_t>(n));
     }
     return kTooLarge;
 }
 
 }  // namespace
-
-std::string SystemErrorText(int errorNumber) {
-    char buffer[256];
-    // The GNU strerror_r returns the text, which may or may not be in the buffer.
-    return strerror_r(errorNumber, buffer, sizeof buffer);
-}
 
 bool ReadWholeFile(const std::string& fsPath, std::string* content, std::string* reason) {
     // The status comes first so that a device is never opened at all (opening some has effects);
@@ -63,7 +56,7 @@ bool ReadWholeFile(const std::string& fsPath, std::string* content, std::string*
     if (const char* refusal = RefusalOf(st)) return Fail(reason, refusal);
     const int fd = open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Fail(reason, SystemErrorText(errno));
-    const char* refusal = fstat(fd, &st) == 0 ? RefusalOf(st) : kNotRegular;
+    const char* refusal = fstat(fd, &st) == 0 ? RefusalOf(st) : kNotRegularFile;
     std::string why = refusal ? refusal : "";
     std::string data;
     if (why.empty()) {

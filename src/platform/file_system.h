@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_error.h"
 #include "text/cstring.h"
 
 // The file system's (UTF-8) name of a code-page-936 path.
@@ -33,9 +34,6 @@ struct FileReadFailure {
     std::string reason;
     bool Failed() const { return !reason.empty(); }
 };
-
-// The system's text for an error number (UTF-8 in the usual locales).
-std::string SystemErrorText(int errorNumber);
 
 // Replaces the file's content as one step: the data goes to a temporary file in the same folder
 // (see platform/temp_files.h), which is flushed to the disk and renamed over the target, so a

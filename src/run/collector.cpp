@@ -46,9 +46,10 @@ std::optional<RunError> Collector::Prepare(RunState& run) {
     run.requests = PrepareRequests(settings.requests, &run.abort, &error);
     if (!run.requests) return error;
     std::string tried;
-    if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried)) {
+    std::string reason;
+    if (!run.finds.Open(settings.output, (*settings.keywords)[0], &tried, &reason)) {
         if (run.requests->log) run.requests->log->Discard();
-        return RunError{RunError::kOutputFile, tried, {}};
+        return RunError{RunError::kOutputFile, tried, reason};
     }
     run.scheduler.Reset(PacingOf(settings.requests), settings.engines);
     return std::nullopt;

@@ -15,8 +15,9 @@ public:
     explicit FindReporter(EventStrand& events) : m_events(events) {}
 
     // Opens the run's output file, when the settings ask for one; false when it cannot be opened,
-    // with `tried` naming the file.
-    bool Open(const OutputSettings& output, std::string_view firstKeyword, std::string* tried);
+    // with `tried` naming the file and `reason` saying why (UTF-8).
+    bool Open(const OutputSettings& output, std::string_view firstKeyword, std::string* tried,
+              std::string* reason = nullptr);
 
     // Numbers one find (UTF-8 texts), writes its record and queues its event; the first record
     // the file does not take is announced too. The caller delivers the events.

@@ -1,5 +1,6 @@
 #include "run/run_error.h"
 
+#include "io/file_outcomes.h"
 #include "text/code_page.h"
 
 namespace {
@@ -21,7 +22,7 @@ CString RunErrorText(const RunError& error) {
         case RunError::kRequestLog:
             return Place("无法写入请求日志文件：", error);
         case RunError::kOutputFile:
-            return Gbk("无法打开结果文件：") + Gbk(error.path);
+            return OutputOpenFailureText(Gbk(error.path), error.reason);
     }
     return CString();
 }

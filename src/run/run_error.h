@@ -21,5 +21,5 @@ struct RunError {
 
 // The message a front end shows for a refused start, in code page 936: "请先导入关键字!",
 // "无法读取CA证书文件：PATH（REASON）", "无法写入请求日志文件：PATH（REASON）",
-// "无法打开结果文件：PATH".
+// "无法打开结果文件：PATH（REASON）".
 CString RunErrorText(const RunError& error);

@@ -22,9 +22,11 @@ void CCollectDlg::OnImportKeywords() {
 
 ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     // A running run keeps the list it started with; the new one is for the next Start.
-    PackedTextList list = LoadKeywordFile(path, &m_readFailure);
-    if (!m_shard.IsWhole()) KeepShard(list, m_shard);
-    auto keywords = std::make_shared<const PackedTextList>(std::move(list));
+    KeywordFile file = LoadKeywordFile(path, &m_readFailure);
+    const KeywordImportSummary summary{file.keywords.GetSize(), file.emptyLines, file.repeats,
+                                       path, m_readFailure.Failed()};
+    if (!m_shard.IsWhole()) KeepShard(file.keywords, m_shard);
+    auto keywords = std::make_shared<const PackedTextList>(std::move(file.keywords));
     const int count = keywords->GetSize();
     m_csCursor.Lock();
     m_keywords = std::move(keywords);
@@ -33,7 +35,7 @@ ImportOutcome CCollectDlg::ImportKeywordsFrom(const CString& path) {
     m_restored = false;
     m_csCursor.Unlock();
     SetDlgItemInt(IDC_STATIC_TOTAL, count);
-    SetStatusText(0, ImportStatusText(count));
+    SetStatusText(0, ImportStatusText(summary, count));
     if (m_readFailure.Failed()) return ImportOutcome::CannotRead;
     return count > 0 ? ImportOutcome::Imported : ImportOutcome::NoKeywords;
 }

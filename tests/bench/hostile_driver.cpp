@@ -1,9 +1,11 @@
-// What one hostile peer or file costs: the wall time and the growth of the process's peak
-// resident memory while the program meets it, one case per process so that peaks never mix.
+// What one hostile peer, page or file costs: the wall time, the processor time and the growth of
+// the process's peak resident memory while the program meets it, one case per process so that
+// peaks never mix.
 //   hostile_driver CASE [--quick]
 // Fetches use the default bounds of every run (FetchOptions), or short ones with --quick.
-// Prints one line: "case=NAME seconds=S peak_growth_mib=M result=WHAT".
+// Prints one line: "case=NAME seconds=S cpu_seconds=C peak_growth_mib=M result=WHAT".
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/markup_bound.h"
 #include "engine/network_scope.h"
+#include "engine/results_page.h"
 #include "platform/process.h"
 #include "platform/scripted_modal_host.h"
 #include "shell/headless_dialog.h"
@@ -25,8 +29,10 @@
 #include "shell/settings.h"
 #include "support/fake_engine.h"
 #include "support/generated_pages.h"
+#include "support/hostile_markup.h"
 #include "support/loopback_server.h"
 #include "support/proxy_env.h"
+#include "support/saved_pages.h"
 #include "support/temp_folder.h"
 #include "text/code_page.h"
 
@@ -45,6 +51,12 @@ long StatusKib(const char* field) {
     while (std::getline(status, line))
         if (line.starts_with(prefix)) return std::atol(line.c_str() + prefix.size());
     return -1;
+}
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Starts a new peak: from here VmHWM counts from the present resident size.
@@ -206,11 +218,24 @@ Prepared ImportKeywords(std::string content) {
     };
 }
 
-// 100 MiB of one-letter lines: the most keywords a file of that size can hold.
+// 100 MiB of one-letter lines: the most lines a file of that size can hold, all one keyword.
 std::string OneLetterLines() {
     std::string text;
     text.reserve(100u << 20);
     while (text.size() < (100u << 20)) text += "k\n";
+    return text;
+}
+
+// 100 MiB of the shortest lines no two alike (counting in base 90 over printable ASCII): the
+// most keywords a file of that size can hold, each kept, each in the table of repeats.
+std::string DistinctShortLines() {
+    std::string text;
+    text.reserve(100u << 20);
+    for (uint64_t n = 1; text.size() < (100u << 20); ++n) {
+        for (uint64_t rest = n; rest > 0; rest = (rest - 1) / 90)
+            text += static_cast<char>('!' + (rest - 1) % 90);
+        text += '\n';
+    }
     return text;
 }
 
@@ -298,6 +323,61 @@ Prepared RunEndlessLinked(int workers, int budgetMiB) {
     };
 }
 
+// ---- pages whose markup makes the parser's cost explode ---------------------------------------
+
+// A results page read as a run reads it (its links and verdict), the page made before the
+// measurement.
+Prepared ReadPage(std::string page) {
+    auto saved = std::make_shared<SavedResultsPage>(std::move(page), PageCharset::kUtf8,
+                                                    "https://www.sogou.com/web?query=x");
+    return [saved] {
+        const ResultsPageReading reading = ReadSogouResults(saved->page);
+        return "page of " + Bytes(saved->body.size()) + ", parser read " +
+               Bytes(ParseableLength(saved->body)) + ", verdict " + VerdictName(reading.verdict);
+    };
+}
+
+Prepared ReadSaved(const std::string& name) {
+    auto saved = std::make_shared<SavedResultsPage>(ReadSavedPage(name), PageCharset::kUtf8,
+                                                    "https://www.google.com.hk/search?q=google");
+    return [saved] {
+        const ResultsPageReading reading = ReadGoogleResults(saved->page);
+        return "page of " + Bytes(saved->body.size()) + ", " +
+               std::to_string(reading.links.size()) + " links";
+    };
+}
+
+// A browser-profile run in the next-level mode, as the program starts by default, on one Baidu
+// keyword whose 8 results pages of 2 results each link to pages of `linked` markup: every linked
+// page under 16 KiB is read for a forwarding page.
+Prepared RunWithLinkedPages(std::string linked, int workers) {
+    FakeEngineOptions pages;
+    pages.baiduResultsPerPage = 2;
+    auto engine = std::make_shared<FakeEngine>(pages);
+    engine->SetOverride([linked](const std::string& url) -> std::optional<FakeResponse> {
+        if (url.find("www.baidu.com/s?") != std::string::npos) return std::nullopt;
+        return FakeResponse(200, "text/html; charset=utf-8", linked);
+    });
+    engine->Start();
+    CollectOptions options = HeadlessDialog::WithoutSettingsFile();
+    options.fetch.caFile = engine->CaFile();
+    options.searchIntervalMs = 0;
+    auto d = std::make_shared<Dialog>(options);
+    d->dlg.SetKeywords({"kw"});
+    return [d, engine, workers, bytes = linked.size()] {
+        ScopedProxyEnv env(engine->ProxyUrl(), engine->ProxyUrl());
+        CCollectDlg& dlg = d->dlg;
+        ClickToState(dlg, IDC_CHK_SAVETOFILE, false);
+        ClickControl(dlg, IDC_RADIO_NEXTLEVEL);
+        dlg.SetDlgItemText(IDC_EDIT_THREADCOUNT, FormatText("%d", workers));
+        dlg.OnStart();
+        while (!dlg.IsRunOver()) std::this_thread::sleep_for(1ms);
+        const RunCounts counts = dlg.Counts();
+        return std::to_string(counts.linkedFetched) + " linked pages of " + Bytes(bytes) +
+               " read, " + std::to_string(counts.ResultsRequested()) + " results pages";
+    };
+}
+
 // ---- closing --------------------------------------------------------------------------------
 
 // A 100-worker run against an engine that answers every request after 300 ms, closed after a
@@ -359,6 +439,8 @@ int main(int argc, char** argv) {
         {"keywords-1m-lines", [] { return ImportKeywords(MillionLines()); }},
         {"keywords-one-50mb-line", [] { return ImportKeywords(std::string(50u << 20, 'k')); }},
         {"keywords-100mib-one-letter-lines", [] { return ImportKeywords(OneLetterLines()); }},
+        {"keywords-100mib-distinct-short-lines",
+         [] { return ImportKeywords(DistinctShortLines()); }},
         {"run-50mb-keyword-4-workers", [] { return RunLongKeyword(4); }},
         {"run-50mb-keyword-100-workers", [] { return RunLongKeyword(100); }},
         {"settings-additionword-64mb",
@@ -375,14 +457,30 @@ int main(int argc, char** argv) {
          [] { return RunEndlessLinked(1000, kDefaultBodyBudgetMiB); }},
         {"endless-linked-100-workers-no-budget",
          [] { return RunEndlessLinked(100, kMaxBodyBudgetMiB); }},
+        // <p>, N <b> tags of k attributes, M times "<p>x": the parser rebuilds the N elements
+        // with their attributes in every paragraph.
+        {"results-page-84kb-formatting",
+         [] { return ReadPage(RebuiltFormattingPage(1000, 7, 8000)); }},
+        {"results-page-70kb-formatting",
+         [] { return ReadPage(RebuiltFormattingPage(300, 30, 5500)); }},
+        {"results-page-269kb-formatting",
+         [] { return ReadPage(RebuiltFormattingPage(100, 50, 30000, 24)); }},
+        {"results-page-largest-saved",
+         [] { return ReadSaved("google_2021-11_google_num100-a-h3.html"); }},
+        {"linked-pages-14kb-formatting-1-worker",
+         [] { return RunWithLinkedPages(RebuiltFormattingPage(100, 10, 2000), 1); }},
+        {"linked-pages-14kb-formatting-4-workers",
+         [] { return RunWithLinkedPages(RebuiltFormattingPage(100, 10, 2000), 4); }},
     };
 
     double seconds = 0;
     long before = 0;
     std::string result;
+    double cpuStart = CpuSeconds();
     if (name == "close-100-workers") {
         before = StatusKib("VmRSS");
         ResetPeak();
+        cpuStart = CpuSeconds();
         result = CloseHundredWorkers(&seconds);
     } else {
         auto found = cases.find(name);
@@ -395,13 +493,16 @@ int main(int argc, char** argv) {
         Prepared run = found->second();
         before = StatusKib("VmRSS");
         ResetPeak();
+        cpuStart = CpuSeconds();
         const Clock::time_point start = Clock::now();
         result = run();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
+    const double cpu = CpuSeconds() - cpuStart;
     const long peak = StatusKib("VmHWM");
-    std::printf("case=%s seconds=%.3f peak_growth_mib=%.1f result=%s\n", name.c_str(), seconds,
-                static_cast<double>(peak - before) / 1024.0, result.c_str());
+    std::printf("case=%s seconds=%.3f cpu_seconds=%.3f peak_growth_mib=%.1f result=%s\n",
+                name.c_str(), seconds, cpu, static_cast<double>(peak - before) / 1024.0,
+                result.c_str());
     // A case may leave a peer that never ends on its own (the silent one): do not wait for it.
     std::fflush(stdout);
     _exit(0);

@@ -1,5 +1,6 @@
 // Reading a results page with its verdict, beside a bare parse of the same bytes by gumbo (the
-// parser the readers use) and by libxml2's HTML parser, in one run. Pages: a generated Baidu page
+// parser the readers use) and by libxml2's HTML parser, and the scan that bounds what gumbo reads
+// (markup_bound.h, part of every reading), in one run. Pages: a generated Baidu page
 // of 1 MiB in GBK with 100 result blocks, the saved Google page of 100 results (1.3 MiB of
 // UTF-8), 16 MiB of nested <div>, which the readers parse only up to their work bound, and the
 // saved Bing page of ten click-tracking results (113 KiB of UTF-8).
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/markup_bound.h"
 #include "engine/results_page.h"
 #include "support/results_pages.h"
 #include "text/code_page.h"
@@ -106,6 +108,18 @@ void BM_GumboParse(benchmark::State& state) {
 }
 // The nested page is left out: gumbo alone takes minutes on it.
 BENCHMARK(BM_GumboParse)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_PlanParse(benchmark::State& state) {
+    const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;
+    size_t length = 0;
+    for (auto _ : state) {
+        length = PlanParse(utf8).length;
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["read_MiB"] = static_cast<double>(length) / (1 << 20);
+    Report(state, utf8.size());
+}
+BENCHMARK(BM_PlanParse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_LibxmlParse(benchmark::State& state) {
     const std::string& utf8 = Page(static_cast<int>(state.range(0))).utf8;

@@ -30,7 +30,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 std::string ProgressText(const std::string& keywordFile, int index) {
     return "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywordFile +
-           "\r\nKeyIndex=" + std::to_string(index) + "\r\n";
+           "\r\nKeyIndex=" + std::to_string(index) + "\r\nKeywordsCleaned=1\r\n";
 }
 
 class CliConsoleThreadTest : public CliFixture {};
@@ -338,6 +338,10 @@ TEST_P(CliHelpLanguageTest, ListsEveryOptionAndExitStatus) {
     for (const char* status :
          {"\n  2 ", "\n  1 ", "\n  141 ", "\n  143 ", "\n  129 ", "\n  130 ", "\n  3 ", "\n  0 "})
         EXPECT_TRUE(Contains(run.out, status)) << status;
+    // The signals that stop a run, beside the exit statuses they give.
+    EXPECT_TRUE(
+        Contains(run.out, c.english ? "SIGTERM and SIGHUP do both" : "SIGTERM 和 SIGHUP 两者都做"))
+        << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,14 @@ const ArgsCase kArgsCases[] = {
      [](const CliOptions& o) {
          EXPECT_EQ(o.engines, (std::vector<int>{kEngineGoogleHk, kEngineBaidu}));
      }},
+    // A list in one option, with spaces or a full-width comma, and repeats, as several give.
+    {"EnginesAsAList",
+     {"--keywords", "k", "--engine", "baidu,google", "--engine=bing , sogou，so360,baidu"},
+     nullptr,
+     [](const CliOptions& o) {
+         EXPECT_EQ(o.engines, (std::vector<int>{kEngineBaidu, kEngineGoogleHk, kEngineBing,
+                                                kEngineSogou, kEngineSo360}));
+     }},
     {"EveryEngineByItsConsoleName",
      {"--keywords", "k", "--engine", "sogou", "--engine=bing", "--engine", "so360", "--engine",
       "bing", "--engine", "google", "--engine", "baidu"},
@@ -104,6 +112,12 @@ const ArgsCase kArgsCases[] = {
      "--engine 只能是 baidu、google、bing、so360 或 sogou：yahoo",
      nullptr},
     {"EngineByDisplayName", {"--keywords", "k", "--engine", "必应"}, "--engine 只能是", nullptr},
+    {"BadEngineInAList",
+     {"--keywords", "k", "--engine", "baidu,yahoo"},
+     "--engine 只能是 baidu、google、bing、so360 或 sogou：baidu,yahoo",
+     nullptr},
+    {"EmptyEngineInAList", {"--keywords", "k", "--engine", "baidu,,google"}, "--engine", nullptr},
+    {"ListEndingInAComma", {"--keywords", "k", "--engine", "baidu,"}, "--engine", nullptr},
     {"BadProfile",
      {"--keywords", "k", "--request-profile", "Classic"},
      "--request-profile 只能是 browser 或 classic：Classic",

@@ -21,7 +21,7 @@ std::vector<PrintedFind> Sorted(std::vector<PrintedFind> v) {
 
 std::string ProgressText(const std::string& keywordFile, int index) {
     return "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywordFile +
-           "\r\nKeyIndex=" + std::to_string(index) + "\r\n";
+           "\r\nKeyIndex=" + std::to_string(index) + "\r\nKeywordsCleaned=1\r\n";
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -88,6 +88,33 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
     EXPECT_EQ(std::filesystem::exists(settingsBesideProgram), settingsExisted);
     EXPECT_FALSE(std::filesystem::exists(folder.File("home/.config/velmora")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("config/velmora")));
+}
+
+// A keyword file as people keep them: a blank line, spaces and a repeat. Each keyword is searched
+// once, the import says what it left out, and a progress file written before lists were cleaned
+// goes on at the keyword its index meant: its index 2, the repeated K1, leads to K3.
+TEST_F(CliRunThreadTest, AnUntidyKeywordFileIsSearchedOnceAKeywordAndAnOldPositionByItsLine) {
+    const std::string keywords = folder.Write("untidy.txt", "K1\r\n\r\n  K2 \r\nK1\r\nK3\r\n");
+    const std::vector<std::string> engines = {"--engine", "baidu,google",      "--threads",
+                                              "1",        "--request-profile", "classic"};
+    std::vector<std::string> args = {"--keywords", keywords};
+    args.insert(args.end(), engines.begin(), engines.end());
+    ChildResult run = Cli(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(engine.Requests(), ExpectedSearchUrls({"K1", "K2", "K3"}, {}, true, true));
+    EXPECT_TRUE(Contains(run.err, "导入3关键字！（忽略空行1个，重复1个）\n")) << run.err;
+
+    engine.ClearRequests();
+    const std::string old =
+        folder.Write("old.progress",
+                     "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=2\r\n");
+    args = {"--resume", old, "--save-progress", folder.File("new.progress")};
+    args.insert(args.end(), engines.begin(), engines.end());
+    run = Cli(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(engine.Requests(), ExpectedSearchUrls({"K3"}, {}, true, true));
+    EXPECT_TRUE(Contains(run.err, "从第 3 个关键字继续，共 3 个关键字")) << run.err;
+    EXPECT_EQ(folder.Read("new.progress"), ProgressText(keywords, 2));
 }
 
 TEST_F(CliRunThreadTest, NextLevelPrintsEveryFindWithItsTitleAndNoPageCanBreakALine) {
@@ -360,14 +387,18 @@ TEST_F(CliRunThreadTest, OutputFileOnAFullDiskIsRefusedAndLeavesNoFile) {
     folder.Write("disk/keep", "");
     std::filesystem::remove(folder.File("disk/keep"));
     ChildResult run;
+    std::string reason;
     {
         SmallDisk disk(folder.File("disk"), 0);
+        reason = disk.FullReason();
         run = Cli(
             {"--keywords", keywords, "--output", folder.File("disk/out.csv"), "--format", "csv"});
         EXPECT_FALSE(folder.Exists("disk/out.csv"));
     }
     EXPECT_EQ(run.exitStatus, 2) << run.err;
-    EXPECT_TRUE(Contains(run.err, "无法打开结果文件：" + folder.File("disk/out.csv"))) << run.err;
+    EXPECT_TRUE(Contains(run.err,
+                         "无法打开结果文件：" + folder.File("disk/out.csv") + "（" + reason + "）"))
+        << run.err;
 }
 
 // Every refusal ends the program with status 2 and one line naming what the window would show,
@@ -405,18 +436,18 @@ const Refusal kRefusals[] = {
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "\r\n\r\n")};
      },
-     "导入0关键字！ 请先导入关键字!"},
+     "导入0关键字！（关键字文件为空：$DIR/k.txt） 请先导入关键字!"},
     {"UnreadableKeywordFile",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.File("missing.txt")};
      },
-     "无法读取文件：$DIR/missing.txt（No such file or directory）"},
+     "无法读取文件：$DIR/missing.txt（没有那个文件或目录）"},
     // A value is shown on one line, with nothing in it that a terminal would obey.
     {"KeywordPathWithControlCharacters",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.File("a\x1b[31mb\nc\td.txt")};
      },
-     "无法读取文件：$DIR/a\\x1b[31mb\\nc\\td.txt（No such file or directory）"},
+     "无法读取文件：$DIR/a\\x1b[31mb\\nc\\td.txt（没有那个文件或目录）"},
     {"ArgumentWithControlCharacters",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--threads",
@@ -455,7 +486,7 @@ const Refusal kRefusals[] = {
      [](TempFolder& d) {
          return std::vector<std::string>{"--resume", d.File("missing.progress")};
      },
-     "无法读取文件：$DIR/missing.progress（No such file or directory）"},
+     "无法读取文件：$DIR/missing.progress（没有那个文件或目录）"},
     {"ProgressFileIsAPipe",
      [](TempFolder& d) {
          return std::vector<std::string>{"--resume", d.MakeFifo("pipe.progress")};
@@ -475,19 +506,19 @@ const Refusal kRefusals[] = {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
                                          d.File("file/run.progress")};
      },
-     "无法写入文件：$DIR/file/run.progress（Not a directory）"},
+     "无法写入文件：$DIR/file/run.progress（不是目录）"},
     {"ProgressFileInAMissingFolder",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
                                          d.File("none/run.progress")};
      },
-     "无法写入文件：$DIR/none/run.progress（No such file or directory）"},
+     "无法写入文件：$DIR/none/run.progress（没有那个文件或目录）"},
     {"ProgressFileNameTooLong",
      [](TempFolder& d) {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--save-progress",
                                          d.File(std::string(247, 'p') + ".progress")};
      },
-     "（File name too long）"},
+     "（文件名过长）"},
     {"ProgressFileIsAFolder",
      [](TempFolder& d) {
          d.Write("dir/keep", "");
@@ -506,7 +537,7 @@ const Refusal kRefusals[] = {
          return std::vector<std::string>{"--keywords", d.Write("k.txt", "K\r\n"), "--output",
                                          d.File("no-such-folder/out.txt")};
      },
-     "无法打开结果文件："},
+     "无法打开结果文件：$DIR/no-such-folder/out.txt（没有那个文件或目录）"},
 };
 
 TEST_P(CliRefusalThreadTest, EndsWithStatusTwoAndOneLineBeforeAnyRequest) {

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, CliShardUnionThreadTest, ::testing::Values(1, 3
 
 std::string ShardProgress(const std::string& keywordFile, int index, const char* shard) {
     return "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywordFile +
-           "\r\nKeyIndex=" + std::to_string(index) + "\r\nShard=" + shard + "\r\n";
+           "\r\nKeyIndex=" + std::to_string(index) + "\r\nShard=" + shard +
+           "\r\nKeywordsCleaned=1\r\n";
 }
 
 // A stopped shard saves the whole list's index with its shard; a resume without --shard adopts the

@@ -44,9 +44,18 @@ std::string ProgressNaming(const TempFolder& tmp, const std::string& keywordFile
                                          "\r\nKeyIndex=0\r\n");
 }
 
-// 12 Mi keywords: 24 MiB of bytes, whose list needs 48 MiB for the ends alone.
+// 5 Mi keywords, no two alike: 25 MiB of bytes, whose list needs 20 MiB for the ends and 32 MiB
+// for the table that finds repeats.
 std::string LongKeywordList(const TempFolder& tmp) {
-    return tmp.Write("many.txt", Repeat("k\n", 12 * kMiB));
+    constexpr std::string_view kDigits =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
+    std::string text;
+    text.reserve(25 * kMiB);
+    for (size_t i = 0; i < 5 * kMiB; ++i) {
+        for (int shift = 18; shift >= 0; shift -= 6) text += kDigits[(i >> shift) & 63];
+        text += '\n';
+    }
+    return tmp.Write("many.txt", text);
 }
 
 // The "name=value" lines read_input printed.

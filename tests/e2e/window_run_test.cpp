@@ -131,7 +131,8 @@ TEST_F(WindowRunThreadTest, NextLevelRunOnBothEnginesFillsTheListTheCsvFileAndTh
     EXPECT_EQ(Pane(0),
               QStringLiteral("进度保存完成! ") + QString::fromStdString(TempPath("run.progress")));
     EXPECT_EQ(ReadFile(TempPath("run.progress")),
-              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=1\r\n");
+              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                  "\r\nKeyIndex=1\r\nKeywordsCleaned=1\r\n");
 }
 
 TEST_F(WindowRunThreadTest, StoppedRunIsSavedRestoredInANewWindowAndContinued) {
@@ -169,8 +170,8 @@ TEST_F(WindowRunThreadTest, StoppedRunIsSavedRestoredInANewWindowAndContinued) {
 
     ChooseNext(progress);
     Click(IDC_BTN_SAVEPROGRESS);
-    EXPECT_EQ(ReadFile(progress),
-              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywordFile + "\r\nKeyIndex=2\r\n");
+    EXPECT_EQ(ReadFile(progress), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywordFile +
+                                      "\r\nKeyIndex=2\r\nKeywordsCleaned=1\r\n");
     ASSERT_TRUE(window->close());
     window.reset();
     dlg.reset();

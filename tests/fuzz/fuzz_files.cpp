@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "io/keyword_list.h"
@@ -22,7 +23,7 @@ void CheckProgress(std::string_view bytes) {
     auto again = ParseProgressText(
         ComposeProgressText(progress->keywordFilePath, progress->keyIndex).view());
     if (!again || again->keyIndex != progress->keyIndex ||
-        !(again->keywordFilePath == progress->keywordFilePath))
+        !(again->keywordFilePath == progress->keywordFilePath) || !again->keywordsCleaned)
         std::abort();
 }
 
@@ -46,10 +47,16 @@ void CheckProfile(std::string_view bytes) {
 void CheckKeywordFile(std::string_view bytes) {
     const std::string text = DecodeTextFileToUtf8(std::string(bytes));
     if (text.find('\0') != std::string::npos || !IsValidUtf8(text)) std::abort();
-    const PackedTextList keywords = SplitKeywords(text);
-    // No keyword is empty or holds a line end.
-    for (int i = 0; i < keywords.GetSize(); ++i)
+    const KeywordFile file = CleanKeywords(text, 0);
+    const PackedTextList& keywords = file.keywords;
+    // No keyword is empty or holds a line end. Every keyword is there once, and the old list's
+    // first keyword maps to the first kept.
+    std::set<std::string_view> seen;
+    for (int i = 0; i < keywords.GetSize(); ++i) {
         if (keywords[i].empty() || keywords[i].find('\n') != std::string_view::npos) std::abort();
+        if (!seen.insert(keywords[i]).second) std::abort();
+    }
+    if (file.positionOfUncleaned > 0) std::abort();
 }
 
 }  // namespace

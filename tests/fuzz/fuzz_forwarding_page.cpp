@@ -1,7 +1,8 @@
 // The reading of a page that may only forward the browser, on arbitrary bytes: whatever the page
 // holds, a target is an http or https address other than the page itself, only a page under the
 // size bound has one, and the pieces that read a refresh's content and a script agree with the
-// whole.
+// whole. The same bytes read as a document keep the parser's memory, as its allocator hook
+// counts it, within 64 MiB and within what the scan of the page bounded it to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 #include "engine/forwarding_page.h"
+#include "engine/html_document.h"
+#include "engine/page_encoding.h"
 
 namespace {
 
@@ -37,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view itself = page.substr(0, page.find('#'));
         if (std::string_view(*target).substr(0, target->find('#')) == itself) std::abort();
     }
+
+    const std::string utf8 = BodyAsUtf8(body, EncodingOf(body, charset));
+    const HtmlDocument document(utf8);
+    if (document.ParserPeakBytes() > (uint64_t{64} << 20) ||
+        document.ParserPeakBytes() > document.Plan().memory)
+        std::abort();
 
     // The pieces read any text without failing; a refresh that names nothing is no target.
     const std::optional<std::string> refresh = RefreshTarget(body);

@@ -1,14 +1,19 @@
 // Every results-page reader on arbitrary pages, charsets, statuses and final addresses. Links of
 // today's markup are absolute http(s) addresses in ASCII, each once; a page without today's
-// markup gives exactly the older reader's links; every verdict has a short ASCII reason.
+// markup gives exactly the older reader's links; every verdict has a short ASCII reason. The
+// parser's memory, as its allocator hook counts it, stays within 64 MiB and within what the scan
+// of the page bounded it to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "engine/html_document.h"
 #include "engine/link_parse.h"
+#include "engine/page_encoding.h"
 #include "engine/results_page.h"
 #include "text/code_page.h"
 
@@ -58,6 +63,16 @@ void CheckVerdict(const ResultsPageReading& reading) {
         Check(reading.verdict == PageVerdict::kResults || reading.verdict == PageVerdict::kBlocked);
 }
 
+// The whole page, and the part of it a small budget allows (the end of a page cut anywhere).
+void CheckParserMemory(const ResultsPage& page, uint8_t budgetKiB) {
+    const std::string utf8 = BodyAsUtf8(page.body, EncodingOf(page.body, page.charset));
+    const HtmlDocument document(utf8);
+    Check(document.ParserPeakBytes() <= (uint64_t{64} << 20));
+    Check(document.ParserPeakBytes() <= document.Plan().memory);
+    const HtmlDocument cut(utf8, std::make_shared<BodyBudget>((size_t{budgetKiB} + 8) << 10));
+    Check(cut.ParserPeakBytes() <= cut.Plan().memory);
+}
+
 std::vector<std::string> OlderLinks(Reader read, const ResultsPage& page) {
     CStringArray links;
     if (read == ReadBaiduResults) ParseBaiduLinks(*page.text, links, page.base, page.count);
@@ -80,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page.base = (data[0] >> 5) * 10;
     page.count = 10;
     const CString text = DecodePage(CString(page.body), page.charset);
+    CheckParserMemory(page, data[1]);
 
     for (Reader read : kReaders) {
         page.text = nullptr;

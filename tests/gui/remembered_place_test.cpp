@@ -46,8 +46,9 @@ TEST_F(RememberedPlaceTest, PlaceSizeAndColumnWidthsComeBack) {
         << ReadSettings();
 }
 
-// Until the user sizes a column, 邮箱地址 grows to the widest address, up to half the list, and
-// nothing is kept for the next start; after that the user's widths stay, and come back.
+// Until the user sizes a column, 邮箱地址 grows to the widest address, up to half the list, the
+// last column giving up the room, and nothing is kept for the next start; after that the user's
+// widths stay, and come back.
 TEST_F(RememberedPlaceTest, TheAddressColumnFitsItsAddressesUntilTheUserSizesAColumn) {
     OpenShown();
     gui::ResultsView* list = window->ResultsList();
@@ -66,6 +67,15 @@ TEST_F(RememberedPlaceTest, TheAddressColumnFitsItsAddressesUntilTheUserSizesACo
     window->SyncRows();
     EXPECT_EQ(list->columnWidth(1), list->viewport()->width() / 2);
     EXPECT_TRUE(list->IsCut(address(2)));
+    // The last column gives up room rather than make the list scroll sideways, which would also
+    // cost a row of a short list.
+    auto columnsFit = [list] {
+        int sum = 0;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            sum += list->columnWidth(column);
+        return sum <= list->viewport()->width();
+    };
+    EXPECT_TRUE(WaitFor(columnsFit));
     window->resize(window->width() + 200, window->height());
     ASSERT_TRUE(WaitFor([&] { return list->columnWidth(1) == list->viewport()->width() / 2; }));
 

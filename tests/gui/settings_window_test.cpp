@@ -113,7 +113,7 @@ TEST_F(SettingsWindowTest, ImportThroughTheFileDialogHook) {
     OpenShown();
     gui::FileDialog::SetNextFileName(QString::fromStdString(keywords));
     QTest::mouseClick(Widget<QAbstractButton>(IDC_BTN_IMPORT), Qt::LeftButton);
-    EXPECT_EQ(Pane(0), QStringLiteral("导入3关键字！"));
+    EXPECT_EQ(Pane(0), QStringLiteral("导入3关键字！（忽略空行1个，重复0个）"));
     EXPECT_EQ(Widget<QLabel>(IDC_STATIC_TOTAL)->text(), QStringLiteral("3"));
     const std::vector<FileChooserRequest> asked = gui::FileDialog::TakeAnsweredRequests();
     ASSERT_EQ(asked.size(), 1u);

@@ -80,6 +80,13 @@ void StartRun(CCollectDlg& dlg, const std::string& keywords) {
     ClickControl(dlg, IDC_BTN_START);
 }
 
+// Lets the window take what its event queue holds for `ms` milliseconds.
+void Settle(int ms) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // A long run's list: 120 000 more finds, 25 rows near the end selected as Shift+click selects
 // them, and the view at its end.
 bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString& out) {
@@ -91,10 +98,7 @@ bool PictureManyRows(CCollectDlg& dlg, gui::CollectWindow& window, const QString
                          CString("http://shop" + n + ".example.com/contact.html"));
     }
     gui::ResultsView* view = window.ResultsList();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 10000 && window.Results()->rowCount() < dlg.m_list.GetItemCount())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle(300);
     const int rows = window.Results()->rowCount();
     const QModelIndex first = window.Results()->index(rows - 30, 0);
     const QModelIndex last = window.Results()->index(rows - 6, 0);
@@ -145,8 +149,8 @@ int main(int argc, char** argv) {
         }
         dlg.OnStop();
         dlg.ShutdownWorkers(std::chrono::seconds(10));
-        // The window takes the end of the run from its event queue.
-        QApplication::processEvents();
+        // The window takes the end of the run and the last batch of rows from its event queue.
+        Settle(300);
         if (!options.endOut.isEmpty() && !window.grab().save(options.endOut)) status = 1;
         if (!options.manyOut.isEmpty() && !PictureManyRows(dlg, window, options.manyOut))
             status = 1;

@@ -134,10 +134,10 @@ TEST_P(CaBundleRefusalTest, SaysWhyTheFileCannotServe) {
     EXPECT_EQ(reason, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CaBundleRefusalTest,
-    ::testing::Values(RefusedCase{"missing", nullptr, "No such file or directory"},
-                      RefusedCase{"no_certificate", "not a certificate\n", "没有证书"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CaBundleRefusalTest,
+                         ::testing::Values(RefusedCase{"missing", nullptr, "没有那个文件或目录"},
+                                           RefusedCase{"no_certificate", "not a certificate\n",
+                                                       "没有证书"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

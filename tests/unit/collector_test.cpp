@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.requests.logFile = tmp.File("none/requests.log");
                         return s.requests.logFile;
                     },
-                    "No such file or directory"},
+                    "没有那个文件或目录"},
         RefusalCase{"OutputInAFileForAFolder", RunError::kOutputFile,
                     [](RunSettings& s, TempFolder& tmp) {
                         tmp.Write("file", "x");
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.output = OutputSettings{true, tmp.File("file/#firstkeyword#.txt"), true};
                         return tmp.File("file/K.txt");
                     },
-                    ""}),
+                    "不是目录"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Runs against the fake engine: every test runs the collector's threads.

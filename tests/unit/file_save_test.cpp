@@ -109,7 +109,9 @@ TEST_F(FileSaveTest, AWritableFileInAClosedFolderIsWrittenInPlace) {
     if (!problems) GTEST_SKIP() << kCannotDrop;
     EXPECT_EQ(*problems, "");
     const FileState after = StateOf(progress);
-    EXPECT_EQ(after.content, "[VivoZurevirProgress]\r\nKeywordFilePath=/new.txt\r\nKeyIndex=0\r\n");
+    EXPECT_EQ(
+        after.content,
+        "[VivoZurevirProgress]\r\nKeywordFilePath=/new.txt\r\nKeyIndex=0\r\nKeywordsCleaned=1\r\n");
     EXPECT_EQ(after.inode, before.inode);
     EXPECT_EQ(after.mode, 0640u);
     const std::string savedSettings = StateOf(settings).content;

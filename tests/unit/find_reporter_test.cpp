@@ -40,8 +40,8 @@ class FindReporterTest : public ::testing::Test {
 protected:
     void Open(const char* name, bool csv = true) {
         OutputSettings output{true, tmp.File(name), !csv};
-        std::string tried;
-        ASSERT_TRUE(finds.Open(output, "k", &tried)) << tried;
+        std::string tried, reason;
+        ASSERT_TRUE(finds.Open(output, "k", &tried, &reason)) << tried << reason;
     }
     void Report(int n, int from = 0) {
         for (int i = from; i < from + n; ++i) {
@@ -77,7 +77,7 @@ TEST_F(FindReporterTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
         Report(20);
     }
     EXPECT_EQ(dlg.m_list.GetItemCount(), 20);
-    const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（File too large）";
+    const std::string told = "结果文件写入失败：" + tmp.File("k.csv") + "（文件过大）";
     EXPECT_EQ(recorder.PaneLog(0), std::vector<std::string>{Gbk(told).str()});
     dlg.Surface().SetObserver(nullptr);
     const std::vector<int> written = IdsOf(tmp.Read("k.csv"));
@@ -173,7 +173,7 @@ TEST_P(FullDiskTest, CountsTheRecordsNotWrittenAndNamesFileAndReason) {
     EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "a torn record was left";
     EXPECT_EQ(finds.Unwritten(), 20 - static_cast<int>(written));
     EXPECT_GT(finds.Unwritten(), 0);
-    const std::string where = tmp.File(name) + "（File too large）";
+    const std::string where = tmp.File(name) + "（文件过大）";
     EXPECT_EQ(finds.FailurePlace(), where);
     EXPECT_EQ(recorder.PaneLog(0),
               std::vector<std::string>{Gbk("结果文件写入失败：" + where).str()});

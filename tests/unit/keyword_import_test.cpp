@@ -32,6 +32,7 @@ struct ImportCase {
     const char* name;
     std::optional<std::string> content;  // nothing: the file does not exist
     std::vector<std::string> expected;
+    std::string pane;  // "$PATH" stands for the file's path
 };
 
 class KeywordImportCaseTest : public KeywordImportTest,
@@ -46,7 +47,9 @@ TEST_P(KeywordImportCaseTest, FillsListPathCounterAndPane) {
     EXPECT_EQ(dlg.m_keywordFilePath.str(), path);  // stored even when nothing came of it
     const int n = static_cast<int>(c.expected.size());
     EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_TOTAL).str(), std::to_string(n));
-    EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("导入" + std::to_string(n) + "关键字！"));
+    std::string pane = c.pane;
+    if (const size_t at = pane.find("$PATH"); at != std::string::npos) pane.replace(at, 5, path);
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk(pane));
     EXPECT_TRUE(host.Messages().empty());
     // The do step alone, as a front end given the path calls it, tells whether any came, and
     // whether the file could be read at all.
@@ -62,12 +65,29 @@ const std::string kShouJi = Hex("CA D6 BB FA");  // 手机 in code page 936
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeywordImportCaseTest,
     ::testing::Values(
-        ImportCase{"crlf_with_blank_line", "a\r\n\r\nb\r\n", {"a", "b"}},
-        ImportCase{"code_page_936", kShouJi + "\r\nx", {kShouJi, "x"}},
-        ImportCase{"utf16_same_as_936", Hex("FF FE 4B 62 3A 67 0D 00 0A 00 78 00"), {kShouJi, "x"}},
-        ImportCase{"utf8_written_on_linux", "手机\nx\n", {kShouJi, "x"}},
-        ImportCase{"only_utf16_mark", Hex("FF FE"), {}}, ImportCase{"empty_file", "", {}},
-        ImportCase{"missing_file", std::nullopt, {}}),
+        ImportCase{"crlf_with_blank_line",
+                   "a\r\n\r\nb\r\n",
+                   {"a", "b"},
+                   "导入2关键字！（忽略空行1个，重复0个）"},
+        ImportCase{"spaces_and_repeats",
+                   " a \r\n\t\r\nb\r\na\r\nb \r\n",
+                   {"a", "b"},
+                   "导入2关键字！（忽略空行1个，重复2个）"},
+        ImportCase{"code_page_936", kShouJi + "\r\nx", {kShouJi, "x"}, "导入2关键字！"},
+        ImportCase{"utf16_same_as_936",
+                   Hex("FF FE 4B 62 3A 67 0D 00 0A 00 78 00"),
+                   {kShouJi, "x"},
+                   "导入2关键字！"},
+        ImportCase{"utf16_without_mark",
+                   Hex("4B 62 3A 67 0D 00 0A 00 78 00"),
+                   {kShouJi, "x"},
+                   "导入2关键字！"},
+        ImportCase{"utf8_written_on_linux", "手机\nx\n", {kShouJi, "x"}, "导入2关键字！"},
+        // A file without a keyword is named, so the user sees which file was taken.
+        ImportCase{"only_utf16_mark", Hex("FF FE"), {}, "导入0关键字！（关键字文件为空：$PATH）"},
+        ImportCase{"empty_file", "", {}, "导入0关键字！（关键字文件为空：$PATH）"},
+        ImportCase{"only_blank_lines", "\r\n  \r\n", {}, "导入0关键字！（关键字文件为空：$PATH）"},
+        ImportCase{"missing_file", std::nullopt, {}, "导入0关键字！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeywordImportTest, AsksForATextFileToOpen) {

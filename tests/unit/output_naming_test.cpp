@@ -196,23 +196,49 @@ TEST_F(PrepareRunOutputTest, TheFieldsTipNamesTheRunsFile) {
               Gbk("开始时，#firstkeyword# 换成第一个关键字"));
 }
 
-TEST_F(PrepareRunOutputTest, RefusesAFileThatCannotBeOpenedAndChangesNothing) {
+struct BlockedOutputCase {
+    const char* name;
+    void (*prepare)(const TempFolder& tmp);
+    const char* pathTemplate;
+    const char* reason;
+};
+
+class BlockedOutputTest : public PrepareRunOutputTest,
+                          public ::testing::WithParamInterface<BlockedOutputCase> {};
+
+TEST_P(BlockedOutputTest, RefusesItWithTheReasonAndChangesNothing) {
     SetFirstKeyword("k");
     ASSERT_EQ(Start(), StartOutcome::Started);
-    tmp.Write("file", "x");
-    const CString blocked = Gbk(tmp.File("file/#firstkeyword#.csv"));
+    GetParam().prepare(tmp);
+    const CString blocked = Gbk(tmp.File(GetParam().pathTemplate));
     ClickControl(dlg, IDC_RADIO_CSV);
     dlg.SetDlgItemText(IDC_EDIT_OUTPUTPATH, blocked);
     const int runsBefore = dlg.RunsEnded();
     EXPECT_EQ(Start(), StartOutcome::OutputNotOpened);
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_EQ(host.Messages()[0], Gbk("无法打开结果文件：") + Gbk(tmp.File("file/k.csv")));
+    std::string named = GetParam().pathTemplate;
+    named.replace(named.find("#firstkeyword#"), 14, "k");
+    EXPECT_EQ(host.Messages()[0],
+              Gbk("无法打开结果文件：" + tmp.File(named) + "（" + GetParam().reason + "）"));
     EXPECT_EQ(dlg.m_outputPath, Gbk(tmp.File("k_2024-05-01.txt")));
     EXPECT_EQ(dlg.Surface().GetTip(IDC_EDIT_OUTPUTPATH),
               Gbk("本次运行的结果文件：" + tmp.File("k_2024-05-01.txt")));
     EXPECT_TRUE(dlg.m_saveAsText);
     EXPECT_EQ(dlg.RunsEnded(), runsBefore);  // no run began
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockedOutputTest,
+    ::testing::Values(
+        BlockedOutputCase{"file_for_a_folder", [](const TempFolder& t) { t.Write("file", "x"); },
+                          "file/#firstkeyword#.csv", "不是目录"},
+        BlockedOutputCase{"missing_folder", [](const TempFolder&) {}, "none/#firstkeyword#.csv",
+                          "没有那个文件或目录"},
+        BlockedOutputCase{"a_folder", [](const TempFolder& t) { t.Write("k.csv/keep", ""); },
+                          "#firstkeyword#.csv", "是一个目录"},
+        BlockedOutputCase{"named_pipe", [](const TempFolder& t) { t.MakeFifo("k.csv"); },
+                          "#firstkeyword#.csv", "不是普通文件"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A path typed with characters code page 936 lacks holds "?" in their place: no file is made
 // under that name, as the file chooser makes none.

@@ -42,13 +42,13 @@ protected:
     CCollectDlg dlg;
 };
 
-TEST_F(ProgressFileTest, SavesThreeLinesWithTheIndexOfTheMoment) {
+TEST_F(ProgressFileTest, SavesTheIndexOfTheMomentInTheCleanedList) {
     const std::string keywords = tmp.Write("Lists/Shops.txt", NumberedKeywords(20));
     Import(keywords);
     dlg.m_keywordIndex = 12;
     Save(tmp.File("run.progress"));
-    EXPECT_EQ(tmp.Read("run.progress"),
-              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=12\r\n");
+    EXPECT_EQ(tmp.Read("run.progress"), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                            "\r\nKeyIndex=12\r\nKeywordsCleaned=1\r\n");
     EXPECT_EQ(Pane(), Gbk("进度保存完成! ") + tmp.File("run.progress"));
     const FileChooserRequest r = host.ChooserRequests().back();
     EXPECT_TRUE(r.save);
@@ -125,6 +125,54 @@ TEST_F(ProgressFileTest, SaveThenRestoreComesBackToTheSamePlace) {
     EXPECT_EQ(Pane(), Gbk("进度恢复完成! " + tmp.File(folder + "/进度.progress")));
 }
 
+// A keyword file with empty lines, spaces and repeats: 12 lines, 10 keywords before it was
+// cleaned, 5 after.
+const std::string kUntidyKeywords =
+    "k0\r\n\r\nk1\r\n k0\r\n   \r\nk2\r\nk1\r\nk3 \r\n\r\nk4\r\nk4\r\nk4\r\n";
+
+struct ByLineCase {
+    std::string indexLines;  // the index line and the ones after it
+    int expected;            // in the cleaned list: k0 k1 k2 k3 k4
+};
+
+class ProgressByLineTest : public ProgressFileTest,
+                           public ::testing::WithParamInterface<ByLineCase> {};
+
+// A file written before lists were cleaned counts every line that was not empty: it goes on at
+// the first keyword kept at or after that line, so a resumed run skips nothing. A file that says
+// it counts the cleaned list is taken as it stands.
+TEST_P(ProgressByLineTest, RestoresAtTheKeywordItsIndexMeant) {
+    const std::string keywords = tmp.Write("untidy.txt", kUntidyKeywords);
+    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\n" +
+                                  GetParam().indexLines);
+    Load(tmp.File("run.progress"));
+    EXPECT_EQ(Pane(), Gbk("进度恢复完成! ") + tmp.File("run.progress"));
+    ASSERT_EQ(dlg.m_keywords->GetSize(), 5);
+    EXPECT_EQ(dlg.m_keywordIndex, GetParam().expected);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_STATIC_SEARCHED), std::to_string(GetParam().expected + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressByLineTest,
+    ::testing::Values(ByLineCase{"KeyIndex=0\r\n", 0},
+                      ByLineCase{"KeyIndex=2\r\n", 2},  // " k0": the next kept is k2
+                      ByLineCase{"KeyIndex=3\r\n", 2},  // a line of spaces
+                      ByLineCase{"KeyIndex=5\r\n", 3},  // k1 again: the next kept is k3
+                      ByLineCase{"KeyIndex=9\r\n", 4},  // the last k4, a repeat: the last kept
+                      ByLineCase{"KeyIndex=3\r\nKeywordsCleaned=1\r\n", 3},
+                      ByLineCase{"KeyIndex=4\r\nKeywordsCleaned=1\r\n", 4}));
+
+TEST_F(ProgressFileTest, AnIndexBeyondTheUncleanedListIsStillDiscarded) {
+    const std::string keywords = tmp.Write("untidy.txt", kUntidyKeywords);
+    Import(keywords);
+    tmp.Write("run.progress",
+              "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords + "\r\nKeyIndex=10\r\n");
+    EXPECT_EQ(dlg.RestoreProgressFrom(Gbk(tmp.File("run.progress"))), RestoreOutcome::Discarded);
+    tmp.Write("run.progress", "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
+                                  "\r\nKeyIndex=5\r\nKeywordsCleaned=1\r\n");
+    EXPECT_EQ(dlg.RestoreProgressFrom(Gbk(tmp.File("run.progress"))), RestoreOutcome::Discarded);
+}
+
 // A shard keeps its own keywords; the file holds the index in the whole list and names the shard,
 // so that a restore of the same shard, or one that adopts the file's, comes back to the same place.
 TEST_F(ProgressFileTest, AShardSavesTheWholeListsIndexAndRestoresItsOwnKeywords) {
@@ -138,7 +186,7 @@ TEST_F(ProgressFileTest, AShardSavesTheWholeListsIndexAndRestoresItsOwnKeywords)
     dlg.m_keywordIndex = 1;  // k4
     Save(tmp.File("run.progress"));
     EXPECT_EQ(tmp.Read("run.progress"), "[VivoZurevirProgress]\r\nKeywordFilePath=" + keywords +
-                                            "\r\nKeyIndex=4\r\nShard=1/3\r\n");
+                                            "\r\nKeyIndex=4\r\nShard=1/3\r\nKeywordsCleaned=1\r\n");
 
     const struct {
         const char* name;

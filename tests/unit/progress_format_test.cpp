@@ -8,18 +8,88 @@ namespace {
 
 const std::string kHeader = "[VivoZurevirProgress]\r\n";
 
-TEST(ProgressFormatTest, ComposesThreeCrLfLines) {
+const std::string kCleaned = "KeywordsCleaned=1\r\n";
+
+TEST(ProgressFormatTest, ComposesCrLfLinesThatSayTheIndexCountsCleanedKeywords) {
     EXPECT_EQ(ComposeProgressText("D:\\Lists\\Shops.txt", 12).str(),
-              kHeader + "KeywordFilePath=D:\\Lists\\Shops.txt\r\nKeyIndex=12\r\n");
+              kHeader + "KeywordFilePath=D:\\Lists\\Shops.txt\r\nKeyIndex=12\r\n" + kCleaned);
 }
 
 TEST(ProgressFormatTest, AShardAddsAFourthLine) {
     EXPECT_EQ(ComposeProgressText("/k.txt", 7, KeywordShard{1, 3}).str(),
-              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\nShard=1/3\r\n");
-    // The whole list is written as it always was.
+              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\nShard=1/3\r\n" + kCleaned);
+    // The whole list has no shard line.
     EXPECT_EQ(ComposeProgressText("/k.txt", 7, KeywordShard{0, 1}).str(),
-              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\n");
+              kHeader + "KeywordFilePath=/k.txt\r\nKeyIndex=7\r\n" + kCleaned);
 }
+
+struct CleanedLineCase {
+    const char* name;
+    std::string lines;  // after the path and index lines
+    bool cleaned;
+};
+
+class CleanedLineTest : public ::testing::TestWithParam<CleanedLineCase> {};
+
+TEST_P(CleanedLineTest, OnlyALineOfValueOneSaysCleaned) {
+    const std::optional<ProgressFileContent> got = ParseProgressText(
+        kHeader + "KeywordFilePath=/keywordscleaned=1\r\nKeyIndex=4\r\n" + GetParam().lines);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->keywordsCleaned, GetParam().cleaned);
+    EXPECT_EQ(got->keyIndex, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanedLineTest,
+    ::testing::Values(
+        // A path holding the key's letters says nothing: the key counts at a line's start only.
+        CleanedLineCase{"written_before_cleaning", "", false},
+        CleanedLineCase{"as_written", kCleaned, true},
+        CleanedLineCase{"after_a_shard", "Shard=1/4\r\n" + kCleaned, true},
+        CleanedLineCase{"any_letter_case", "KEYWORDSCLEANED=1\r\n", true},
+        CleanedLineCase{"other_value", "KeywordsCleaned=0\r\n", false},
+        CleanedLineCase{"unended_line_is_missing", "KeywordsCleaned=1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ResumeCase {
+    const char* name;
+    int keyIndex;
+    KeywordShard shard;
+    bool cleaned;
+    int uncleanedMapped;  // for a file written before cleaning
+    int expected;         // -1: discarded
+};
+
+class ResumeIndexTest : public ::testing::TestWithParam<ResumeCase> {};
+
+// A cleaned list of 10 keywords.
+TEST_P(ResumeIndexTest, GoesOnAtOrBeforeTheFirstKeywordNotFinished) {
+    const ResumeCase& c = GetParam();
+    ProgressFileContent progress{"/k.txt", c.keyIndex, c.shard, c.cleaned};
+    EXPECT_EQ(ResumeIndex(progress, 10, c.uncleanedMapped), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResumeIndexTest,
+    ::testing::Values(ResumeCase{"cleaned_as_saved", 4, {}, true, -1, 4},
+                      ResumeCase{"cleaned_last", 9, {}, true, -1, 9},
+                      ResumeCase{"cleaned_past_the_end", 10, {}, true, -1, -1},
+                      ResumeCase{"cleaned_negative", -1, {}, true, -1, -1},
+                      ResumeCase{"cleaned_shard", 7, {1, 3}, true, -1, 7},
+                      ResumeCase{"cleaned_other_shards_index", 6, {1, 3}, true, -1, -1},
+                      // Written before cleaning: by line.
+                      ResumeCase{"old_mapped_by_line", 14, {}, false, 8, 8},
+                      ResumeCase{"old_every_line_after_left_out", 14, {}, false, 10, 9},
+                      ResumeCase{"old_beyond_its_list", 14, {}, false, -1, -1},
+                      ResumeCase{"old_negative", -1, {}, false, -1, -1},
+                      // A shard keeps its index when no line before it was left out...
+                      ResumeCase{"old_shard_nothing_left_out_before", 7, {1, 3}, false, 7, 7},
+                      // ...else its keywords were dealt anew, and it starts at its first.
+                      ResumeCase{"old_shard_lines_left_out_before", 7, {1, 3}, false, 5, 1},
+                      ResumeCase{"old_shard_kept_but_past_the_end", 13, {1, 3}, false, 13, 7},
+                      ResumeCase{"old_shard_first_beyond_the_list", 12, {12, 20}, false, 3, -1},
+                      ResumeCase{"old_other_shards_index", 6, {1, 3}, false, 6, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ShardLineCase {
     const char* name;

@@ -68,7 +68,7 @@ TEST(RequestLogTest, AppendsToAnOldLogAndRefusesWhatIsNoFile) {
     EXPECT_FALSE(reason.empty());
     RequestLog missing;
     EXPECT_FALSE(missing.Open(folder.File("no/such/folder.log"), &reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(reason, "没有那个文件或目录");
 }
 
 TEST(RequestLogThreadTest, LinesOfManyThreadsNeverMix) {

@@ -526,7 +526,7 @@ TEST_F(RequestsRunThreadTest, ALogThatCannotBeWrittenRefusesTheStartAndSaysWhy) 
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(Utf8(host.Messages()[0]), "无法写入请求日志文件：" +
                                             folder.File("no/such/folder/requests.log") +
-                                            "（No such file or directory）");
+                                            "（没有那个文件或目录）");
     EXPECT_TRUE(dlg.Surface().IsEnabled(IDC_BTN_START));
     EXPECT_EQ(engine.RequestCount(), 0u);
 

@@ -554,7 +554,7 @@ TEST_F(RunControlThreadTest, RunOnAFullDiskEndsByCountingTheRecordsNotWritten) {
     ASSERT_LT(written, shown);
     const std::string count = "有" + std::to_string(shown - written) + "条结果未能写入结果文件";
     EXPECT_EQ(Pane(0), Gb(("已停止! " + count).c_str()));
-    const std::string where = tmp.File("K1.csv") + "（File too large）";
+    const std::string where = tmp.File("K1.csv") + "（文件过大）";
     EXPECT_EQ(host.Messages(), std::vector<CString>{Gbk(count + "：" + where)});
     dlg.OnClose();
 }

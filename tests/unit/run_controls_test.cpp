@@ -152,7 +152,8 @@ TEST_P(CloseProgressThreadTest, ClosingDuringARunAsksAndSavesThePosition) {
     // The first keyword's pages are all answered; the second one's wait, so that closing finds
     // the run at the second keyword.
     const bool other = GetParam().tie == ProgressTie::OtherKeywordsSince;
-    const std::string held = other ? "wd=x&" : "wd=b&";
+    // The classic profile's query escapes every byte: x is %78, b is %62.
+    const std::string held = other ? "wd=%78&" : "wd=%62&";
     engine.Hold([held](const std::string& url) { return url.find(held) != std::string::npos; });
     ASSERT_EQ(dlg.StartRun(), StartOutcome::Started);
     const auto deadline = std::chrono::steady_clock::now() + 20s;

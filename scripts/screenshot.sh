@@ -6,7 +6,11 @@
 # Writes velmora-idle-x1.png, velmora-idle-x2.png, velmora-run-x1.png, velmora-run-x2.png and
 # velmora-network-x1.png (the 网络设置 dialog), velmora-stopped-x1.png and velmora-stopped-x2.png
 # (the run stopped, its file named in the status bar) and velmora-many-x1.png and
-# velmora-many-x2.png (the list after 120 000 more finds, 25 rows selected).
+# velmora-many-x2.png (the list after 120 000 more finds, 25 rows selected); velmora-blocked-x1.png
+# and velmora-blocked-x2.png (Baidu showing its captcha, Google given up for its JavaScript-only
+# page), velmora-blocked-end-x1.png and velmora-blocked-end-x2.png (the whole screen with the
+# message of that run's stop), velmora-network-down-x1.png and velmora-network-down-x2.png (the
+# whole screen as a run through a closed proxy port stops itself).
 # Each program runs in a fresh folder, so it starts with the built-in settings and leaves no
 # Setting.ini behind; nothing leaves the machine (the run's pages come from 127.0.0.1).
 set -euo pipefail
@@ -82,6 +86,23 @@ run_shot() {
     echo "mid-run, scale $scale: $(identify -format '%w x %h' "$out/velmora-run-x$scale.png")"
 }
 
+# A run that cannot work: blocked by the engines (their answers come from window_shot's own fake
+# engine), and without a network (its proxy a closed port).
+cannot_work_shots() {
+    local scale=$1 folder
+    for scene in blocked network-down; do
+        folder="$work/$scene-$scale"
+        mkdir -p "$folder"
+        printf 'shop\r\nmail\r\n' >"$folder/keywords.txt"
+        local end=()
+        [ "$scene" = blocked ] && end=(--end-out "$out/velmora-blocked-end-x$scale.png")
+        (cd "$folder" && QT_SCALE_FACTOR=$scale "$root/build/tests/gui/window_shot" \
+            --keywords "$folder/keywords.txt" --scene "$scene" --seconds 2 \
+            --out "$out/velmora-$scene-x$scale.png" "${end[@]}")
+        echo "$scene, scale $scale: $(identify -format '%w x %h' "$out/velmora-$scene-x$scale.png")"
+    done
+}
+
 ./build/tests/fake_engine --results 3 --delay-ms 150 >"$work/fake-engine.port" &
 pids+=($!)
 until [ -s "$work/fake-engine.port" ]; do sleep 0.1; done
@@ -96,5 +117,6 @@ for shot in "1 1366x768" "2 1920x1080"; do
     start_x "$2"
     idle_shot "$1"
     run_shot "$1"
+    cannot_work_shots "$1"
 done
 echo "saved in $out"

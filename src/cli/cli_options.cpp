@@ -98,6 +98,13 @@ std::string SetSearchInterval(CliOptions& o, const std::string& v) {
     return "";
 }
 
+std::string SetPages(CliOptions& o, const std::string& v) {
+    const std::optional<int> pages = PagesPerKeywordFromText(v);
+    if (!pages) return "--pages 须为 1 到 50 之间的整数：" + v;
+    o.pagesPerKeyword = *pages;
+    return "";
+}
+
 std::string SetCaFile(CliOptions& o, const std::string& v) {
     o.caFile = v;
     return v.empty() ? "--cacert 需要一个证书文件路径" : "";
@@ -189,6 +196,7 @@ const std::vector<OptionDef>& Options() {
             {"--engine", true, SetEngine},
             {"--mode", false, SetMode},
             {"--threads", false, SetThreads},
+            {"--pages", false, SetPages},
             {"--output", false, SetOutput},
             {"--format", false, SetFormat},
             {"--resume", false, SetResume},
@@ -242,6 +250,8 @@ std::string ChineseUsage() {
                          按上面的顺序搜索
   --mode list|next       list: 只从搜索引擎页面采集（默认）；next: 采集搜索结果及其下层页面
   --threads N            线程数，1 到 1000，默认 100
+  --pages N              每个关键字（及每个附加组合）在每个搜索引擎上搜索的结果页数，1 到 50，
+                         默认 8（窗口程序在“网络设置”中设置）
   --output 路径          把结果保存到这个文件（追加）；路径中的 #firstkeyword# 换成第一个关键字；
                          默认不保存到文件
   --format txt|csv       结果文件的格式：txt 每行一个地址（默认），csv 含ID、地址、标题和来源页面；
@@ -333,6 +343,9 @@ Options:
   --mode list|next       list: results pages only (default); next: the results pages and every
                          page they link to
   --threads N            worker threads, 1 to 1000, default 100
+  --pages N              results pages of each search (a keyword, alone or with an additional
+                         keyword) on each engine, 1 to 50, default 8 (the window sets it in
+                         its network settings)
   --output PATH          append the finds to this file; #firstkeyword# in the path becomes the
                          first keyword; by default no file is written
   --format txt|csv       format of the output file: txt, one address a line (default), or csv

@@ -22,8 +22,9 @@ struct CliOptions {
     std::vector<int> engines = {kEngineBaidu};  // kinds, each once; --engine replaces this set
     bool nextLevel = false;                     // --mode next
     int threads = 100;
-    std::string outputPath;  // empty: no output file
-    bool csv = false;        // --format csv
+    int pagesPerKeyword = 8;  // results pages of each search
+    std::string outputPath;   // empty: no output file
+    bool csv = false;         // --format csv
     std::string resumeFile;
     std::string saveProgressFile;
     std::map<int, std::string> hosts;  // by engine kind; an engine not named: its default host

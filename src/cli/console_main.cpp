@@ -60,7 +60,7 @@ int ConsoleMain(const std::vector<std::string>& args, void (*adjust)(CliOptions&
     // the window refuses to open.
     const NetworkScope network;
     if (!network.Started()) {
-        PrintRefusal(kNetworkStartupFailed);
+        PrintRefusal(kConsoleNetworkStartupFailed);
         return kExitRefused;
     }
     return RunConsole(parsed.options);

@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "run/collector.h"
+#include "run/run_progress.h"
 #include "run/run_texts.h"
 #include "text/code_page.h"
 
@@ -134,6 +135,7 @@ private:
     std::optional<JobNote> m_job;      // the results page reached
     std::optional<RunSummary> m_end;
     std::chrono::steady_clock::time_point m_started;
+    long long m_totalPages = 0;  // the results pages the run asks for at most
     int m_printed = 0;
     // The keywords of the whole list when this run's shard of it holds none; -1 otherwise.
     int m_emptyShardOf = -1;
@@ -282,6 +284,7 @@ RunSettings ConsoleRun::Settings() const {
     s.engines = Engines();
     s.mode = m_options.nextLevel ? RunMode::kLinkedPages : RunMode::kResultsPages;
     s.threads = m_options.threads;
+    s.pagesPerKeyword = m_options.pagesPerKeyword;
     s.output.enabled = !m_options.outputPath.empty();
     s.output.pathTemplate = s.output.enabled ? AbsolutePath(m_options.outputPath) : std::string();
     s.output.asText = !m_options.csv;
@@ -295,7 +298,9 @@ std::optional<std::string> ConsoleRun::Start() {
     {
         // The workers inherit the block, so Ctrl-C always reaches this thread.
         InterruptBlock block;
-        error = m_collector.Start(Settings());
+        const RunSettings settings = Settings();
+        m_totalPages = ResultsPagesOf(settings);
+        error = m_collector.Start(settings);
     }
     if (error) {
         std::string text = Utf8(RunErrorText(*error));
@@ -394,6 +399,8 @@ void ConsoleRun::ShowProgress() {
     state.addresses = m_printed;
     state.elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - m_started);
+    state.progress =
+        ProgressText(ProgressOf(m_totalPages, m_collector.Snapshot().counts, state.elapsed));
     m_display.Update(state);
 }
 
@@ -421,7 +428,11 @@ RunEnd ConsoleRun::EndOfRun() {
     // Every find printed was written first; the ones the output file did not take are counted.
     end.writeFailed = summary.unwritten > 0 || (m_outputFailed && !m_outputClosed);
     if (m_outputClosed) return end;  // its reader has gone: nothing more to tell
-    if (m_end) m_display.Message(EndOfRunText(summary));
+    const bool networkDown = summary.networkDown != NetworkFault::kNone;
+    if (networkDown)
+        m_display.Message(Utf8(NetworkDownText(summary.networkDown)));
+    else if (m_end)
+        m_display.Message(EndOfRunText(summary, !m_stopped));
     std::string line = "共找到 " + std::to_string(m_printed) + " 个地址，用时 " +
                        FormatElapsed(std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::steady_clock::now() - m_started));
@@ -430,9 +441,11 @@ RunEnd ConsoleRun::EndOfRun() {
             "；" + Utf8(UnwrittenRecordsText(summary.unwritten)) + "：" + summary.unwrittenPlace;
     m_display.Message(line);
     m_display.Message("受保护的地址（未收集）：" + std::to_string(counts.protectedAddresses));
+    m_display.Message(UnsearchedKeywordsText(summary.unsearchedKeywords));
     // The window tells a run that read nothing in a message box; here the lines below say it.
     for (int engine : summary.engines)
         m_display.Message(Utf8(EngineCountsLine(engine, counts.Of(engine))));
+    if (networkDown) m_display.Message(NetworkDownAdvice());
     return end;
 }
 

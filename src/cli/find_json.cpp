@@ -32,6 +32,8 @@ std::string FindJson(const Find& find) {
     object["keyword"] = origin ? Json(origin->keyword) : Json(nullptr);
     object["addition"] = origin && origin->addition ? Json(*origin->addition) : Json(nullptr);
     object["page"] = origin ? Json(origin->linkedPage ? "linked" : "results") : Json(nullptr);
+    // Where a linked page's `url` was led to, this is the link the results page listed.
+    object["link"] = find.link.empty() ? Json(nullptr) : Json(find.link);
     return Line(object);
 }
 
@@ -39,6 +41,9 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
     Json list = Json::array();
     for (const int kind : engines) {
         const EngineCounts& e = counts.Of(kind);
+        Json blocks = Json::object();
+        for (int b = 1; b < kBlockKinds; ++b)
+            blocks[BlockKindName(static_cast<BlockKind>(b))] = e.blockedBy[b];
         Json reasons = Json::object();
         for (int f = 1; f < kFetchFailureKinds; ++f)
             reasons[FetchFailureName(static_cast<FetchFailure>(f))] = e.failed[f];
@@ -47,6 +52,7 @@ std::string SummaryJson(const RunCounts& counts, const std::vector<int>& engines
                             {"read", e.read},
                             {"no_results", e.noResults},
                             {"blocked", e.blocked},
+                            {"blocked_by", blocks},
                             {"unrecognised", e.unrecognised},
                             {"failed", e.Failed()},
                             {"failed_by_reason", reasons},

@@ -14,7 +14,8 @@ constexpr const char* kClearLine = "\r\033[K";
 
 std::string StatusText(const ProgressState& s) {
     return "关键字 " + s.keyword + " | " + (s.job.empty() ? "-" : s.job) + " | 地址 " +
-           std::to_string(s.addresses) + " | " + FormatElapsed(s.elapsed);
+           std::to_string(s.addresses) + " | " + FormatElapsed(s.elapsed) +
+           (s.progress.empty() ? "" : " | " + s.progress);
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ void ProgressDisplay::Update(const ProgressState& state) {
         if (state.job.empty() || state.job == m_lastJob) return;
         m_lastJob = state.job;
         Write("[" + FormatElapsed(state.elapsed) + "] 关键字 " + state.keyword + "  " + state.job +
-              "  地址 " + std::to_string(state.addresses) + "\n");
+              "  地址 " + std::to_string(state.addresses) +
+              (state.progress.empty() ? "" : "  " + state.progress) + "\n");
         return;
     }
     const auto now = std::chrono::steady_clock::now();

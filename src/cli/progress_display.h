@@ -10,6 +10,7 @@ struct ProgressState {
     std::string job;      // the current job (engine, query, page), UTF-8
     int addresses = 0;
     std::chrono::seconds elapsed{0};
+    std::string progress;  // "12% 剩余 0:05:10"
 };
 
 class ProgressDisplay {

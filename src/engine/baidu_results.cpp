@@ -103,7 +103,7 @@ bool TimeoutPage(const ParsedResultsPage& page) {
 
 constexpr PageMarker kBlockMarkers[] = {
     {"baidu security check", {}, SecurityCheckTitle},
-    {"baidu timeout page", {}, TimeoutPage},
+    {"baidu timeout page", {}, TimeoutPage, BlockKind::kOther},
 };
 
 constexpr PageMarker kNoResultsMarkers[] = {

@@ -115,7 +115,7 @@ bool TurnstileChallenge(const ParsedResultsPage& page) {
 }
 
 constexpr PageMarker kBlockMarkers[] = {
-    {"turnstile challenge", {}, TurnstileChallenge},
+    {"turnstile challenge", {}, TurnstileChallenge, BlockKind::kTurnstile},
 };
 
 constexpr PageMarker kNoResultsMarkers[] = {

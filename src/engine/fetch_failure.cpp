@@ -59,6 +59,18 @@ const char* FetchFailureName(FetchFailure failure) {
     return "";
 }
 
+NetworkFault NetworkFaultOf(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return NetworkFault::kNameUnresolved;
+        case CURLE_COULDNT_CONNECT:
+            return NetworkFault::kNoConnection;
+        default:
+            return NetworkFault::kNone;
+    }
+}
+
 FetchFailure ClassifyTransfer(CURLcode code, long status, bool cut, bool aborted) {
     if (aborted) return FetchFailure::kAborted;
     // A body cut on purpose ends the transfer with a write error; what arrived counts.

@@ -12,5 +12,13 @@ enum class FetchFailure : int {
 
 inline constexpr int kFetchFailureKinds = 6;  // kNone included
 
+// Of the connection failures, the two that say the network itself is out of reach: a run that
+// meets nothing else stops instead of failing page after page.
+enum class NetworkFault : int {
+    kNone = 0,
+    kNameUnresolved,  // the name of the host (or of the proxy) could not be resolved
+    kNoConnection,    // no connection could be made to the host (or to the proxy)
+};
+
 // Short ASCII name for logs: "timeout", "connect", "tls", "http-status", "aborted"; "" for kNone.
 const char* FetchFailureName(FetchFailure failure);

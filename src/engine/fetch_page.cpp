@@ -28,6 +28,7 @@ FetchedResultsPage TakeResultsPage(const CString& url, const TransferEnd& end, T
         end.made && !end.finalUrl.empty() ? WithoutDefaultPort(end.finalUrl) : url.str();
     page.status = end.status;
     page.failure = end.failure;
+    if (end.made) page.network = NetworkFaultOf(end.code);
     page.cut = transfer.cut;
     page.redirects = end.redirects;
     page.elapsed = end.elapsed;

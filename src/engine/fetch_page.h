@@ -88,6 +88,7 @@ struct FetchedResultsPage {
     PageCharset charset = PageCharset::kUndetermined;  // the class of that charset
     CString text;  // exactly what FetchPage gives for the same request
     FetchFailure failure = FetchFailure::kNone;  // why nothing usable (or not all) arrived
+    NetworkFault network = NetworkFault::kNone;  // a failure that says the network is out of reach
     bool cut = false;    // the body was cut at the size cap or by the memory budget
     size_t bytes = 0;    // body bytes received, after decompression
     long redirects = 0;  // HTTP redirections followed

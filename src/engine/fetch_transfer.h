@@ -64,6 +64,8 @@ struct TransferEnd {
 // The kind of a transfer's end. `status` is the final HTTP status (0 when none arrived); `cut`
 // says the body was cut on purpose (at the size cap or the memory budget), which is no failure.
 FetchFailure ClassifyTransfer(CURLcode code, long status, bool cut, bool aborted);
+// Whether a transfer's end says the network is out of reach.
+NetworkFault NetworkFaultOf(CURLcode code);
 
 // Sets every option of the request on a fresh (or freshly reset) handle, in the options' profile.
 bool PrepareTransfer(CurlEasy& easy, const TransferRequest& request, const FetchOptions& options,

@@ -228,6 +228,21 @@ bool JobScheduler::Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* 
     return again;
 }
 
+void JobScheduler::GiveUp(const SearchJob& job, BackOffNotice* notice) {
+    if (notice) *notice = BackOffNotice();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    EngineState& e = State(job.engine);
+    if (!e.inRun || e.givenUp) return;
+    e.givenUp = true;
+    ++e.blocksInRow;
+    for (const SearchJob& dropped : e.setAside) Skip(dropped);
+    e.setAside.clear();
+    const BackOffNotice told{BackOffNotice::kGivenUp, job.engine, {}, e.blocksInRow};
+    lock.unlock();
+    m_changed.notify_all();
+    if (notice) *notice = told;
+}
+
 std::vector<SearchJob> JobScheduler::AddLinked(const SearchJob& resultsPage,
                                                const std::vector<std::string>& links) {
     std::vector<SearchJob> overflow;

@@ -38,6 +38,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/block_kind.h"
 #include "engine/engine_table.h"
 #include "engine/find_origin.h"
 #include "text/cstring.h"
@@ -102,6 +103,7 @@ struct BackOffNotice {
     int engine = kEngineNone;
     std::chrono::milliseconds pause{0};
     int blocksInRow = 0;
+    BlockKind block = BlockKind::kNone;  // what the engine answered with
 };
 
 class JobScheduler {
@@ -132,6 +134,10 @@ public:
     // in the answer to a request sent before the engine's last pause began sets the page aside
     // again without counting; any other answer to such a request leaves the row as it is.
     bool Judge(const SearchJob& job, JobAnswer answer, BackOffNotice* notice);
+    // A block no pause can wait out: the engine is given up at once, whatever the pacing rules,
+    // and its remaining jobs skipped; the job itself stays unfinished. The notice is given only
+    // by the call that gave the engine up.
+    void GiveUp(const SearchJob& job, BackOffNotice* notice);
     // The pages a results page links to, as jobs of depth 1 in the order given; those the queue
     // has no room for come back, for the caller to run itself. The results page stays unfinished
     // until every one of them is done.

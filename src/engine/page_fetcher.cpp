@@ -123,6 +123,7 @@ FetchedLinkedPage PageFetcher::FetchLinked(const CString& link) {
             page.body.size() < kMaxForwardingPageBytes)
             target = ForwardingTarget(page.body, page.charset.Class(), finalUrl);
         if (!target) {
+            page.finalUrl = std::move(finalUrl);
             page.forwarded = std::move(forwarded);
             page.elapsed = elapsed;
             return page;

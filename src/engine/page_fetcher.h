@@ -43,6 +43,9 @@ struct FetchedLinkedPage {
     std::string body;
     PageCharsetDecision charset;
     std::string url;  // the address of the last request, where forwarding led
+    // Where the page was read: past every redirection and forwarding page; empty when nothing
+    // usable arrived.
+    std::string finalUrl;
     long status = 0;
     FetchFailure failure = FetchFailure::kNone;
     size_t bytes = 0;

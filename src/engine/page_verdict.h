@@ -14,15 +14,17 @@ struct PageEvidence {
     size_t links = 0;            // result links found, by either markup
     bool resultsMarkup = false;  // result blocks of today's markup, or links of the older one
     // Short ASCII names of what was found on the page; empty when nothing was.
-    std::string_view blockMarker;      // a block page's own text (captcha, security check)
-    std::string_view noResultsMarker;  // the engine's words for "nothing found"
-    bool scriptShell = false;          // the page asks for JavaScript
+    std::string_view blockMarker;            // a block page's own text (captcha, security check)
+    BlockKind blockKind = BlockKind::kNone;  // what that text shows
+    std::string_view noResultsMarker;        // the engine's words for "nothing found"
+    bool scriptShell = false;                // the page asks for JavaScript
     int addressesFound = 0;
 };
 
 struct PageJudgement {
     PageVerdict verdict = PageVerdict::kUnrecognised;
     std::string reason;
+    BlockKind block = BlockKind::kNone;  // for a blocked page
 };
 
 // In this order: a block shown by the status or the address; a block page's own text on a page

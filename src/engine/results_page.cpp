@@ -19,10 +19,10 @@ const char* VerdictName(PageVerdict verdict) {
 
 namespace {
 
-std::string_view FirstFound(const ParsedResultsPage& page, std::span<const PageMarker> markers) {
+const PageMarker* FirstFound(const ParsedResultsPage& page, std::span<const PageMarker> markers) {
     for (const PageMarker& marker : markers)
-        if (marker.found ? marker.found(page) : page.Holds(marker.text)) return marker.name;
-    return {};
+        if (marker.found ? marker.found(page) : page.Holds(marker.text)) return &marker;
+    return nullptr;
 }
 
 }  // namespace
@@ -57,12 +57,17 @@ ResultsPageReading ReadResultsPage(const ResultsPage& page, const EngineReading&
     evidence.sogouEngine = engine.sogou;
     evidence.links = reading.links.size();
     evidence.resultsMarkup = today.found || !reading.links.empty();
-    evidence.blockMarker = FirstFound(parsed, engine.blockMarkers);
-    evidence.noResultsMarker = FirstFound(parsed, engine.noResultsMarkers);
+    if (const PageMarker* block = FirstFound(parsed, engine.blockMarkers)) {
+        evidence.blockMarker = block->name;
+        evidence.blockKind = block->kind;
+    }
+    if (const PageMarker* none = FirstFound(parsed, engine.noResultsMarkers))
+        evidence.noResultsMarker = none->name;
     evidence.scriptShell = engine.scriptShell && engine.scriptShell(parsed);
     evidence.addressesFound = page.addressesFound;
     PageJudgement judgement = JudgePage(evidence);
     reading.verdict = judgement.verdict;
     reading.reason = std::move(judgement.reason);
+    reading.block = judgement.block;
     return reading;
 }

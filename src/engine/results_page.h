@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/block_kind.h"
 #include "engine/body_budget.h"
 #include "engine/page_charset.h"
 #include "text/cstring.h"
@@ -40,6 +41,7 @@ struct ResultsPageReading {
     std::vector<std::string> links;  // what the worker fetches, in page order
     PageVerdict verdict = PageVerdict::kUnrecognised;
     std::string reason;  // a short ASCII phrase for logs and tooltips ("captcha-form", "http 429")
+    BlockKind block = BlockKind::kNone;  // what kind of block, for a blocked page
 };
 
 // One reader per engine. Each reads today's markup first and, on a page without any of it, the

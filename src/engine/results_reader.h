@@ -28,6 +28,7 @@ struct PageMarker {
     std::string_view name;  // short ASCII name, given as the verdict's reason
     std::string_view text;  // UTF-8 text searched for in the markup, when `found` is null
     bool (*found)(const ParsedResultsPage& page) = nullptr;
+    BlockKind kind = BlockKind::kCaptcha;  // of a block marker
 };
 
 struct EngineReading {

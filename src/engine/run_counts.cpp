@@ -39,7 +39,8 @@ PageOutcome ResultsOutcome(const FetchedResultsPage& page, PageVerdict verdict) 
     return PageOutcome::kUnrecognised;
 }
 
-void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchFailure failure) {
+void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchFailure failure,
+                      BlockKind block) {
     if (!FindEngine(engine)) return;
     EngineCounts& c = counts.engines[static_cast<size_t>(engine)];
     switch (outcome) {
@@ -51,6 +52,8 @@ void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchF
             return;
         case PageOutcome::kBlocked:
             ++c.blocked;
+            ++c.blockedBy[static_cast<size_t>(block == BlockKind::kNone ? BlockKind::kOther
+                                                                        : block)];
             return;
         case PageOutcome::kUnrecognised:
             ++c.unrecognised;

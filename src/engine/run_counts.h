@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/block_kind.h"
 #include "engine/engine_table.h"
 #include "engine/fetch_failure.h"
 #include "engine/fetch_page.h"
@@ -16,6 +17,7 @@ struct EngineCounts {
     int read = 0;  // links or addresses were found (a 2xx page cut at the cap counts here)
     int noResults = 0;
     int blocked = 0;
+    std::array<int, kBlockKinds> blockedBy{};  // by BlockKind; kNone is never counted
     int unrecognised = 0;
     std::array<int, kFetchFailureKinds> failed{};  // by FetchFailure; kNone is never counted
     int skipped = 0;                               // jobs never asked for: the engine was given up
@@ -49,5 +51,6 @@ struct RunCounts {
 // otherwise the verdict decides.
 PageOutcome ResultsOutcome(const FetchedResultsPage& page, PageVerdict verdict);
 
-// The counts with one results page of `engine` added.
-void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchFailure failure);
+// The counts with one results page of `engine` added; `block` tells the kind of a blocked one.
+void CountResultsPage(RunCounts& counts, int engine, PageOutcome outcome, FetchFailure failure,
+                      BlockKind block = BlockKind::kOther);

@@ -28,13 +28,25 @@ CString FailureBreakdown(const EngineCounts& c) {
     return text.IsEmpty() ? text : text + Gbk("）");
 }
 
+// "（验证码页 8，JavaScript页 1）", or nothing when no page was blocked.
+CString BlockBreakdown(const EngineCounts& c) {
+    CString text;
+    for (int kind = 1; kind < kBlockKinds; ++kind) {
+        if (c.blockedBy[static_cast<size_t>(kind)] == 0) continue;
+        text += text.IsEmpty() ? Gbk("（") : Gbk("，");
+        text += Gbk(BlockKindText(static_cast<BlockKind>(kind))) + " " +
+                Number(c.blockedBy[static_cast<size_t>(kind)]);
+    }
+    return text.IsEmpty() ? text : text + Gbk("）");
+}
+
 }  // namespace
 
 CString EngineCountsLine(int engine, const EngineCounts& c) {
     return DisplayName(engine) + Gbk("：结果页 ") + Number(c.Requested()) + Gbk("，成功 ") +
            Number(c.read) + Gbk("，无结果 ") + Number(c.noResults) + Gbk("，被拦截 ") +
-           Number(c.blocked) + Gbk("，无法识别 ") + Number(c.unrecognised) + Gbk("，失败 ") +
-           Number(c.Failed());
+           Number(c.blocked) + BlockBreakdown(c) + Gbk("，无法识别 ") + Number(c.unrecognised) +
+           Gbk("，失败 ") + Number(c.Failed());
 }
 
 CString CountsPaneText(const RunCounts& counts) {
@@ -74,38 +86,85 @@ CString ReadNothingMessage(const RunCounts& counts, const std::vector<int>& engi
     const std::vector<int> failing = EnginesThatReadNothing(counts, engines);
     if (failing.empty()) return CString();
     CString text = Gbk("下列搜索引擎的结果页全部被拦截或失败，没有读到任何结果：\r\n");
-    for (int engine : failing)
-        text += EngineCountsLine(engine, counts.Of(engine)) + FailureBreakdown(counts.Of(engine)) +
-                "\r\n";
-    text +=
-        Gbk("可以试试：在“网络设置”中检查代理、CA证书和请求方式；减少线程数；加大搜索间隔；"
-            "换一个搜索引擎或请求方式。");
-    return text;
+    CString scriptOnly;
+    bool blocked = false;
+    bool failed = false;
+    for (int engine : failing) {
+        const EngineCounts& c = counts.Of(engine);
+        text += EngineCountsLine(engine, c) + FailureBreakdown(c) + "\r\n";
+        for (int kind = 1; kind < kBlockKinds; ++kind) {
+            if (c.blockedBy[static_cast<size_t>(kind)] == 0) continue;
+            if (static_cast<BlockKind>(kind) == BlockKind::kJavaScript)
+                scriptOnly += DisplayName(engine) +
+                              Gbk("只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，"
+                                  "请改用其他搜索引擎。\r\n");
+            else
+                blocked = true;
+        }
+        failed = failed || c.Failed() > c.failed[static_cast<size_t>(FetchFailure::kAborted)];
+    }
+    // Each cause with what helps against it: more threads or a longer interval do nothing for a
+    // page that wants scripts run, and nothing for a network that cannot be reached.
+    text += scriptOnly;
+    if (blocked)
+        text +=
+            Gbk("被拦截时可以试试：在“网络设置”中加大搜索间隔；减少从同一网络地址发起的运行；"
+                "在“网络设置”中设置代理。\r\n");
+    if (failed)
+        text += Gbk("连接失败时可以试试：在“网络设置”中检查代理设置，以及CA证书和请求方式。\r\n");
+    return text.Left(text.GetLength() - 2);
+}
+
+CString NetworkDownText(NetworkFault fault) {
+    switch (fault) {
+        case NetworkFault::kNone:
+            return CString();
+        case NetworkFault::kNameUnresolved:
+            return Gbk("网络不通：无法解析主机名");
+        case NetworkFault::kNoConnection:
+            return Gbk("网络不通：无法连接");
+    }
+    return CString();
+}
+
+CString ScriptOnlyText(int engine) {
+    return DisplayName(engine) +
+           Gbk("只向运行JavaScript的浏览器返回结果页，本程序不运行网页脚本，本次运行不再搜索") +
+           DisplayName(engine);
 }
 
 CString BackOffText(const BackOffNotice& notice) {
+    const CString kind = notice.block == BlockKind::kNone
+                             ? CString()
+                             : Gbk("（") + Gbk(BlockKindText(notice.block)) + Gbk("）");
     switch (notice.kind) {
         case BackOffNotice::kNone:
             return CString();
         case BackOffNotice::kPaused: {
             const long long seconds = (notice.pause.count() + 999) / 1000;
-            return DisplayName(notice.engine) + Gbk("被拦截，暂停") + FormatText("%lld", seconds) +
-                   Gbk("秒");
+            return DisplayName(notice.engine) + Gbk("被拦截") + kind + Gbk("，暂停") +
+                   FormatText("%lld", seconds) + Gbk("秒");
         }
         case BackOffNotice::kGivenUp:
+            if (notice.block == BlockKind::kJavaScript) return ScriptOnlyText(notice.engine);
             return DisplayName(notice.engine) + Gbk("连续") + Number(notice.blocksInRow) +
-                   Gbk("次被拦截，本次运行不再搜索") + DisplayName(notice.engine);
+                   Gbk("次被拦截") + kind + Gbk("，本次运行不再搜索") + DisplayName(notice.engine);
     }
     return CString();
 }
 
-const char* OutcomeLogName(PageOutcome outcome, PageVerdict verdict, FetchFailure failure) {
+const char* OutcomeLogName(PageOutcome outcome, PageVerdict verdict, FetchFailure failure,
+                           BlockKind block) {
+    // "blocked:" and the kind, so that a grep for "blocked" still finds every block.
+    static constexpr const char* kBlocked[kBlockKinds] = {
+        "blocked:other",     "blocked:javascript", "blocked:captcha", "blocked:antispider",
+        "blocked:turnstile", "blocked:http-429",   "blocked:other"};
     switch (outcome) {
         case PageOutcome::kFailed:
             return FetchFailureName(failure == FetchFailure::kNone ? FetchFailure::kConnect
                                                                    : failure);
         case PageOutcome::kBlocked:
-            return VerdictName(PageVerdict::kBlocked);
+            return kBlocked[static_cast<size_t>(block)];
         case PageOutcome::kRead:
             return VerdictName(PageVerdict::kResults);
         case PageOutcome::kNoResults:

@@ -28,9 +28,19 @@ std::vector<int> EnginesThatReadNothing(const RunCounts& counts, const std::vect
 // The message for those engines: each with its counts, then what to try. Empty for none.
 CString ReadNothingMessage(const RunCounts& counts, const std::vector<int>& engines);
 
-// Pane 0's text for a pause or a given-up engine; empty for no notice.
+// Pane 0's text for a pause or a given-up engine, naming the kind of block
+// ("百度被拦截（验证码页）， 暂停60秒"); empty for no notice.
 CString BackOffText(const BackOffNotice& notice);
 
+// An engine that answers only browsers that run scripts, given up: "谷歌只向运行JavaScript的浏览器
+// 返回结果页，本程序不运行网页脚本，本次运行不再搜索谷歌".
+CString ScriptOnlyText(int engine);
+
+// The stop of a run that could not reach the network: "网络不通：无法解析主机名" or
+// "网络不通：无法连接"; empty for kNone.
+CString NetworkDownText(NetworkFault fault);
+
 // The outcome of a results page as the request log writes it: the verdict's name, or the
-// failure's.
-const char* OutcomeLogName(PageOutcome outcome, PageVerdict verdict, FetchFailure failure);
+// failure's; a block as "blocked:" and its kind ("blocked:captcha").
+const char* OutcomeLogName(PageOutcome outcome, PageVerdict verdict, FetchFailure failure,
+                           BlockKind block = BlockKind::kOther);

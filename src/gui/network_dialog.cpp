@@ -15,6 +15,7 @@
 #include "engine/fetch_page.h"
 #include "gui/file_dialog.h"
 #include "gui/shown_text.h"
+#include "run/run_settings.h"
 #include "shell/app_title.h"
 #include "text/code_page.h"
 
@@ -81,7 +82,9 @@ NetworkDialog::NetworkDialog(const NetworkSettings& settings, QWidget* parent)
       m_logFile(new QLineEdit(FromFs(settings.logFile), this)),
       m_budget(
           NumberField(1, kMaxBodyBudgetMiB, settings.bodyBudgetMiB, QStringLiteral(" MiB"), this)),
-      m_proxy(new QLineEdit(ToQt(settings.proxy), this)) {
+      m_proxy(new QLineEdit(ToQt(settings.proxy), this)),
+      m_pages(NumberField(1, kMaxPagesPerKeyword, settings.pagesPerKeyword, QStringLiteral(" 页"),
+                          this)) {
     setWindowTitle(QStringLiteral("网络设置 - ") + QString::fromUtf8(kAppTitle));
     for (const ProfileEntry& entry : kProfiles) {
         m_profile->addItem(QString::fromUtf8(entry.caption), static_cast<int>(entry.profile));
@@ -100,6 +103,7 @@ void NetworkDialog::AddFields() {
     form->addRow(QStringLiteral("请求方式(&R)："), m_profile);
     form->addRow(QStringLiteral("浏览器标识(&A)："), m_agent);
     form->addRow(QStringLiteral("搜索间隔(&I)："), m_interval);
+    form->addRow(QStringLiteral("每个关键字的结果页(&G)："), m_pages);
     form->addRow(QStringLiteral("代理服务器(&P)："), m_proxy);
     form->addRow(QString(),
                  NoteLabel(QStringLiteral("代理留空时使用环境变量 http_proxy / "
@@ -155,6 +159,7 @@ NetworkSettings NetworkDialog::Settings() const {
     settings.caFile = ToFs(m_caFile->text());
     settings.logFile = ToFs(m_logFile->text());
     settings.bodyBudgetMiB = m_budget->value();
+    settings.pagesPerKeyword = m_pages->value();
     settings.proxy = FromQt(m_proxy->text().trimmed());
     return settings;
 }

@@ -30,6 +30,7 @@ public:
     QLineEdit* CaFileField() const { return m_caFile; }
     QLineEdit* LogFileField() const { return m_logFile; }
     QSpinBox* BudgetField() const { return m_budget; }
+    QSpinBox* PagesField() const { return m_pages; }
     QLineEdit* ProxyField() const { return m_proxy; }
 
     // Shows the dialog over `parent` with `settings`; what the user set on OK, nothing on Cancel.
@@ -51,6 +52,7 @@ private:
     QLineEdit* m_logFile;
     QSpinBox* m_budget;
     QLineEdit* m_proxy;
+    QSpinBox* m_pages;
 };
 
 }  // namespace gui

@@ -43,10 +43,10 @@ std::array<int, StatusPanes::kPaneCount> StatusPanes::PaneWidths() const {
     int shown = 0;
     for (int pane = 0; pane < kPaneCount; ++pane) {
         const auto i = static_cast<size_t>(pane);
-        // The workers and the job have nothing to show between runs; the counts keep their place
-        // at the right end.
+        // The workers, the job and the progress have nothing to show between runs; the counts keep
+        // their place.
         const bool fixed = pane != kMessagePane && pane != kUrlPane;
-        if (!fixed || (m_texts[i].isEmpty() && pane != kPaneCount - 1)) continue;
+        if (!fixed || (m_texts[i].isEmpty() && pane != kCountsPane)) continue;
         widths[i] = kTextWidths[i] + Chrome(pane);
         free -= widths[i];
         ++shown;
@@ -54,13 +54,20 @@ std::array<int, StatusPanes::kPaneCount> StatusPanes::PaneWidths() const {
     free -= shown * kPaneGap;  // the gaps after pane 0 and between the shown panes
     const int least0 = kTextWidths[kMessagePane] + Chrome(kMessagePane);
     const int leastUrl = kTextWidths[kUrlPane] + Chrome(kUrlPane);
+    const int needed = std::max(
+        least0, m_panes[kMessagePane]->fontMetrics().horizontalAdvance(m_texts[kMessagePane]) +
+                    Chrome(kMessagePane));
+    // A message outweighs the job and then the workers: they give way while it needs their room
+    // (a block and its pause, the end of a run), and come back with the next text.
+    for (const int pane : {kJobPane, kWorkersPane}) {
+        const auto i = static_cast<size_t>(pane);
+        if (free >= needed || widths[i] == 0) continue;
+        free += widths[i] + kPaneGap;
+        widths[i] = 0;
+    }
     int message = std::max(free, least0);
     if (!m_texts[kUrlPane].isEmpty()) {
         // Pane 0 takes what its text needs; the URL the rest, unless that is too little to read.
-        const QLabel* label = m_panes[kMessagePane];
-        const int needed =
-            std::max(least0, label->fontMetrics().horizontalAdvance(m_texts[kMessagePane]) +
-                                 Chrome(kMessagePane));
         const int url = free - needed - kPaneGap;
         if (url >= leastUrl) {
             message = needed;

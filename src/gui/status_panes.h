@@ -1,10 +1,12 @@
 // The status bar: sunken panes in a bar 20 pixels high below the dialog's controls. Pane 0 (the
 // run's state and messages) takes the bar's free width; the workers (60 pixels) and the current
-// job (120) follow it while they have a text, then the current URL, which gets what pane 0 leaves
-// (at least 80 pixels, or nothing while pane 0 needs that room too), and the run's counts in a
-// pane of 180 pixels at the right end. A text wider than its pane is shown cut with an ellipsis
-// (in the middle in pane 0, whose messages end with a file's name) and whole in the pane's
-// tooltip; a pane given a tooltip of its own (the counts, broken down) shows that one.
+// job (120) follow it while they have a text and pane 0's text leaves them room (the job gives
+// way first), then the current URL, which gets what pane 0 leaves (at least 80 pixels, or nothing
+// while pane 0 needs that room too), the run's counts in a pane of 180 pixels, and during a run
+// its progress (100) at the right end. A text wider than its pane
+// is shown cut with an ellipsis (in the middle in pane 0, whose messages end with a file's name)
+// and whole in the pane's tooltip; a pane given a tooltip of its own (the counts, broken down)
+// shows that one.
 #pragma once
 
 #include <QLabel>
@@ -17,13 +19,16 @@ class StatusPanes : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPaneCount = 5;
+    static constexpr int kPaneCount = 6;
     static constexpr int kHeight = 20;
     static constexpr int kMessagePane = 0;
+    static constexpr int kWorkersPane = 1;
+    static constexpr int kJobPane = 2;
     static constexpr int kUrlPane = 3;
+    static constexpr int kCountsPane = 4;
     // Widths of the panes' text areas: pane 0 and the URL pane are never narrower than theirs
-    // while shown, the others have theirs.
-    static constexpr std::array<int, kPaneCount> kTextWidths = {100, 60, 120, 80, 180};
+    // while shown, the others have theirs. The last pane, the progress, is shown during a run.
+    static constexpr std::array<int, kPaneCount> kTextWidths = {100, 60, 120, 80, 180, 100};
 
     explicit StatusPanes(QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@ public:
     explicit CTimeSpan(long long seconds = 0) : m_seconds(seconds) {}
     // "%H" is the hours of the last started day (0 to 23); whole days are not shown.
     CString Format(const char* fmt) const;
+    long long GetTotalSeconds() const { return m_seconds; }
 
 private:
     long long m_seconds;

@@ -73,8 +73,9 @@ public:
 
 class ControlSurface {
 public:
-    // Run state and messages, workers, current job, current URL, and the run's counts.
-    static constexpr int kPaneCount = 5;
+    // Run state and messages, workers, current job, current URL, the run's counts, and during a
+    // run its progress.
+    static constexpr int kPaneCount = 6;
     // A pane keeps at most this many bytes of its text, cut at a character boundary: a search
     // query or a link can be megabytes long, and a pane shows a line.
     static constexpr size_t kMaxPaneBytes = 1024;

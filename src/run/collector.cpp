@@ -88,6 +88,8 @@ void Collector::EndRun(RunState& run) {
     summary.counts = run.Counts();
     summary.engines = run.settings.engines;
     summary.aborted = run.abort.load();
+    summary.networkDown = run.network.Down();
+    summary.unsearchedKeywords = run.UnsearchedKeywords();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ending = true;

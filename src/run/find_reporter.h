@@ -21,8 +21,9 @@ public:
 
     // Numbers one find (UTF-8 texts), writes its record and queues its event; the first record
     // the file does not take is announced too. The caller delivers the events.
+    // `link` is a linked page's link as listed, when `url` is where it led.
     void Report(std::string address, std::string title, std::string url,
-                std::shared_ptr<const FindOrigin> origin);
+                std::shared_ptr<const FindOrigin> origin, std::string link = {});
 
     int Count() const;
     // Records the file did not take, and "PATH（REASON）" of the first.

@@ -19,6 +19,7 @@
 #include "engine/run_counts.h"
 #include "run/event_strand.h"
 #include "run/find_reporter.h"
+#include "run/network_watch.h"
 #include "run/run_settings.h"
 #include "run/search_sequence.h"
 
@@ -27,6 +28,11 @@ struct RunState {
 
     RunCounts Counts() const;
     int ResumeKeyword() const;
+    // Keywords of the run, from its start, for which no results page was answered.
+    int UnsearchedKeywords() const;
+    // A results page of the keyword was answered (read, or the engine said it found nothing);
+    // `countsMutex` is held.
+    void MarkAnswered(int keyword);
     // The work of one worker thread.
     void Work();
 
@@ -43,6 +49,10 @@ struct RunState {
     RunCounts counts;
     std::optional<JobNote> lastJob;
     std::array<std::optional<PageVerdictNote>, kEngineCount + 1> verdicts;
+    std::vector<bool> answered;  // by keyword index
+    int answeredKeywords = 0;
+
+    NetworkWatch network;
 
     EventStrand events;
     FindReporter finds;

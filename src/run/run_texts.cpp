@@ -1,7 +1,9 @@
 #include "run/run_texts.h"
 
 #include "engine/engine_table.h"
+#include "engine/run_report.h"
 #include "io/file_outcomes.h"
+#include "run/network_watch.h"
 #include "text/code_page.h"
 #include "text/gbk.h"
 #include "text/utf8_reader.h"
@@ -44,8 +46,31 @@ std::string JobText(const JobNote& job) {
            std::to_string(job.page + 1);
 }
 
-std::string EndOfRunText(const RunSummary& summary) {
-    if (summary.unwritten > 0) return "已停止! " + Utf8(UnwrittenRecordsText(summary.unwritten));
-    if (!summary.outputPath.empty()) return "已停止! 结果已保存到 " + summary.outputPath;
-    return "已停止!";
+std::string EndOfRunText(const RunSummary& summary, bool endedByItself) {
+    const std::string said = endedByItself ? "运行结束!" : "已停止!";
+    if (summary.unwritten > 0) return said + " " + Utf8(UnwrittenRecordsText(summary.unwritten));
+    if (!summary.outputPath.empty()) return said + " 结果已保存到 " + summary.outputPath;
+    return said;
+}
+
+std::string UnsearchedKeywordsText(int count) {
+    return "未搜索的关键字：" + std::to_string(count) + "个";
+}
+
+std::string NetworkDownAdvice() {
+    return "可以试试：在“网络设置”中检查代理设置；没有设置代理时，检查本机的网络连接和环境变量 "
+           "http_proxy、https_proxy。";
+}
+
+std::string EndOfRunMessage(const RunSummary& summary) {
+    std::string text;
+    if (summary.networkDown != NetworkFault::kNone) {
+        text = Utf8(NetworkDownText(summary.networkDown)) + "\r\n没有读到任何结果页，最后" +
+               std::to_string(kNetworkDownAfter) + "个请求都未能到达搜索引擎，运行已停止。\r\n" +
+               NetworkDownAdvice();
+    } else {
+        text = Utf8(ReadNothingMessage(summary.counts, summary.engines));
+        if (text.empty()) return text;
+    }
+    return text + "\r\n" + UnsearchedKeywordsText(summary.unsearchedKeywords);
 }

@@ -3,6 +3,7 @@
 #include "engine/body_budget.h"
 #include "engine/job_scheduler.h"
 #include "engine/url_parts.h"
+#include "run/run_settings.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 std::optional<int> SearchIntervalFromText(std::string_view text) {
     return WholeNumber(text, 0, kMaxSearchIntervalMs);
+}
+
+std::optional<int> PagesPerKeywordFromText(std::string_view text) {
+    return WholeNumber(text, 1, kMaxPagesPerKeyword);
 }
 
 std::optional<int> BodyBudgetFromText(std::string_view text) {

@@ -9,6 +9,8 @@
 
 // A whole number of milliseconds from 0 (no pacing) to kMaxSearchIntervalMs; nothing otherwise.
 std::optional<int> SearchIntervalFromText(std::string_view text);
+// A whole number of results pages from 1 to kMaxPagesPerKeyword; nothing otherwise.
+std::optional<int> PagesPerKeywordFromText(std::string_view text);
 // A whole number of MiB from 1 to kMaxBodyBudgetMiB; nothing otherwise.
 std::optional<int> BodyBudgetFromText(std::string_view text);
 // An agent a request can carry: printable ASCII, at most 255 bytes. Empty is the default agent.

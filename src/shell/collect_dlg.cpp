@@ -48,7 +48,7 @@ bool CCollectDlg::OnInitDialog() {
     CheckDlgButton(IDC_CHK_BAIDU, 1);
     CheckDlgButton(IDC_CHK_SAVETOFILE, 1);
     CheckDlgButton(IDC_RADIO_ONLYLIST, 1);
-    SetDlgItemText(IDC_EDIT_MAXPAGE, "8");
+    SetDlgItemText(IDC_EDIT_MAXPAGE, FormatText("%d", kDefaultPagesPerKeyword));
     SetDlgItemText(IDC_EDIT_THREADCOUNT, "1");
 
     // An installed program's folder is not writable: the results then go to the home folder.
@@ -67,6 +67,7 @@ void CCollectDlg::OnTimer(int timerId) {
     if (timerId != kElapsedTimerId) return;
     CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
     SetDlgItemText(IDC_STATIC_ELAPSED, ElapsedText(elapsed));
+    ShowProgress();
 }
 
 void CCollectDlg::OnSaveToFileClicked() {

@@ -12,11 +12,11 @@
 //   shell/status_bar_dlg.cpp: CreateStatusBar, SetStatusText
 //   shell/engine_controls_dlg.cpp: TickedEngines, EngineName
 //   shell/network_settings_dlg.cpp: CurrentNetworkSettings, ChangeNetworkSettings,
-//     ApplyNetworkChange
+//     ApplyNetworkChange, PagesPerKeyword
 //   shell/run_control_dlg.cpp: OnStart, StartRun, RunSettingsFromControls, OnStop,
 //     ShutdownWorkers, AbortTransfers, Counts, RunEngines, LastVerdict, ResumeKeywordIndex
 //   shell/run_events_dlg.cpp: RunStarted, WorkersChanged, JobStarted, Found, BackedOff,
-//     OutputFailed, CountsChanged, RunEnded, CloseRun
+//     OutputFailed, CountsChanged, ShowProgress, RunEnded, CloseRun
 //   shell/keyword_import_dlg.cpp: ChooseKeywordFile, OnImportKeywords, ImportKeywordsFrom,
 //     SetKeywords, KeywordCount, Keyword
 //   shell/result_list_dlg.cpp: AddResultRow, OnResultDblClk
@@ -178,6 +178,8 @@ public:
     bool ChangeNetworkSettings(const NetworkSettings& settings);
     // Start's step: a waiting change becomes the run's.
     void ApplyNetworkChange();
+    // The results pages of each search, as the hidden MaxPage field holds them.
+    int PagesPerKeyword() const;
 
     // ---- control access by identifier (the surface keeps the state) ----------------------------
     ControlSurface& Surface() { return m_surface; }
@@ -195,6 +197,9 @@ private:
     void RegisterControls();
     // The end-of-run steps of the panes and buttons.
     void CloseRun(const RunSummary& summary);
+    // The progress pane from the last counts and the time the run has taken: with each change of
+    // the counts and every second, so that the time left moves on through a long pause.
+    void ShowProgress();
     // Closing's step: the position of the run goes to its progress file (see m_progressFile).
     void SaveRunPosition();
     void RememberProgressFile(const CString& path) {
@@ -249,6 +254,8 @@ public:
     // The engines and keyword list of the current or last run; set by Start before the run.
     std::vector<int> m_runEngines;
     std::shared_ptr<const PackedTextList> m_runKeywords;
+    long long m_runPages = 0;  // the results pages the run asks for at most
+    RunCounts m_runCounts;     // as the run last told them
 
     // Last, so that it is the first to go: its run ends before any field it reports into.
     Collector m_collector{this};

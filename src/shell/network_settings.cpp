@@ -1,6 +1,7 @@
 #include "shell/network_settings.h"
 
 #include "engine/url_parts.h"
+#include "run/run_settings.h"
 #include "shell/request_settings.h"
 #include "text/ascii.h"
 #include "text/code_page.h"
@@ -42,6 +43,9 @@ std::optional<CString> NetworkSettingsProblem(const NetworkSettings& settings) {
         return Gbk("浏览器标识只能含可打印的英文字符，最长255个。");
     if (settings.searchIntervalMs < 0 || settings.searchIntervalMs > kMaxSearchIntervalMs)
         return Gbk("搜索间隔须在0到") + FormatText("%d", kMaxSearchIntervalMs) + Gbk("毫秒之间。");
+    if (settings.pagesPerKeyword < 1 || settings.pagesPerKeyword > kMaxPagesPerKeyword)
+        return Gbk("每个关键字的结果页数须在1到") + FormatText("%d", kMaxPagesPerKeyword) +
+               Gbk("之间。");
     if (settings.bodyBudgetMiB < 1 || settings.bodyBudgetMiB > kMaxBodyBudgetMiB)
         return Gbk("网页内存上限须在1到") + FormatText("%d", kMaxBodyBudgetMiB) + Gbk("MiB之间。");
     if (!IsProxySetting(settings.proxy.view()))

@@ -18,6 +18,7 @@ struct NetworkSettings {
     std::string caFile;   // extra certificates (file system's encoding); empty: none
     std::string logFile;  // the request log (file system's encoding); empty: none
     int bodyBudgetMiB = kDefaultBodyBudgetMiB;
+    int pagesPerKeyword = 8;  // results pages of each search (the MaxPage key)
     // The proxy every request goes through; empty for the environment's http_proxy and
     // https_proxy (a desktop's own proxy settings reach a program on Linux only that way).
     CString proxy;

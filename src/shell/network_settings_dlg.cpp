@@ -1,6 +1,13 @@
 // The dialog's network settings: what the 网络设置 dialog shows and changes, and Start taking a
 // change into the run.
+#include "run/setting_rules.h"
 #include "shell/collect_dlg.h"
+
+// A stored value out of bounds (or no number) is read as the default.
+int CCollectDlg::PagesPerKeyword() const {
+    return PagesPerKeywordFromText(GetDlgItemText(IDC_EDIT_MAXPAGE).Trim().view())
+        .value_or(kDefaultPagesPerKeyword);
+}
 
 NetworkSettings CCollectDlg::CurrentNetworkSettings() const {
     if (m_networkChange) return *m_networkChange;
@@ -12,6 +19,7 @@ NetworkSettings CCollectDlg::CurrentNetworkSettings() const {
     settings.logFile = m_options.logFile;
     settings.bodyBudgetMiB = m_options.bodyBudgetMiB;
     settings.proxy = CString(m_options.fetch.proxy);
+    settings.pagesPerKeyword = PagesPerKeyword();
     return settings;
 }
 
@@ -35,5 +43,7 @@ void CCollectDlg::ApplyNetworkChange() {
     m_options.logFile = change.logFile;
     m_options.bodyBudgetMiB = change.bodyBudgetMiB;
     m_options.fetch.proxy = change.proxy.str();
+    // The hidden field holds the value, so that it is stored under its key where it always was.
+    SetDlgItemText(IDC_EDIT_MAXPAGE, FormatText("%d", change.pagesPerKeyword));
     m_networkChange.reset();
 }

@@ -3,6 +3,7 @@
 #include "io/output_naming.h"
 #include "io/run_output.h"
 #include "platform/file_system.h"
+#include "run/run_progress.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
 #include "text/text_helpers.h"
@@ -58,6 +59,7 @@ RunSettings CCollectDlg::RunSettingsFromControls() {
                                                                 : RunMode::kLinkedPages;
     // The field keeps what the user typed; only the number of workers is bounded.
     settings.threads = WorkerCountFromText(GetDlgItemText(IDC_EDIT_THREADCOUNT));
+    settings.pagesPerKeyword = PagesPerKeyword();
     settings.requests = RequestsOf(m_options);
     return settings;
 }
@@ -73,6 +75,7 @@ StartOutcome CCollectDlg::StartRun() {
     if (!PrepareRunOutput(&settings.output)) return StartOutcome::OutputNotOpened;
 
     m_runEngines = settings.engines;
+    m_runPages = ResultsPagesOf(settings);
     m_runKeywords = settings.keywords;
     {
         std::lock_guard<CCriticalSection> list(m_csList);

@@ -1,6 +1,7 @@
 // The run's events as the dialog shows them: the workers pane, the job and URL panes with the
 // keyword counters, the rows, the counts pane, pane 0's notices and the end of the run.
 #include "engine/run_report.h"
+#include "run/run_progress.h"
 #include "run/run_texts.h"
 #include "shell/collect_dlg.h"
 #include "text/code_page.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr int kCountsPane = 4;
+constexpr int kProgressPane = 5;
 
 CString WorkerCountText(int count) {
     return FormatText("%d", count) + Gbk("线程");
@@ -17,6 +19,7 @@ CString WorkerCountText(int count) {
 
 void CCollectDlg::RunStarted(const std::vector<int>&) {
     m_startTime = CTime::GetCurrentTime();
+    m_runCounts = RunCounts();
     m_surface.SetTimerRunning(true);
     SetStatusText(0, Gbk("运行中..."));
     EnableDlgItem(IDC_BTN_START, false);
@@ -55,6 +58,15 @@ void CCollectDlg::OutputFailed(const std::string& place) {
 void CCollectDlg::CountsChanged(const RunCounts& counts) {
     m_statusBar.SetPaneTip(kCountsPane, CountsTipText(counts, m_runEngines));
     SetStatusText(kCountsPane, CountsPaneText(counts));
+    m_runCounts = counts;
+    ShowProgress();
+}
+
+void CCollectDlg::ShowProgress() {
+    const CTimeSpan elapsed = CTime::GetCurrentTime() - m_startTime;
+    SetStatusText(kProgressPane,
+                  Gbk(ProgressText(ProgressOf(m_runPages, m_runCounts,
+                                              std::chrono::seconds(elapsed.GetTotalSeconds())))));
 }
 
 // The one end of a run: the position a resumed run starts from, then what the user is told.
@@ -66,8 +78,8 @@ void CCollectDlg::RunEnded(const RunSummary& summary) {
     }
     // Closing ends every transfer on purpose; that is nothing to tell.
     if (!summary.aborted) {
-        const CString message = ReadNothingMessage(summary.counts, summary.engines);
-        if (!message.IsEmpty()) m_surface.ShowMessage(message);
+        const std::string message = EndOfRunMessage(summary);
+        if (!message.empty()) m_surface.ShowMessage(Gbk(message));
     }
     CloseRun(summary);
     m_runsEnded.fetch_add(1);
@@ -78,13 +90,16 @@ void CCollectDlg::CloseRun(const RunSummary& summary) {
     SetStatusText(1, CString());
     SetStatusText(2, CString());
     SetStatusText(3, CString());
+    SetStatusText(kProgressPane, CString());
     ShowRunEnded();
     EnableDlgItem(IDC_BTN_START, true);
     EnableDlgItem(IDC_BTN_STOP, false);
     // The field shows the name with its placeholder; the end of the run names the real file.
     // Finds the output file did not take are counted there, and told once in a message box
     // (which never waits: the window shows it when its thread gets to it).
-    SetStatusText(0, Gbk(EndOfRunText(summary)));
+    SetStatusText(0, summary.networkDown != NetworkFault::kNone
+                         ? NetworkDownText(summary.networkDown)
+                         : Gbk(EndOfRunText(summary)));
     if (summary.unwritten > 0)
         m_surface.ShowMessage(UnwrittenRecordsText(summary.unwritten) + Gbk("：") +
                               Gbk(summary.unwrittenPlace));

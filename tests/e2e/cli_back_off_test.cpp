@@ -50,11 +50,11 @@ protected:
         return times;
     }
 
-    // The line the console prints for an engine whose every results page was blocked.
+    // The line the console prints for an engine whose every results page was blocked by HTTP 429.
     static std::string AllBlockedLine(const std::string& engineName, size_t pages) {
         const std::string n = std::to_string(pages);
-        return engineName + "：结果页 " + n + "，成功 0，无结果 0，被拦截 " + n +
-               "，无法识别 0，失败 0\n";
+        return engineName + "：结果页 " + n + "，成功 0，无结果 0，被拦截 " + n + "（请求过多 " +
+               n + "），无法识别 0，失败 0\n";
     }
 };
 
@@ -92,7 +92,8 @@ TEST_F(CliBackOffThreadTest, ABlockedEngineIsAskedOnlyBetweenItsPausesAndGivenUp
               3)
         << "the pauses after the second, third and fourth block; none after the fifth";
 
-    EXPECT_EQ(Occurrences(run.err, "百度连续5次被拦截，本次运行不再搜索百度"), 1u) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "百度连续5次被拦截（请求过多），本次运行不再搜索百度"), 1u)
+        << run.err;
     // What was counted is what reached the engine: a page held back was never asked.
     EXPECT_EQ(Occurrences(run.err, AllBlockedLine("百度", baidu.size())), 1u) << run.err;
     EXPECT_EQ(Occurrences(run.err, "谷歌：结果页 8，成功 8，"), 1u) << run.err;
@@ -121,7 +122,7 @@ TEST_F(CliBackOffThreadTest, OneRealPauseKeepsTheBlockedEngineQuietWhileTheOther
     const std::vector<Clock::time_point> google = Arrivals(IsGoogleResults);
     ASSERT_EQ(google.size(), 8u);
     EXPECT_LT(google.back(), baidu[1]) << "Google waited for Baidu's pause";
-    EXPECT_EQ(Occurrences(run.err, "百度被拦截，暂停30秒"), 1u) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "百度被拦截（请求过多），暂停30秒"), 1u) << run.err;
     EXPECT_EQ(ParseFinds(run.out).size(), 16u) << "every results page of both engines read";
 }
 

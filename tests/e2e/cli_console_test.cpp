@@ -41,9 +41,9 @@ TEST_F(CliConsoleThreadTest, ManyWorkersEndTheRunOnceWithOneSummary) {
                                  "--request-profile", "classic"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(ParseFinds(run.out).size(), 24u);
-    EXPECT_EQ(Occurrences(run.err, "已停止!"), 1u) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "运行结束!"), 1u) << run.err;
     EXPECT_EQ(Occurrences(run.err, "共找到 "), 1u) << run.err;
-    EXPECT_TRUE(Contains(run.err, "已停止!\n共找到 24 个地址")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "运行结束!\n共找到 24 个地址")) << run.err;
 }
 
 // How a run is ended decides its status; the progress file is saved first in every case.
@@ -120,7 +120,8 @@ TEST_P(CliClosedOutputThreadTest, EndsQuietlyWithStatus141) {
     const ChildResult run = child.Wait(30s);
     EXPECT_EQ(run.exitStatus, 141) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
-    for (const char* said : {"已停止!", "共找到", "标准输出", "进度保存完成!", "velmora-cli:"})
+    for (const char* said :
+         {"已停止!", "运行结束!", "共找到", "标准输出", "进度保存完成!", "velmora-cli:"})
         EXPECT_FALSE(Contains(run.err, said)) << said << "\n" << run.err;
     // Saved where the run stopped: in the first keyword, or at the second one's first page when
     // the first keyword's finds all reached the pipe before it was closed.
@@ -183,6 +184,9 @@ TEST_P(CliNothingReadThreadTest, StatusThreeOnlyWhenNoResultsPageWasRead) {
     if (c.reason) {
         EXPECT_EQ(counts.at("failed_by_reason").at(c.reason), counts.at("failed"));
     }
+    // A block is counted by its kind too.
+    const char* kind = c.status == 429 ? "http-429" : "captcha";
+    EXPECT_EQ(counts.at("blocked_by").at(kind), counts.at("blocked")) << counts;
     // The per-engine line scripts read says the same.
     EXPECT_NE(run.err.find("结果页 8，成功 " + std::to_string(c.onePageRead ? 1 : 0)),
               std::string::npos)
@@ -192,14 +196,11 @@ TEST_P(CliNothingReadThreadTest, StatusThreeOnlyWhenNoResultsPageWasRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliNothingReadThreadTest,
     ::testing::Values(
-        NothingReadCase{"NetworkDown", true, false, 3, "failed", "connect"},
         NothingReadCase{"EveryPageAnError", false, false, 3, "failed", "http-status"},
         NothingReadCase{"OnePageRead", false, true, 0, "failed", "http-status"},
         NothingReadCase{"Blocked", false, false, 3, "blocked", nullptr, "baidu", 200,
                         "<html><head><title>百度安全验证</title></head><body></body></html>"},
-        NothingReadCase{"JavaScriptShell", false, false, 3, "blocked", nullptr, "google", 200,
-                        "<html><body><noscript><meta content=\"0;url=/httpservice/retry/"
-                        "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"}),
+        NothingReadCase{"Http429", false, false, 3, "blocked", nullptr, "google", 429}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every line of --json is an object a JSON parser reads, whatever the pages' titles held.
@@ -252,7 +253,7 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
         std::vector<std::string> keys;
         for (const auto& item : find.items()) keys.push_back(item.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"id", "address", "title", "url", "engine",
-                                                  "keyword", "addition", "page"}));
+                                                  "keyword", "addition", "page", "link"}));
         ids.insert(find.at("id").get<int>());
         const std::string url = find.at("url");
         ASSERT_TRUE(jobs.count(url)) << url;
@@ -262,6 +263,8 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
         EXPECT_EQ(find.at("keyword"), "K");
         EXPECT_EQ(find.at("addition"), job.addition) << url;
         EXPECT_EQ(find.at("page"), job.page) << url;
+        // These engines list the pages themselves: the link is where the page was found.
+        EXPECT_EQ(find.at("link"), job.page == "linked" ? Json(url) : Json(nullptr)) << url;
         titles[url] = find.at("title");
     }
     EXPECT_EQ(ids.size(), objects.size() - 1);
@@ -275,6 +278,8 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
     EXPECT_EQ(summary.at("linked"), (Json{{"fetched", 96}, {"failed", 0}}));
     ASSERT_EQ(summary.at("engines").size(), 2u);
     for (const auto& [index, name] : {std::pair{0, "baidu"}, std::pair{1, "google"}}) {
+        const Json noBlock{{"javascript", 0}, {"captcha", 0},  {"antispider", 0},
+                           {"turnstile", 0},  {"http-429", 0}, {"other", 0}};
         const Json noFailure{
             {"timeout", 0}, {"connect", 0}, {"tls", 0}, {"http-status", 0}, {"aborted", 0}};
         EXPECT_EQ(summary.at("engines").at(index), (Json{{"engine", name},
@@ -282,6 +287,7 @@ TEST_F(CliConsoleThreadTest, JsonFindsCarryTheirJobAndSurviveHostileTitles) {
                                                          {"read", 16},
                                                          {"no_results", 0},
                                                          {"blocked", 0},
+                                                         {"blocked_by", noBlock},
                                                          {"unrecognised", 0},
                                                          {"failed", 0},
                                                          {"failed_by_reason", noFailure},

@@ -25,8 +25,8 @@ protected:
     }
 
     // What one worker fetches, in order, and what it harvests: each results page of the engines,
-    // each followed by its links; a forwarding link is followed to its target, which is harvested
-    // under the link.
+    // each followed by its links; a forwarding link is followed to its target, whose finds name
+    // the target, the page they are on.
     struct Walk {
         std::vector<std::string> requested;
         std::vector<PrintedFind> finds;  // without their numbers
@@ -46,7 +46,9 @@ protected:
                     walk.requested.push_back(link);
                     const std::string target = FakeEngine::ForwardingTarget(link);
                     if (!target.empty()) walk.requested.push_back(target);
-                    harvest(link);
+                    walk.finds.push_back({"", FakeEngine::ExpectedAddress(link),
+                                          FakeEngine::ExpectedTitle(link),
+                                          target.empty() ? link : target});
                 }
             }
         }

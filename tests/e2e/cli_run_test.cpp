@@ -82,7 +82,9 @@ TEST_F(CliRunThreadTest, OneWorkerAsksForEveryKeywordAdditionEngineAndPageInOrde
     EXPECT_TRUE(Contains(run.err, "导入2关键字！\n运行中...\n")) << run.err;
     // A line for the jobs the display saw: which ones depends on timing.
     EXPECT_TRUE(Contains(run.err, "] 关键字 ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "已停止!\n共找到 96 个地址")) << run.err;
+    // A run that ended by itself says so; "已停止!" is for one that was stopped.
+    EXPECT_TRUE(Contains(run.err, "运行结束!\n共找到 96 个地址")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "已停止!")) << run.err;
     EXPECT_FALSE(Contains(run.err, "\033")) << run.err;
     // The window's settings file is neither read nor written, wherever it would be.
     EXPECT_EQ(std::filesystem::exists(settingsBesideProgram), settingsExisted);
@@ -181,7 +183,7 @@ TEST_P(CliOutputFileThreadTest, RecordsGoToTheNamedFileInTheChosenFormat) {
                         : f.address + "\r\n";
     EXPECT_EQ(written, expected);
     // The end of the run names the file with the keyword put in (standard error is UTF-8).
-    EXPECT_TRUE(Contains(run.err, "已停止! 结果已保存到 " + folder.File("邮箱_out.txt") + "\n"))
+    EXPECT_TRUE(Contains(run.err, "运行结束! 结果已保存到 " + folder.File("邮箱_out.txt") + "\n"))
         << run.err;
 }
 

@@ -203,30 +203,34 @@ TEST_F(LayoutTest, SmallestSizeIsTheLayoutWithTheStatusBarBelowTheControls) {
 
 struct PanesCase {
     const char* name;
-    std::array<const char*, 5> texts;
+    std::array<const char*, 6> texts;
     bool urlShown;
+    int givenWay;  // 1: the job gave way to a long message; 2: the workers too
 };
 
 class StatusPanesTest : public LayoutTest, public ::testing::WithParamInterface<PanesCase> {};
 
 // Pane 0 takes the bar's free width, so that its messages are read whole at the window's least
-// width: the workers and the job have their widths while they have a text, the URL gets what pane
-// 0 leaves (when that is enough to read), and the counts end at the right edge.
-TEST_P(StatusPanesTest, PaneZeroIsReadWholeAndTheCountsEndAtTheEdge) {
+// width: the workers and the job have their widths while they have a text and the message leaves
+// them room, the URL gets what pane 0 leaves (when that is enough to read), and the counts, or
+// the progress during a run, end at the right edge.
+TEST_P(StatusPanesTest, PaneZeroIsReadWholeAndTheLastPaneEndsAtTheEdge) {
     Open();
     window->show();
-    for (int pane = 0; pane < 5; ++pane) dlg->SetStatusText(pane, Gbk(GetParam().texts[pane]));
+    for (int pane = 0; pane < 6; ++pane) dlg->SetStatusText(pane, Gbk(GetParam().texts[pane]));
     gui::StatusPanes* bar = window->StatusBar();
     EXPECT_EQ(bar->width(), window->Layout()->LayoutSize().width()) << "the least width";
     const QString message = QString::fromUtf8(GetParam().texts[0]);
     EXPECT_EQ(bar->Pane(0)->text(), message) << "read whole";
     EXPECT_TRUE(bar->Pane(0)->toolTip().isEmpty());
-    const int widths[] = {0, 60, 120, 80, 180};
+    const int widths[] = {0, 60, 120, 80, 180, 100};
     int right = -1;
-    for (int pane = 0; pane < 5; ++pane) {
+    for (int pane = 0; pane < 6; ++pane) {
         QLabel* label = bar->Pane(pane);
-        const bool shown = pane == 0 || pane == 4 ||
-                           (pane == 3 ? GetParam().urlShown : *GetParam().texts[pane] != 0);
+        const bool hasText = *GetParam().texts[pane] != 0;
+        bool shown = pane == 0 || pane == 4 || hasText;
+        if (pane == 3) shown = GetParam().urlShown;
+        if (pane == 1 || pane == 2) shown = hasText && GetParam().givenWay < 3 - pane;
         EXPECT_EQ(label->isVisible(), shown) << pane;
         if (!shown) continue;
         const int textWidth = label->contentsRect().width() - 2 * label->indent();
@@ -237,24 +241,43 @@ TEST_P(StatusPanesTest, PaneZeroIsReadWholeAndTheCountsEndAtTheEdge) {
         EXPECT_GT(label->geometry().left(), right) << "in order, without overlap: " << pane;
         right = label->geometry().right();
     }
-    EXPECT_EQ(right, bar->width() - 1) << "the counts end at the edge";
+    EXPECT_EQ(right, bar->width() - 1) << "the last pane ends at the edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, StatusPanesTest,
-    ::testing::Values(PanesCase{"idle", {"未开始", "", "", "", ""}, false},
-                      PanesCase{"running",
-                                {"运行中...", "4线程", "百度-mail-4",
-                                 "http://www.baidu.com/s?wd=mail", "结果页 20/20 链接 52/56"},
-                                true},
-                      PanesCase{"blocked",
-                                {"百度被拦截（验证码页），暂停60秒", "4线程", "百度-mail-4",
-                                 "http://www.baidu.com/s?wd=mail", "结果页 20/20"},
-                                false},
-                      PanesCase{"stopped",
-                                {"已停止! 结果已保存到 /home/user/文档/手机配件_2026-06-01.txt", "",
-                                 "", "", "结果页 20/20 链接 52/56"},
-                                false}),
+    ::testing::Values(
+        PanesCase{"idle", {"未开始", "", "", "", "", ""}, false, 0},
+        PanesCase{"running",
+                  {"运行中...", "4线程", "百度-mail-4", "http://www.baidu.com/s?wd=mail",
+                   "结果页 20/20 链接 52/56", ""},
+                  true,
+                  0},
+        PanesCase{"blocked",
+                  {"百度被拦截（验证码页），暂停60秒", "4线程", "百度-mail-4",
+                   "http://www.baidu.com/s?wd=mail", "结果页 20/20", ""},
+                  false,
+                  0},
+        PanesCase{"runningWithProgress",
+                  {"运行中...", "4线程", "百度-mail-4", "", "结果页 20/20 链接 52/56",
+                   "62% 剩余 0:00:41"},
+                  false,
+                  0},
+        PanesCase{"blockedWithProgress",
+                  {"百度被拦截（验证码页），暂停60秒", "4线程", "百度-mail-4",
+                   "http://www.baidu.com/s?wd=mail", "结果页 20/20", "6% 剩余 0:00:15"},
+                  false,
+                  1},
+        PanesCase{"givenUpWithProgress",
+                  {"百度连续5次被拦截（验证码页），本次运行不再搜索百度", "4线程", "谷歌-mail-4",
+                   "http://www.google.com.hk/search?q=mail", "结果页 20/20", "50% 剩余 0:01:15"},
+                  false,
+                  2},
+        PanesCase{"stopped",
+                  {"已停止! 结果已保存到 /home/user/文档/手机配件_2026-06-01.txt", "", "", "",
+                   "结果页 20/20 链接 52/56", ""},
+                  false,
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list and its frame take all the room the window gains; every other control stays where

@@ -1,11 +1,13 @@
 // The fake search engine as a program of its own, for scripts and manual runs:
 //   fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]
 //               [--linked-padding BYTES] [--threads N] [--record FILE] [--ca-file FILE]
+//               [--google-script-only yes]
 // It listens on 127.0.0.1 (a free port unless --port is given), prints the port on the first line
 // of standard output, and serves until SIGINT or SIGTERM. Point http_proxy and https_proxy at it.
 // --results sets the results of every engine's pages. --record appends every requested URL to
 // FILE, one a line, as it arrives. --ca-file writes the certificate a client must trust for the
-// engine's https:// answers to FILE.
+// engine's https:// answers to FILE. --google-script-only yes answers every Google search with the
+// page Google sends a client that runs no script.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,7 @@ namespace {
     std::fputs(
         "usage: fake_engine [--port N] [--results N] [--delay-ms N] [--results-padding BYTES]\n"
         "                   [--linked-padding BYTES] [--threads N] [--record FILE]\n"
-        "                   [--ca-file FILE]\n",
+        "                   [--ca-file FILE] [--google-script-only yes]\n",
         stderr);
     std::exit(2);
 }
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     long delayMs = 0;
     const char* record = nullptr;
     const char* caFile = nullptr;
+    bool googleScriptOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) Usage();
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
             record = value;
         else if (arg == "--ca-file")
             caFile = value;
+        else if (arg == "--google-script-only" && std::strcmp(value, "yes") == 0)
+            googleScriptOnly = true;
         else
             Usage();
     }
@@ -83,6 +88,14 @@ int main(int argc, char** argv) {
     }
     FakeEngine engine(options);
     engine.SetDelay(std::chrono::milliseconds(delayMs));
+    if (googleScriptOnly)
+        engine.SetOverride([](const std::string& url) -> std::optional<FakeResponse> {
+            if (url.find("://www.google.com.hk/search?") == std::string::npos) return std::nullopt;
+            return FakeResponse{
+                200, "text/html; charset=utf-8",
+                "<html><body><noscript><meta content=\"0;url=/httpservice/retry/"
+                "enablejs?sei=1\" http-equiv=\"refresh\"></noscript></body></html>"};
+        });
     if (log) {
         engine.SetRequestListener([log](const std::string& url) {
             std::fprintf(log, "%s\n", url.c_str());

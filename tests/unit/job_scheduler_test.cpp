@@ -369,6 +369,33 @@ TEST(JobSchedulerTest, PausesDoubleUpToTheirBoundAndAnAnswerStartsTheRowAgain) {
     EXPECT_EQ(notice.pause, 1ms);
 }
 
+// A block no pause can end gives the engine up at its first page, even without back-off (the
+// classic profile): the other engine goes on, the given-up engine's pages are skipped and stay
+// unfinished, and only the first call tells of it.
+TEST(JobSchedulerTest, GivingUpAtOnceSkipsTheEngineWithoutBackOff) {
+    JobScheduler scheduler;
+    scheduler.Reset(PacingRules(), {kEngineBaidu, kEngineGoogleHk});
+    Sequence sequence(2, {kEngineGoogleHk, kEngineBaidu}, 2);
+    const JobScheduler::Source source = sequence.Source();
+    const SearchJob first = *scheduler.Take(source, kGoOn);
+    ASSERT_EQ(first.engine, kEngineGoogleHk);
+    BackOffNotice notice;
+    scheduler.GiveUp(first, &notice);
+    EXPECT_EQ(notice.kind, BackOffNotice::kGivenUp);
+    EXPECT_EQ(notice.engine, kEngineGoogleHk);
+    scheduler.GiveUp(first, &notice);
+    EXPECT_EQ(notice.kind, BackOffNotice::kNone) << "told once";
+    EXPECT_TRUE(scheduler.GivenUp(kEngineGoogleHk));
+    std::vector<int> engines;
+    while (std::optional<SearchJob> job = scheduler.Take(source, kGoOn)) {
+        engines.push_back(job->engine);
+        scheduler.Finish(*job);
+    }
+    EXPECT_EQ(engines, std::vector<int>(4, kEngineBaidu));
+    EXPECT_EQ(scheduler.Skipped(kEngineGoogleHk), 3);
+    EXPECT_EQ(scheduler.EarliestUnfinishedKeyword(), 0);
+}
+
 TEST(JobSchedulerThreadTest, StopEndsAWaitAtOnce) {
     JobScheduler scheduler;
     scheduler.Reset(Paced(60s), {kEngineBaidu});

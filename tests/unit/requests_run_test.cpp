@@ -216,8 +216,9 @@ protected:
 };
 
 // Sogou's result links answer with a page that forwards the browser (a meta refresh and a
-// location.replace script): the target is fetched next and harvested under the link as listed,
-// and the forwarding page itself gives nothing. The classic profile does not follow it.
+// location.replace script): the target is fetched next and its finds name the target, the page
+// they are on, not the engine's link; the forwarding page itself gives nothing. The classic profile
+// does not follow it.
 TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     Run({"K"}, {kEngineSogou}, true);
     const std::vector<std::string> requests = engine.Requests();
@@ -232,6 +233,7 @@ TEST_F(ForwardingRunThreadTest, ASogouLinkIsFollowedToItsTarget) {
     for (int row = 0; row < dlg.Surface().RowCount(); ++row) {
         const std::string source = dlg.Surface().RowText(row, 3).str();
         EXPECT_EQ(dlg.Surface().RowText(row, 1).str(), FakeEngine::ExpectedAddress(source));
+        EXPECT_FALSE(Contains(source, "sogou.com/link?")) << source;
     }
     EXPECT_EQ(dlg.Counts().linkedFetched, 16);
 
@@ -249,7 +251,7 @@ struct HopCase {
 class ForwardingHopThreadTest : public ForwardingRunThreadTest,
                                 public ::testing::WithParamInterface<HopCase> {};
 
-// Each way a page forwards the browser leads to the target, harvested under the link.
+// Each way a page forwards the browser leads to the target, whose finds name it.
 TEST_P(ForwardingHopThreadTest, ReachesTheTarget) {
     const std::string target = "http://target.example.com/contact.html";
     const std::string link = "http://site1-b.example.com/4b/index.html";
@@ -271,7 +273,7 @@ TEST_P(ForwardingHopThreadTest, ReachesTheTarget) {
     for (int row = 0; row < dlg.Surface().RowCount(); ++row)
         if (dlg.Surface().RowText(row, 1) == "found@target.example.com") {
             found = true;
-            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), link);
+            EXPECT_EQ(dlg.Surface().RowText(row, 3).str(), target);
         }
     EXPECT_TRUE(found);
 }
@@ -388,13 +390,17 @@ TEST_F(RequestsRunThreadTest, ABlockingEngineIsPausedThenGivenUpWhileTheOtherGoe
     EXPECT_EQ(counts.Of(kEngineBing).read, 16);
 
     const std::vector<std::string> pane = PaneZero();
-    EXPECT_EQ(std::count(pane.begin(), pane.end(), Gbk("百度被拦截，暂停1秒").str()), 4);
-    EXPECT_EQ(
-        std::count(pane.begin(), pane.end(), Gbk("百度连续5次被拦截，本次运行不再搜索百度").str()),
-        1);
+    EXPECT_EQ(std::count(pane.begin(), pane.end(), Gbk("百度被拦截（请求过多），暂停1秒").str()),
+              4);
+    EXPECT_EQ(std::count(pane.begin(), pane.end(),
+                         Gbk("百度连续5次被拦截（请求过多），本次运行不再搜索百度").str()),
+              1);
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_TRUE(Contains(Utf8(host.Messages()[0]),
-                         "百度：结果页 5，成功 0，无结果 0，被拦截 5，无法识别 0，失败 0"));
+    EXPECT_TRUE(
+        Contains(Utf8(host.Messages()[0]),
+                 "百度：结果页 5，成功 0，无结果 0，被拦截 5（请求过多 5），无法识别 0，失败 0"));
+    // Every keyword was searched by Bing.
+    EXPECT_TRUE(Contains(Utf8(host.Messages()[0]), "未搜索的关键字：0个"));
     EXPECT_FALSE(Contains(Utf8(host.Messages()[0]), "必应"));
     EXPECT_EQ(dlg.ResumeKeywordIndex(), 0);
 }
@@ -409,9 +415,11 @@ struct DownCase {
 class NetworkDownThreadTest : public RequestsRunThreadTest,
                               public ::testing::WithParamInterface<DownCase> {};
 
-// A proxy that refuses every connection: every page fails, with its reason; one end of the run
-// with 100 workers, one message naming both engines; an output file the run made and wrote
-// nothing to is gone, an older one is kept.
+// A proxy that refuses every connection: the sixth failure stops the run (and what the other
+// workers had on its way fails too), with the reason in pane 0 and one message naming both
+// engines, what to try and the keywords not searched; the failed pages stay unfinished. One end of
+// the run with 100 workers; an output file the run made and wrote nothing to is gone, an older one
+// is kept.
 TEST_P(NetworkDownThreadTest, EveryPageFailsAndTheRunEndsOnce) {
     env.reset();
     env.emplace("http://127.0.0.1:1", "http://127.0.0.1:1");
@@ -424,17 +432,23 @@ TEST_P(NetworkDownThreadTest, EveryPageFailsAndTheRunEndsOnce) {
 
     EXPECT_EQ(dlg.RunsEnded(), 1);
     const RunCounts counts = dlg.Counts();
+    int requested = 0;
     for (int kind : {kEngineBaidu, kEngineBing}) {
-        EXPECT_EQ(counts.Of(kind).Requested(), 24) << kind;
-        EXPECT_EQ(counts.Of(kind).failed[static_cast<size_t>(FetchFailure::kConnect)], 24);
+        requested += counts.Of(kind).Requested();
+        EXPECT_EQ(counts.Of(kind).failed[static_cast<size_t>(FetchFailure::kConnect)],
+                  counts.Of(kind).Requested());
     }
+    EXPECT_GE(requested, 6);
+    EXPECT_LT(requested, 48) << "the run went on after the sixth failure";
     EXPECT_EQ(counts.ResultsRead(), 0);
+    EXPECT_EQ(dlg.m_statusBar.GetPaneText(0), Gbk("网络不通：无法连接"));
     ASSERT_EQ(host.Messages().size(), 1u);
     const std::string message = Utf8(host.Messages()[0]);
-    EXPECT_TRUE(
-        Contains(message, "百度：结果页 24，成功 0，无结果 0，被拦截 0，无法识别 0，失败 24"))
-        << message;
-    EXPECT_TRUE(Contains(message, "必应：结果页 24")) << message;
+    EXPECT_TRUE(message.starts_with("网络不通：无法连接\r\n")) << message;
+    EXPECT_TRUE(Contains(message, "检查代理设置")) << message;
+    EXPECT_FALSE(Contains(message, "线程")) << message;
+    EXPECT_TRUE(Contains(message, "未搜索的关键字：3个")) << message;
+    EXPECT_EQ(dlg.ResumeKeywordIndex(), 0);
     EXPECT_FALSE(folder.Exists("new.txt")) << "made by this run, and nothing in it";
 
     // Another run into the older file keeps it.
@@ -442,7 +456,7 @@ TEST_P(NetworkDownThreadTest, EveryPageFailsAndTheRunEndsOnce) {
     Run({"K"}, {kEngineBaidu}, false, 4);
     EXPECT_EQ(dlg.RunsEnded(), 2);
     EXPECT_EQ(folder.Read("old.txt"), "a@b.example.com\r\n");
-    EXPECT_EQ(dlg.Counts().Of(kEngineBaidu).Requested(), 8) << "counts start again";
+    EXPECT_LT(dlg.Counts().Of(kEngineBaidu).Requested(), 8 + 4) << "counts start again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, NetworkDownThreadTest,
@@ -483,11 +497,6 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"baidu_security_check", kEngineBaidu,
                    "<html><head><title>百度安全验证</title></head><body></body></html>", 200,
                    PageOutcome::kBlocked},
-        AnswerCase{
-            "google_javascript_shell", kEngineGoogleHk,
-            "<html><body><noscript><meta content=\"0;url=/httpservice/retry/enablejs?sei=1\" "
-            "http-equiv=\"refresh\"></noscript></body></html>",
-            200, PageOutcome::kBlocked},
         AnswerCase{"baidu_found_nothing", kEngineBaidu,
                    "<html><body>很抱歉，没有找到与“K”相关的网页。</body></html>", 200,
                    PageOutcome::kNoResults},

@@ -2,6 +2,7 @@
 // not know.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/results_page.h"
@@ -47,6 +48,16 @@ void PrintTo(const VerdictCase& c, std::ostream* os) {
 
 class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
+// The kind of block the user is told, by the reason the reader gives.
+const std::map<std::string, std::string> kBlockKindOfReason = {
+    {"http 429", "http-429"},           {"sorry page", "captcha"},
+    {"wappass.baidu.com", "captcha"},   {"antispider", "antispider"},
+    {"captcha-form", "captcha"},        {"g-recaptcha", "captcha"},
+    {"unusual traffic", "captcha"},     {"baidu security check", "captcha"},
+    {"baidu timeout page", "other"},    {"turnstile challenge", "turnstile"},
+    {"javascript shell", "javascript"},
+};
+
 TEST_P(VerdictTest, JudgesThePage) {
     const VerdictCase& c = GetParam();
     SavedResultsPage saved(c.body, c.charset, c.finalUrl);
@@ -55,6 +66,12 @@ TEST_P(VerdictTest, JudgesThePage) {
     const ResultsPageReading reading = c.read(saved.page);
     EXPECT_EQ(reading.verdict, c.verdict);
     EXPECT_EQ(reading.reason, c.reason);
+    if (c.verdict == PageVerdict::kBlocked) {
+        ASSERT_TRUE(kBlockKindOfReason.count(c.reason)) << c.reason;
+        EXPECT_STREQ(BlockKindName(reading.block), kBlockKindOfReason.at(c.reason).c_str());
+    } else {
+        EXPECT_EQ(reading.block, BlockKind::kNone);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

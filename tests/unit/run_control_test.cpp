@@ -286,16 +286,16 @@ TEST_P(FiveEnginesThreadTest, WalksEveryEngineInKindOrderAndFollowsItsLinks) {
             harvested.push_back(url);
             requested.push_back(url);
             for (const std::string& link : engine.LinksOf(url)) {
-                harvested.push_back(link);
                 requested.push_back(link);
                 const std::string target = FakeEngine::ForwardingTarget(link);
                 if (!target.empty()) requested.push_back(target);
+                harvested.push_back(target.empty() ? link : target);
             }
         }
     }
     ASSERT_EQ(harvested.size(), 5u * 8u * 4u);
     EXPECT_EQ(engine.Requests(), requested);
-    // One row for each, the forwarded ones under the link as listed.
+    // One row for each, the forwarded ones under the page they led to.
     EXPECT_EQ(RowSources(), harvested);
     for (int r = 0; r < dlg.Surface().RowCount(); ++r) {
         const std::string source = dlg.Surface().RowText(r, 3).str();

@@ -15,7 +15,12 @@
 namespace {
 
 Find FindOf(int id, std::string address = "a@b.cn") {
-    return Find{id, std::move(address), "t", "http://b.cn/", nullptr};
+    Find find;
+    find.id = id;
+    find.address = std::move(address);
+    find.title = "t";
+    find.url = "http://b.cn/";
+    return find;
 }
 
 // Every event as heard: a batch of finds as its IDs. It fails the test when two come at once.

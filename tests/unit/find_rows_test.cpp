@@ -12,7 +12,11 @@
 namespace {
 
 Find FindOf(std::string address, std::string title, std::string url) {
-    return Find{0, std::move(address), std::move(title), std::move(url), nullptr};
+    Find find;
+    find.address = std::move(address);
+    find.title = std::move(title);
+    find.url = std::move(url);
+    return find;
 }
 
 std::vector<std::vector<std::string>> Texts(std::span<const RowTexts> rows) {

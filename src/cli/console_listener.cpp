@@ -22,10 +22,10 @@ void ConsoleListener::JobStarted(const JobNote& job) {
     m_batch.job = job;
 }
 
-void ConsoleListener::Found(const Find& find) {
+void ConsoleListener::Found(std::span<const Find> finds) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_batch.finds.push_back(find);
+        m_batch.finds.insert(m_batch.finds.end(), finds.begin(), finds.end());
     }
     m_queued.notify_one();
 }

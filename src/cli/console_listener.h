@@ -16,7 +16,7 @@ class ConsoleListener : public RunListener {
 public:
     void RunStarted(const std::vector<int>& engines) override;
     void JobStarted(const JobNote& job) override;
-    void Found(const Find& find) override;
+    void Found(std::span<const Find> finds) override;
     void BackedOff(const BackOffNotice& notice) override;
     void OutputFailed(const std::string& place) override;
     void RunEnded(const RunSummary& summary) override;

@@ -52,7 +52,7 @@ void SurfaceBridge::TimerChanged(bool /*running*/) {
     ScheduleDelivery();
 }
 
-void SurfaceBridge::RowAppended(const ResultRow& /*row*/) {
+void SurfaceBridge::RowsAppended(std::span<const RowTexts> /*rows*/) {
     QueueRows();
 }
 

@@ -32,7 +32,7 @@ public:
     // The window shows the newest text, which it reads back when the notice is delivered.
     void PaneChanged(int pane, const CString& text) override;
     // The list takes the rows from the surface's row store in batches.
-    void RowAppended(const ResultRow& row) override;
+    void RowsAppended(std::span<const RowTexts> rows) override;
     void RowsCleared() override;
     void TimerChanged(bool running) override;
 

@@ -10,7 +10,8 @@ public:
     int GetItemCount() const { return m_surface.RowCount(); }
     void DeleteAllItems() { m_surface.ClearRows(); }
     // Appends a row (the list is not sorted, so a row added at the end stays there).
-    int AppendItem(ResultRow row) { return m_surface.AppendRow(std::move(row)); }
+    int AppendItem(const ResultRow& row) { return m_surface.AppendRow(row); }
+    void AppendItems(std::span<const RowTexts> rows) { m_surface.AppendRows(rows); }
     int GetSelectionMark() const { return m_surface.SelectedRow(); }
     CString GetItemText(int row, int column) const { return m_surface.RowText(row, column); }
 

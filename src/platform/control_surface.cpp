@@ -154,16 +154,27 @@ int ControlSurface::RowCount() const {
     return static_cast<int>(m_rows.Size());
 }
 
-int ControlSurface::AppendRow(ResultRow row) {
+int ControlSurface::AppendRow(const ResultRow& row) {
+    const RowTexts texts{row.cells[0].view(), row.cells[1].view(), row.cells[2].view(),
+                         row.cells[3].view()};
     int index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rows.Append(row.cells);
+        m_rows.Append(texts);
         index = static_cast<int>(m_rows.Size()) - 1;
     }
-    // The row itself is the notice: the store keeps a packed copy of its cells.
-    if (m_observer) m_observer->RowAppended(row);
+    if (m_observer) m_observer->RowsAppended({&texts, 1});
     return index;
+}
+
+void ControlSurface::AppendRows(std::span<const RowTexts> rows) {
+    if (rows.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const RowTexts& row : rows) m_rows.Append(row);
+    }
+    // The caller's texts are the notice: the store keeps a packed copy of them.
+    if (m_observer) m_observer->RowsAppended(rows);
 }
 
 void ControlSurface::ClearRows() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ struct RowDelta {
 // - every change gives exactly one notice, on the thread that made it, after the surface has
 //   released its mutex (so the observer may read the surface; it must not wait for a thread that
 //   could be changing it);
-// - a notice carries what changed: the pane's text as kept, the row appended, the timer's state,
+// - a notice carries what changed: the pane's text as kept, the rows appended, the timer's state,
 //   so an observer that must see every change takes them from the notices and depends on no
 //   lock of the dialog;
 // - the notices of one thread come in the order that thread made its changes. Changes made on
@@ -64,7 +65,8 @@ public:
     // A control's text, check state or enabled state changed; read it back by identifier.
     virtual void ControlChanged(int id) = 0;
     virtual void PaneChanged(int pane, const CString& text) = 0;
-    virtual void RowAppended(const ResultRow& row) = 0;
+    // Rows were appended, in this order, in one change; `rows` lives as long as the notice.
+    virtual void RowsAppended(std::span<const RowTexts> rows) = 0;
     virtual void RowsCleared() = 0;
     virtual void TimerChanged(bool running) = 0;
 };
@@ -114,7 +116,10 @@ public:
     // The results list.
     int RowCount() const;
     // Returns the new row's index.
-    int AppendRow(ResultRow row);
+    int AppendRow(const ResultRow& row);
+    // Appends the rows in one hold of the mutex and gives one notice: a run's finds come in
+    // batches, and a flood of them should not take the mutex once a row.
+    void AppendRows(std::span<const RowTexts> rows);
     void ClearRows();
     CString RowText(int row, int column) const;
     // Every cell of a row; empty cells outside the rows.

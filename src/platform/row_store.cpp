@@ -58,13 +58,13 @@ char* RowStore::Reserve(size_t bytes) {
     return at;
 }
 
-void RowStore::Append(const std::array<CString, kCells>& cells) {
+void RowStore::Append(const RowTexts& cells) {
     size_t bytes = kHeadBytes;
-    for (const CString& cell : cells) bytes += cell.view().size();
+    for (const std::string_view cell : cells) bytes += cell.size();
     char* record = Reserve(bytes);
     char* text = record + kHeadBytes;
     for (size_t column = 0; column < kCells; ++column) {
-        const std::string_view cell = cells[column].view();
+        const std::string_view cell = cells[column];
         const auto length = static_cast<uint32_t>(cell.size());
         std::memcpy(record + column * sizeof(uint32_t), &length, sizeof length);
         if (length != 0) std::memcpy(text, cell.data(), length);

@@ -12,12 +12,18 @@
 
 #include "text/cstring.h"
 
+// A row's cells as their holder keeps them: ID, address, page title, source page.
+using RowTexts = std::array<std::string_view, 4>;
+
 class RowStore {
 public:
     static constexpr size_t kCells = 4;
 
     size_t Size() const { return m_rows.size(); }
-    void Append(const std::array<CString, kCells>& cells);
+    void Append(const RowTexts& cells);
+    void Append(const std::array<CString, kCells>& cells) {
+        Append(RowTexts{cells[0].view(), cells[1].view(), cells[2].view(), cells[3].view()});
+    }
     // A cell of a row below Size().
     std::string_view Cell(size_t row, size_t column) const;
     void Clear();

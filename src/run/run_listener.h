@@ -3,17 +3,24 @@
 // The threading contract:
 // - Events are delivered one at a time, never two at once, in the order the run made them, on
 //   one of the run's threads (a worker's or the thread that ends the run): the thread that made
-//   an event delivers it, or the thread already delivering does. RunStarted alone comes on the
-//   thread that called Collector::Start, before Start returns and before any other event.
-// - No lock of the run is held while a listener is called, so a listener may call the
-//   collector's Snapshot, ResumeKeyword, LastVerdict, Stop and Abort from inside an event.
+//   an event delivers it, or a thread that delivered before it took it along. RunStarted alone
+//   comes on the thread that called Collector::Start, before Start returns and before any other
+//   event.
+// - No lock of the run is held while a listener is called but the one that keeps deliveries one
+//   at a time, which nothing else takes: a listener may call the collector's Snapshot,
+//   ResumeKeyword, LastVerdict, Stop and Abort from inside an event.
 // - A listener must not call Start or Wait from inside an event (the run cannot end while one
 //   of its threads waits for its end), and should return soon: a worker delivering events fetches
-//   nothing meanwhile. A front end that prints or draws slowly queues the event and returns.
+//   nothing meanwhile, and workers with events of their own wait for it. A front end that prints
+//   or draws slowly queues the event and returns.
 // - Finds come in the order of their IDs, each after its record was written to the output file.
+//   Finds queued one after another come in one Found, so that a front end takes a flood of them
+//   in batches rather than one at a time.
 // - RunEnded is the last event of a run. It comes once every worker has ended; when
 //   Collector::Wait returns true it has been delivered.
 #pragma once
+
+#include <span>
 
 #include "engine/job_scheduler.h"
 #include "engine/run_counts.h"
@@ -30,7 +37,8 @@ public:
     virtual void WorkersChanged(int running) { (void)running; }
     virtual void JobStarted(const JobNote& job) { (void)job; }
     virtual void JobDone(const JobNote& job) { (void)job; }
-    virtual void Found(const Find& find) { (void)find; }
+    // One or more finds, in the order of their IDs; `finds` lives as long as the call.
+    virtual void Found(std::span<const Find> finds) { (void)finds; }
     // A results page was blocked: its engine pauses, or has been given up.
     virtual void BackedOff(const BackOffNotice& notice) { (void)notice; }
     // A record of the output file could not be written, the first time in the run: `place` is

@@ -50,6 +50,7 @@
 #include "run/collector.h"
 #include "shell/collect_options.h"
 #include "shell/desktop_state.h"
+#include "shell/find_rows.h"
 #include "shell/network_settings.h"
 #include "shell/resource.h"
 #include "text/cstring.h"
@@ -124,7 +125,7 @@ public:
     void RunStarted(const std::vector<int>& engines) override;
     void WorkersChanged(int running) override;
     void JobStarted(const JobNote& job) override;
-    void Found(const Find& find) override;
+    void Found(std::span<const Find> finds) override;
     void BackedOff(const BackOffNotice& notice) override;
     void OutputFailed(const std::string& place) override;
     void CountsChanged(const RunCounts& counts) override;
@@ -146,8 +147,7 @@ public:
     CString Keyword(int index) const;
 
     // ---- results list --------------------------------------------------------------------------
-    // Appends a numbered row (the list is emptied first when it holds 1000 rows) and shows the
-    // count of rows added since Start.
+    // Appends a numbered row and shows the count of rows added since Start.
     void AddResultRow(const CString& address, const CString& title, const CString& sourceUrl);
     void OnResultDblClk(int* result);
 
@@ -231,9 +231,10 @@ public:
     // progress file names it and holds the index in the whole list.
     KeywordShard m_shard;
 
-    // The rows added since the last Start; m_csList.
+    // The rows added since the last Start, and the rows of the finds being added; m_csList.
     CCriticalSection m_csList;
     int m_mailCount = 0;
+    FindRows m_findRows;
 
     // Settings file, search hosts and request profile (loaded from the settings), fetch bounds,
     // the closing hook.

@@ -40,8 +40,11 @@ void CCollectDlg::JobStarted(const JobNote& job) {
     SetStatusText(3, job.url);
 }
 
-void CCollectDlg::Found(const Find& find) {
-    AddResultRow(CString(find.address), Gbk(find.title), Gbk(find.url));
+void CCollectDlg::Found(std::span<const Find> finds) {
+    std::lock_guard<CCriticalSection> list(m_csList);
+    m_list.AppendItems(m_findRows.Make(finds, m_mailCount + 1));
+    m_mailCount += static_cast<int>(finds.size());
+    SetDlgItemInt(IDC_STATIC_MAILCOUNT, m_mailCount);
 }
 
 void CCollectDlg::BackedOff(const BackOffNotice& notice) {

@@ -176,7 +176,53 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 CString Gbk(std::string_view utf8) {
-    return CString(Convert(utf8, Encoding::Utf8, Encoding::Gbk, nullptr));
+    std::string out;
+    AppendGbk(utf8, out);
+    return CString(std::move(out));
+}
+
+void AppendGbk(std::string_view utf8, std::string& out) {
+    // Code page 936 never takes more bytes than UTF-8 for the same characters, and "?" stands
+    // for at least one byte: room for the input is room enough, and no byte needs a check of it.
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    const int32_t* const encode = gbk::EncodeTable();
+    const auto byte = [utf8](size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    for (size_t i = 0; i < utf8.size();) {
+        size_t j = i;
+        // ASCII is the same in both, and addresses and links are mostly ASCII: eight bytes are
+        // looked at a time.
+        for (uint64_t word; j + sizeof word <= utf8.size(); j += sizeof word) {
+            std::memcpy(&word, utf8.data() + j, sizeof word);
+            if (word & 0x8080808080808080u) break;
+        }
+        while (j < utf8.size() && byte(j) < 0x80) ++j;
+        std::memcpy(to, utf8.data() + i, j - i);
+        to += j - i;
+        if ((i = j) >= utf8.size()) break;
+        int32_t code;
+        const unsigned char lead = byte(i);
+        // The three-byte form that holds Chinese text, led by a byte whose every continuation
+        // gives a character (neither overlong nor a surrogate), is read here directly.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < utf8.size() &&
+            (byte(i + 1) & 0xC0) == 0x80 && (byte(i + 2) & 0xC0) == 0x80) {
+            code = encode[(lead & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F)];
+            i += 3;
+        } else {
+            const char32_t cp = DecodeUtf8(utf8, i);
+            code = cp == kBad ? -1 : gbk::Encode(cp);
+        }
+        if (code < 0) {
+            *to++ = '?';
+        } else if (code < 0x100) {
+            *to++ = static_cast<char>(code);
+        } else {
+            *to++ = static_cast<char>(code >> 8);
+            *to++ = static_cast<char>(code & 0xFF);
+        }
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string Utf8(const CString& text) {

@@ -35,6 +35,8 @@ bool IsValidUtf8(std::string_view bytes);
 
 // A UTF-8 text (a literal of the source code, a file name, a widget's text) in code page 936.
 CString Gbk(std::string_view utf8);
+// What Gbk gives, appended to `out`.
+void AppendGbk(std::string_view utf8, std::string& out);
 
 // A code-page-936 text in UTF-8, for the screen, the console and the file system.
 std::string Utf8(const CString& text);

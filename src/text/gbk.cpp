@@ -142,6 +142,10 @@ int32_t Encode(char32_t cp) {
     return cp < 0x10000 ? GetTables().encode[cp] : -1;
 }
 
+const int32_t* EncodeTable() {
+    return GetTables().encode.data();
+}
+
 uint16_t LowerDoubleByte(uint16_t code) {
     return GetTables().lower[code];
 }

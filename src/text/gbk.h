@@ -36,6 +36,8 @@ int32_t Decode(uint16_t code);
 
 // Code-page-936 code of a Unicode scalar value (a value below 0x100 is a single byte), or -1.
 int32_t Encode(char32_t cp);
+// What Encode gives for each value below 0x10000, for a loop over many characters.
+const int32_t* EncodeTable();
 
 // The lower-case partner of a double-byte character (lead * 256 + trail), or 0 when it has none.
 uint16_t LowerDoubleByte(uint16_t code);

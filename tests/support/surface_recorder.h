@@ -14,7 +14,7 @@ public:
     // The dialog sets panes under its status lock, so the log of a pane is in the order of the
     // calls.
     void PaneChanged(int pane, const CString& text) override;
-    void RowAppended(const ResultRow& /*row*/) override {}
+    void RowsAppended(std::span<const RowTexts> /*rows*/) override {}
     void RowsCleared() override {}
     void TimerChanged(bool running) override;
 

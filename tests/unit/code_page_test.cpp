@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"no_gb18030", Hex("81 30 81 30"), 936, 65001, "??"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Converting a fetched page where it lies gives what the copying conversion gives, character
-// for character, whatever the page holds.
-TEST(CodePageTest, InPlaceConversionGivesWhatTheCopyGives) {
+// Converting a fetched page where it lies, or a find's text onto the end of a row's, gives what
+// the copying conversion gives, character for character, whatever the page holds.
+TEST(CodePageTest, InPlaceAndAppendingConversionsGiveWhatTheCopyGives) {
     std::string everyCharacter;
     for (char32_t cp = 1; cp < 0x110000; cp += cp < 0x800 ? 1 : 7) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
@@ -74,8 +74,15 @@ TEST(CodePageTest, InPlaceConversionGivesWhatTheCopyGives) {
     for (const std::string& bytes : cases) {
         CString text(bytes);
         ConvertUtf8ToGbkInPlace(text);
-        EXPECT_EQ(text.str(), ConvertCodePage(CString(bytes), kCodePageUtf8, kCodePageGbk).str())
-            << bytes.size();
+        const std::string copied =
+            ConvertCodePage(CString(bytes), kCodePageUtf8, kCodePageGbk).str();
+        EXPECT_EQ(text.str(), copied) << bytes.size();
+        // The appending conversion takes the bytes whole, NUL included.
+        const std::string beforeNul = bytes.substr(0, bytes.find('\0'));
+        std::string appended = "\xD6\xD0";
+        AppendGbk(beforeNul, appended);
+        EXPECT_EQ(appended, "\xD6\xD0" + copied) << bytes.size();
+        EXPECT_EQ(Gbk(beforeNul).str(), copied) << bytes.size();
     }
 }
 

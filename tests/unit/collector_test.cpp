@@ -39,10 +39,10 @@ public:
     void RunStarted(const std::vector<int>&) override { Note("started"); }
     void WorkersChanged(int running) override { Note("workers " + std::to_string(running)); }
     void JobStarted(const JobNote&) override { Note("job"); }
-    void Found(const Find& find) override {
+    void Found(std::span<const Find> finds) override {
         Note("find");
         std::lock_guard<std::mutex> lock(m_mutex);
-        ids.push_back(find.id);
+        for (const Find& find : finds) ids.push_back(find.id);
     }
     void CountsChanged(const RunCounts&) override { Note("counts"); }
     void RunEnded(const RunSummary& s) override {

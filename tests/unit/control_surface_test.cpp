@@ -25,9 +25,10 @@ public:
         (void)m_surface.GetPane(pane);
         Add("pane " + std::to_string(pane) + " " + text.str());
     }
-    void RowAppended(const ResultRow& row) override {
+    void RowsAppended(std::span<const RowTexts> rows) override {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rows.push_back(row.cells[0].str() + " " + row.cells[1].str());
+        for (const RowTexts& row : rows)
+            m_rows.push_back(std::string(row[0]) + " " + std::string(row[1]));
     }
     void RowsCleared() override { Add("cleared"); }
     void TimerChanged(bool running) override { Add(running ? "timer on" : "timer off"); }
@@ -119,19 +120,33 @@ TEST(ControlSurfaceTest, AReaderFollowsTheRowsAndASurfaceWithoutAListKeepsNone) 
 
 class ControlSurfaceThreadTest : public ::testing::Test {};
 
-// Rows appended on many threads at once, with no lock of the caller's and the list emptied in
-// between: the observer gets every row exactly once, each thread's in its own order.
+// Rows appended on many threads at once, one at a time or in batches, with no lock of the
+// caller's and the list emptied in between: the observer gets every row exactly once, each
+// thread's in its own order.
 TEST_F(ControlSurfaceThreadTest, EveryRowReachesTheObserverOnceWithoutTheCallersLock) {
     constexpr int kThreads = 6;
     constexpr int kRowsPerThread = 3000;
+    constexpr int kBatch = 7;
     ControlSurface surface;
     NoticeLog log(surface);
     surface.SetObserver(&log);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&surface, t] {
-            for (int i = 0; i < kRowsPerThread; ++i)
-                surface.AppendRow(Row(std::to_string(t), std::to_string(i)));
+            if (t % 2 == 0) {
+                for (int i = 0; i < kRowsPerThread; ++i)
+                    surface.AppendRow(Row(std::to_string(t), std::to_string(i)));
+                return;
+            }
+            const std::string id = std::to_string(t);
+            for (int first = 0; first < kRowsPerThread; first += kBatch) {
+                std::vector<std::string> addresses;
+                for (int i = first; i < first + kBatch && i < kRowsPerThread; ++i)
+                    addresses.push_back(std::to_string(i));
+                std::vector<RowTexts> rows;
+                for (const std::string& address : addresses) rows.push_back({id, address, "", ""});
+                surface.AppendRows(rows);
+            }
         });
     int clears = 0;
     while (surface.RowCount() < kThreads * kRowsPerThread / 2 && clears < 1000) {

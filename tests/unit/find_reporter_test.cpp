@@ -90,7 +90,9 @@ TEST_F(FindReporterTest, AFailedWriteIsToldOnceAndTheListGoesOn) {
 class ShownIds : public RunListener {
 public:
     explicit ShownIds(int fd) : m_fd(fd) {}
-    void Found(const Find& find) override { (void)WriteAll(m_fd, std::to_string(find.id) + "\n"); }
+    void Found(std::span<const Find> finds) override {
+        for (const Find& find : finds) (void)WriteAll(m_fd, std::to_string(find.id) + "\n");
+    }
 
 private:
     int m_fd;
@@ -187,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest,
 // come at once.
 class OrderedIds : public RunListener {
 public:
-    void Found(const Find& find) override {
+    void Found(std::span<const Find> finds) override {
         EXPECT_FALSE(m_inside.exchange(true)) << "two events at once";
-        m_ids.push_back(find.id);
+        for (const Find& find : finds) m_ids.push_back(find.id);
         m_inside = false;
     }
     std::vector<int> m_ids;

@@ -41,7 +41,7 @@ TEST(RowStoreTest, AnEmptiedStoreFillsAgain) {
     for (const Cells& row : VariedRows()) store.Append(row);
     store.Clear();
     EXPECT_EQ(store.Size(), 0u);
-    store.Append({"1", "x@y.cn", "", "http://y.cn/"});
+    store.Append(RowTexts{"1", "x@y.cn", "", "http://y.cn/"});
     ASSERT_EQ(store.Size(), 1u);
     EXPECT_EQ(store.Cell(0, 1), "x@y.cn");
     EXPECT_EQ(store.Cell(0, 2), "");

@@ -49,7 +49,7 @@ TEST(StatusBarTest, APaneKeepsOneKibibyteCutAtACharacterBoundary) {
 class PostingWindow : public SurfaceObserver {
 public:
     void ControlChanged(int) override {}
-    void RowAppended(const ResultRow&) override {}
+    void RowsAppended(std::span<const RowTexts>) override {}
     void RowsCleared() override {}
     void TimerChanged(bool) override {}
     void PaneChanged(int pane, const CString& text) override {

@@ -3,10 +3,11 @@
 # another/velmora-cli (a build of an earlier commit), for that one too, side by side:
 #   network down   10 keywords on Baidu and Google, the proxy a closed loopback port, the browser
 #                  profile (its pacing as a user gets it)
-#   Google browser 2 keywords on Google, which answers its page for clients that run JavaScript,
-#                  the browser profile (its pauses as a user gets them: a baseline that waits
-#                  them out takes minutes)
-#   Google classic the same in the classic profile
+#   Google browser 10 keywords on Google, which answers its page for clients that run JavaScript,
+#                  4 workers, the browser profile (its pauses as a user gets them: a baseline that
+#                  waits them out takes minutes)
+#   Google classic the same in the classic profile, where no pacing holds the workers back: the
+#                  pages asked for tell the difference, not the time
 # The fake engine answers on 127.0.0.1; nothing leaves the machine.
 #   bash scripts/bench/cannot_work.sh
 #   BASELINE=/tmp/velmora-before/build/src/cli/velmora-cli bash scripts/bench/cannot_work.sh
@@ -24,7 +25,6 @@ cleanup() {
 trap cleanup EXIT
 
 for i in $(seq 10); do printf 'k%02d\r\n' "$i"; done >"$work/k10.txt"
-printf 'k01\r\nk02\r\n' >"$work/k2.txt"
 
 ./build/tests/fake_engine --google-script-only yes --ca-file "$work/ca.pem" >"$work/port" &
 engine_pid=$!
@@ -61,7 +61,7 @@ row() {
 
 row "network down" http://127.0.0.1:9 --json --keywords "$work/k10.txt" \
     --engine baidu --engine google
-row "Google browser" "$engine" --json --keywords "$work/k2.txt" --engine google \
+row "Google browser" "$engine" --json --keywords "$work/k10.txt" --engine google --threads 4 \
     --request-profile browser --cacert "$work/ca.pem"
-row "Google classic" "$engine" --json --keywords "$work/k2.txt" --engine google \
+row "Google classic" "$engine" --json --keywords "$work/k10.txt" --engine google --threads 4 \
     --request-profile classic

@@ -7,8 +7,9 @@ namespace {
 constexpr int kFixedByStart[] = {IDC_CHK_BAIDU,         IDC_CHK_GOOGLEHK,    IDC_CHK_BING,
                                  IDC_CHK_SO360,         IDC_CHK_SOGOU,       IDC_RADIO_ONLYLIST,
                                  IDC_RADIO_NEXTLEVEL,   IDC_RADIO_SITE,      IDC_CHK_SAVETOFILE,
-                                 IDC_EDIT_OUTPUTPATH,   IDC_BTN_BROWSEOUTPUT, IDC_RADIO_TXT,
-                                 IDC_RADIO_CSV,         IDC_EDIT_ADDITIONWORD, IDC_EDIT_THREADCOUNT};
+                                 IDC_CHK_UNIQUE,        IDC_EDIT_OUTPUTPATH, IDC_BTN_BROWSEOUTPUT,
+                                 IDC_RADIO_TXT,         IDC_RADIO_CSV,       IDC_EDIT_ADDITIONWORD,
+                                 IDC_EDIT_THREADCOUNT};
 
 }  // namespace
 

@@ -23,9 +23,10 @@ using namespace std::chrono_literals;
 
 constexpr int kFixedByStart[] = {IDC_CHK_BAIDU,         IDC_CHK_GOOGLEHK,    IDC_CHK_BING,
                                  IDC_CHK_SO360,         IDC_CHK_SOGOU,       IDC_RADIO_ONLYLIST,
-                                 IDC_RADIO_NEXTLEVEL,   IDC_CHK_SAVETOFILE,  IDC_EDIT_OUTPUTPATH,
-                                 IDC_BTN_BROWSEOUTPUT,  IDC_RADIO_TXT,       IDC_RADIO_CSV,
-                                 IDC_EDIT_ADDITIONWORD, IDC_EDIT_THREADCOUNT};
+                                 IDC_RADIO_NEXTLEVEL,   IDC_RADIO_SITE,      IDC_CHK_SAVETOFILE,
+                                 IDC_CHK_UNIQUE,        IDC_EDIT_OUTPUTPATH, IDC_BTN_BROWSEOUTPUT,
+                                 IDC_RADIO_TXT,         IDC_RADIO_CSV,       IDC_EDIT_ADDITIONWORD,
+                                 IDC_EDIT_THREADCOUNT};
 
 bool IsOutputControl(int id) {
     return id == IDC_EDIT_OUTPUTPATH || id == IDC_BTN_BROWSEOUTPUT || id == IDC_RADIO_TXT ||
